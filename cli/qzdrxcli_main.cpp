@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "cli/Main.h"
+
+int main(int argc, char** argv) { return qzdrxcliMain(argc, argv); }

@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "mediascan/Main.h"
+
+int main(int argc, char** argv) { return mediascanMain(argc, argv); }

@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "scripting/Main.h"
+
+int main(int argc, char** argv) { return qzdrxscriptingMain(argc, argv); }

@@ -1,0 +1,3 @@
+#include "cli/Main.h"
+
+int qzdrxcliMain(int, char**) { return 0; }

@@ -1,0 +1,3 @@
+#include "mediascan/Main.h"
+
+int mediascanMain(int, char**) { return 0; }

@@ -1,0 +1,3 @@
+#include "scripting/Main.h"
+
+int qzdrxscriptingMain(int, char**) { return 0; }
