@@ -1,0 +1,80 @@
+#include "commands/BmicCommand.h"
+
+#include "commands/CommandTrace.h"
+#include "common/Clock.h"
+#include "transport/Transports.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Unit attention, or "not ready"/"illegal request" with ASC 4 (becoming ready):
+// conditions that pass when the command is repeated.
+bool isTransient(const Interface::SysMod::Command::BMICRequest& request, const std::uint8_t* sense) {
+    if (request.scsiStatus != 2) return false;
+    const std::uint8_t senseKey = sense[2] & 0x0F;
+    const std::uint8_t asc = sense[12];
+    return senseKey == 6 || (asc == 4 && (senseKey == 2 || senseKey == 5));
+}
+
+} // namespace
+
+bool BmicCommand::Execute(BMICDevice& device) { return device.Submit(*this); }
+
+bool BmicCommand::Send(BMICDevice& device) {
+    std::uint8_t sense[kSenseBufferSize] = {};
+    ResetStatus(false);
+    m_request.timeout = m_timeout;
+    Prepare();
+
+    bool executed = false;
+    unsigned retries = 0;
+    for (;;) {
+        std::memset(sense, 0, sizeof sense);
+        m_request.sense = sense;
+        m_request.senseLength = kSenseBufferSize;
+        m_request.lowLevelStatus = 0;
+        m_request.commandStatus = 0;
+        m_request.scsiStatus = 0;
+        executed = Execute(device);
+        if (!isTransient(m_request, sense) || retries >= m_retryCount) break;
+        ++retries;
+        commandTrace("BMIC COMMAND RETRY");
+        Common::clock().sleepFor(std::chrono::milliseconds(kRetryPauseMilliseconds));
+    }
+    Complete();
+
+    const bool result = RecordResult(executed, m_request.lowLevelStatus, m_request.commandStatus,
+                                     m_request.scsiStatus, sense, m_request.senseLength, kSenseBufferSize, false);
+    m_request.sense = nullptr;
+    return result;
+}
+
+std::string formatHex32(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X", (value >> 24) & 0xFFu, (value >> 16) & 0xFFu,
+                  (value >> 8) & 0xFFu, value & 0xFFu);
+    return text;
+}
+
+std::string FormatByteHex(std::uint8_t value) {
+    char text[5];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
+
+void buildBmicCdb(const Interface::SysMod::Command::BMICRequest& request, std::uint8_t cdb[10]) {
+    const std::uint32_t length = request.transferLength != 0 ? request.transferLength : request.dataLength;
+    cdb[0] = request.direction == Interface::SysMod::Command::DIRECTION_IN ? 0x26 : 0x27;
+    cdb[1] = static_cast<std::uint8_t>(request.drive & 0xFF);
+    cdb[2] = static_cast<std::uint8_t>(request.block >> 24);
+    cdb[3] = static_cast<std::uint8_t>(request.block >> 16);
+    cdb[4] = static_cast<std::uint8_t>(request.block >> 8);
+    cdb[5] = static_cast<std::uint8_t>(request.block);
+    cdb[6] = request.opcode;
+    cdb[7] = static_cast<std::uint8_t>(length >> 8);
+    cdb[8] = static_cast<std::uint8_t>(length);
+    cdb[9] = static_cast<std::uint8_t>(request.drive >> 8);
+}

@@ -1,0 +1,13 @@
+#include "commands/SMPCommand.h"
+
+#include "transport/Transports.h"
+
+bool SMPCommand::Execute(SCSIDevice& device) {
+    return device.SubmitSMP(*this) && m_request.lowLevelStatus == 0;
+}
+
+bool SMPCommand::Send(SCSIDevice& device) {
+    m_request.lowLevelStatus = 0;
+    const bool executed = Execute(device);
+    return m_request.lowLevelStatus == 0 ? executed : false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The base of every SCSI CDB command. A command is a stack object of the
+// operation that sends it; Send runs the command's Execute once and records the
+// outcome in the SCSIStatus part.
+
+#include "commands/Requests.h"
+#include "commands/SCSIStatus.h"
+
+#include <cstdint>
+
+class SCSIDevice;
+
+class ScsiCommand : public SCSIStatus {
+public:
+    ScsiCommand() = default;
+    ~ScsiCommand() override = default;
+    ScsiCommand(const ScsiCommand&) = delete;
+    ScsiCommand& operator=(const ScsiCommand&) = delete;
+
+    virtual bool Execute(SCSIDevice& device);
+
+    bool Send(SCSIDevice& device);
+
+    void SetSkipCacheStore(bool skip) { m_skipCacheStore = skip; }
+    void SetSkipCacheLookup(bool skip) { m_skipCacheLookup = skip; }
+    void SetTimeout(std::uint32_t seconds) { m_timeout = seconds; }
+    bool GetSkipCacheStore() const { return m_skipCacheStore; }
+    bool GetSkipCacheLookup() const { return m_skipCacheLookup; }
+    std::uint32_t GetTimeout() const { return m_timeout; }
+    Interface::SysMod::Command::SCSIRequest* GetRequest() { return &m_request; }
+
+    static constexpr std::uint32_t kSenseBufferSize = 32;
+
+protected:
+    // Fills the request block and submits it: true when the transport delivered
+    // the command and the device answered GOOD.
+    bool SubmitCdb(SCSIDevice& device, std::uint8_t* cdb, std::uint8_t cdbLength, std::uint32_t direction,
+                   void* data, std::uint32_t dataLength);
+    // The family's success test on a request already filled.
+    bool SubmitRequest(SCSIDevice& device);
+
+    Interface::SysMod::Command::SCSIRequest m_request;
+
+private:
+    bool m_skipCacheStore = false;
+    bool m_skipCacheLookup = false;
+    std::uint32_t m_timeout = 0;
+};
