@@ -23,19 +23,20 @@ void swapWordBytes(std::uint8_t* data, std::size_t first, std::size_t length) {
 bool ATACommand::Execute(ATADevice& device) { return device.Submit(*this); }
 
 bool ATACommand::Send(ATADevice& device) {
-    std::memset(m_returned, 0, sizeof m_returned);
+    m_returned = {};
     m_request.timeout = m_timeout;
     const bool executed = Execute(device);
     if (executed) ProcessResponse();
-    std::memcpy(m_returned, m_request.returned, sizeof m_returned);
+    m_returned = m_request.returned;
     return executed;
 }
 
 std::string ATACommand::GetReturnedRegistersText() const {
     std::string text;
-    for (unsigned i = 0; i < ATA_RETURNED_REGISTER_COUNT; ++i) {
+    const std::uint8_t* registers = reinterpret_cast<const std::uint8_t*>(&m_returned);
+    for (unsigned i = 0; i < sizeof m_returned; ++i) {
         char byte[3];
-        std::snprintf(byte, sizeof byte, "%02X", m_returned[i]);
+        std::snprintf(byte, sizeof byte, "%02X", registers[i]);
         if (i != 0) text += ' ';
         text += byte;
     }
@@ -45,7 +46,7 @@ std::string ATACommand::GetReturnedRegistersText() const {
 ATAIdentify::ATAIdentify() {
     SetSkipCacheLookup(true);
     m_request.command = 0xEC;
-    m_request.direction = DIRECTION_IN;
+    m_request.direction = kDirectionIn;
     m_request.data = m_buffer;
     m_request.dataLength = kSize;
 }
@@ -65,87 +66,87 @@ ATAReadLogExt::ATAReadLogExt(std::uint8_t logAddress, std::uint8_t pageNumber, s
                              const std::uint16_t& dataLength) {
     SetSkipCacheLookup(true);
     m_request.command = 0x2F;
-    m_request.direction = DIRECTION_IN;
-    m_request.count7_0 = pageCount;
-    m_request.lba7_0 = logAddress;
-    m_request.lba15_8 = pageNumber;
-    m_request.data = buffer;
+    m_request.direction = kDirectionIn;
+    m_request.count = pageCount;
+    m_request.lbaLow = logAddress;
+    m_request.lbaMid = pageNumber;
+    m_request.data = static_cast<std::uint8_t*>(buffer);
     m_request.dataLength = dataLength;
 }
 
 ATARequestSense::ATARequestSense() {
     SetSkipCacheLookup(true);
     m_request.command = 0x0B;
-    m_request.direction = DIRECTION_NONE;
+    m_request.direction = kDirectionNone;
 }
 
 ATASanitizeOverwrite::ATASanitizeOverwrite(bool flag) {
     SetSkipCacheLookup(true);
     m_request.command = kSanitizeDevice;
-    m_request.direction = DIRECTION_NONE;
-    m_request.features7_0 = 0x14;
-    m_request.lba47_40 = 0x4F;
-    m_request.lba39_32 = 0x57;
-    m_request.count7_0 = flag ? 0x11 : 0x01;
+    m_request.direction = kDirectionNone;
+    m_request.feature = 0x14;
+    m_request.previousLbaHigh = 0x4F;
+    m_request.previousLbaMid = 0x57;
+    m_request.count = flag ? 0x11 : 0x01;
 }
 
 ATASanitizeCryptoScramble::ATASanitizeCryptoScramble(bool flag) {
     SetSkipCacheLookup(true);
     m_request.command = kSanitizeDevice;
-    m_request.direction = DIRECTION_NONE;
-    m_request.features7_0 = 0x11;
-    m_request.lba31_24 = 0x43;
-    m_request.lba23_16 = 0x72;
-    m_request.lba15_8 = 0x79;
-    m_request.lba7_0 = 0x70;
-    m_request.count7_0 = flag ? 0x08 : 0x00;
+    m_request.direction = kDirectionNone;
+    m_request.feature = 0x11;
+    m_request.previousLbaLow = 0x43;
+    m_request.lbaHigh = 0x72;
+    m_request.lbaMid = 0x79;
+    m_request.lbaLow = 0x70;
+    m_request.count = flag ? 0x08 : 0x00;
 }
 
 ATASanitizeBlockErase::ATASanitizeBlockErase(bool flag) {
     SetSkipCacheLookup(true);
     m_request.command = kSanitizeDevice;
-    m_request.direction = DIRECTION_NONE;
-    m_request.features7_0 = 0x12;
-    m_request.lba31_24 = 0x42;
-    m_request.lba23_16 = 0x6B;
-    m_request.lba15_8 = 0x45;
-    m_request.lba7_0 = 0x72;
-    m_request.count7_0 = flag ? 0x08 : 0x00;
+    m_request.direction = kDirectionNone;
+    m_request.feature = 0x12;
+    m_request.previousLbaLow = 0x42;
+    m_request.lbaHigh = 0x6B;
+    m_request.lbaMid = 0x45;
+    m_request.lbaLow = 0x72;
+    m_request.count = flag ? 0x08 : 0x00;
 }
 
 ATAClearFailedSanitize::ATAClearFailedSanitize() {
     SetSkipCacheLookup(true);
     SetSkipCacheStore(true);
     m_request.command = kSanitizeDevice;
-    m_request.direction = DIRECTION_NONE;
-    m_request.count7_0 = 0x01;
+    m_request.direction = kDirectionNone;
+    m_request.count = 0x01;
 }
 
-bool ATAClearFailedSanitize::IsAborted() const { return (m_request.returned[ATA_RETURNED_ERROR] & 0x04) != 0; }
+bool ATAClearFailedSanitize::IsAborted() const { return (m_request.returned.error & 0x04) != 0; }
 
 ATAGetSanitizeStatus::ATAGetSanitizeStatus() {
     SetSkipCacheLookup(true);
     SetSkipCacheStore(true);
     m_request.command = kSanitizeDevice;
-    m_request.direction = DIRECTION_NONE;
+    m_request.direction = kDirectionNone;
 }
 
-bool ATAGetSanitizeStatus::IsAborted() const { return (m_request.returned[ATA_RETURNED_ERROR] & 0x04) != 0; }
+bool ATAGetSanitizeStatus::IsAborted() const { return (m_request.returned.error & 0x04) != 0; }
 
 bool ATAGetSanitizeStatus::IsFixedFormat() const {
     return m_request.responseCode == 0x70 || m_request.responseCode == 0x71;
 }
 
 bool ATAGetSanitizeStatus::IsCountUpperSet() const {
-    return (m_request.returned[ATA_RETURNED_LBA_47_40] & 0x40) != 0;
+    return (m_request.returned.lba47_40 & 0x40) != 0;
 }
 
 std::uint16_t ATAGetSanitizeStatus::GetStatusCount() const {
-    return static_cast<std::uint16_t>(m_request.returned[ATA_RETURNED_COUNT_15_8] << 8 |
-                                      m_request.returned[ATA_RETURNED_COUNT_7_0]);
+    return static_cast<std::uint16_t>(m_request.returned.count15_8 << 8 |
+                                      m_request.returned.count7_0);
 }
 
 std::uint16_t ATAGetSanitizeStatus::GetProgress() const {
-    return static_cast<std::uint16_t>(m_request.returned[ATA_RETURNED_LBA_15_8] << 8 |
-                                      m_request.returned[ATA_RETURNED_LBA_7_0]);
+    return static_cast<std::uint16_t>(m_request.returned.lba15_8 << 8 |
+                                      m_request.returned.lba7_0);
 }

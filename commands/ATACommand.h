@@ -2,7 +2,7 @@
 // ATA commands for SATA drives. The transport carries the registers in an ATA
 // PASS-THROUGH(16) CDB and brings the returned registers back from the sense data.
 
-#include "commands/Requests.h"
+#include "transport/RequestBlocks.h"
 
 #include <cstdint>
 #include <string>
@@ -28,13 +28,13 @@ public:
     bool GetSkipCacheStore() const { return m_skipCacheStore; }
     bool GetSkipCacheLookup() const { return m_skipCacheLookup; }
     Interface::SysMod::Command::ATARequest* GetRequest() { return &m_request; }
-    const std::uint8_t* GetReturnedRegisters() const { return m_returned; }
+    const Interface::SysMod::Command::ATARegisters& GetReturnedRegisters() const { return m_returned; }
     // The 11 returned registers as "%02X", separated by single blanks.
     std::string GetReturnedRegistersText() const;
 
 protected:
-    std::uint8_t m_returned[Interface::SysMod::Command::ATA_RETURNED_REGISTER_COUNT] = {};
-    Interface::SysMod::Command::ATARequest m_request;
+    Interface::SysMod::Command::ATARegisters m_returned{};
+    Interface::SysMod::Command::ATARequest m_request{};
 
 private:
     bool m_skipCacheStore = false;

@@ -35,7 +35,7 @@ bool BmicCommand::Send(BMICDevice& device) {
         std::memset(sense, 0, sizeof sense);
         m_request.sense = sense;
         m_request.senseLength = kSenseBufferSize;
-        m_request.lowLevelStatus = 0;
+        m_request.lowLevelError = 0;
         m_request.commandStatus = 0;
         m_request.scsiStatus = 0;
         executed = Execute(device);
@@ -46,7 +46,7 @@ bool BmicCommand::Send(BMICDevice& device) {
     }
     Complete();
 
-    const bool result = RecordResult(executed, m_request.lowLevelStatus, m_request.commandStatus,
+    const bool result = RecordResult(executed, m_request.lowLevelError, m_request.commandStatus,
                                      m_request.scsiStatus, sense, m_request.senseLength, kSenseBufferSize, false);
     m_request.sense = nullptr;
     return result;
@@ -66,15 +66,15 @@ std::string FormatByteHex(std::uint8_t value) {
 }
 
 void buildBmicCdb(const Interface::SysMod::Command::BMICRequest& request, std::uint8_t cdb[10]) {
-    const std::uint32_t length = request.transferLength != 0 ? request.transferLength : request.dataLength;
-    cdb[0] = request.direction == Interface::SysMod::Command::DIRECTION_IN ? 0x26 : 0x27;
-    cdb[1] = static_cast<std::uint8_t>(request.drive & 0xFF);
-    cdb[2] = static_cast<std::uint8_t>(request.block >> 24);
-    cdb[3] = static_cast<std::uint8_t>(request.block >> 16);
-    cdb[4] = static_cast<std::uint8_t>(request.block >> 8);
-    cdb[5] = static_cast<std::uint8_t>(request.block);
+    const std::uint32_t length = request.blockCount != 0 ? request.blockCount : request.dataLength;
+    cdb[0] = request.direction == Interface::SysMod::Command::kDirectionIn ? 0x26 : 0x27;
+    cdb[1] = static_cast<std::uint8_t>(request.driveIndex & 0xFF);
+    cdb[2] = static_cast<std::uint8_t>(request.blockField >> 24);
+    cdb[3] = static_cast<std::uint8_t>(request.blockField >> 16);
+    cdb[4] = static_cast<std::uint8_t>(request.blockField >> 8);
+    cdb[5] = static_cast<std::uint8_t>(request.blockField);
     cdb[6] = request.opcode;
     cdb[7] = static_cast<std::uint8_t>(length >> 8);
     cdb[8] = static_cast<std::uint8_t>(length);
-    cdb[9] = static_cast<std::uint8_t>(request.drive >> 8);
+    cdb[9] = static_cast<std::uint8_t>(request.driveIndex >> 8);
 }

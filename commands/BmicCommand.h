@@ -3,7 +3,7 @@
 // procedure with its retry on transient SCSI conditions; the templates in
 // ControllerCommand.h turn a trait (opcode and structure) into a command.
 
-#include "commands/Requests.h"
+#include "transport/RequestBlocks.h"
 #include "commands/SCSIStatus.h"
 
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     static constexpr unsigned kRetryPauseMilliseconds = 2000;
 
 protected:
-    Interface::SysMod::Command::BMICRequest m_request;
+    Interface::SysMod::Command::BMICRequest m_request{};
 
 private:
     bool m_skipCacheStore = false;

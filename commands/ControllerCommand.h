@@ -68,14 +68,14 @@ public:
         m_request.opcode = opcode;
         m_request.data = nullptr;
         m_request.dataLength = 0;
-        m_request.drive = static_cast<std::uint16_t>(m_driveHigh << 8);
-        m_request.block = m_block;
+        m_request.driveIndex = static_cast<std::uint16_t>(m_driveHigh << 8);
+        m_request.blockField = m_block;
         m_request.direction = m_direction;
-        m_request.transferLength = m_transferLength;
+        m_request.blockCount = m_transferLength;
 
-        if (m_direction == DIRECTION_NONE) return device.Submit(*this);
+        if (m_direction == kDirectionNone) return device.Submit(*this);
 
-        if (m_direction == DIRECTION_IN) {
+        if (m_direction == kDirectionIn) {
             std::uint32_t length = device.GetTransferLength(opcode);
             if (length == 0) {
                 length = Trait::size;
@@ -100,12 +100,12 @@ protected:
         m_request.data = m_buffer.data();
         m_request.dataLength = m_buffer.size();
     }
-    bool replyDelivered() const { return m_request.lowLevelStatus == 0 && m_request.scsiStatus == 0; }
+    bool replyDelivered() const { return m_request.lowLevelError == 0 && m_request.scsiStatus == 0; }
 
     std::uint32_t m_block = 0;
     std::uint8_t m_driveHigh = 0;
     BmicBuffer m_buffer;
-    std::uint32_t m_direction = Interface::SysMod::Command::DIRECTION_NONE;
+    std::uint32_t m_direction = Interface::SysMod::Command::kDirectionNone;
     std::uint32_t m_transferLength = 0;
 };
 
@@ -129,14 +129,14 @@ public:
         m_request.opcode = opcode;
         m_request.data = nullptr;
         m_request.dataLength = 0;
-        m_request.drive = m_logicalDrive;
-        m_request.block = 0;
+        m_request.driveIndex = m_logicalDrive;
+        m_request.blockField = 0;
         m_request.direction = m_direction;
-        m_request.transferLength = m_transferLength;
+        m_request.blockCount = m_transferLength;
 
-        if (m_direction == DIRECTION_NONE) return device.Submit(*this);
+        if (m_direction == kDirectionNone) return device.Submit(*this);
 
-        if (m_direction == DIRECTION_IN) {
+        if (m_direction == kDirectionIn) {
             std::uint32_t length = device.GetTransferLength(opcode);
             if (length == 0) {
                 length = Trait::size;
@@ -145,7 +145,7 @@ public:
                     // Only controllers beyond the classic limits declare larger structures.
                     if (device.GetMaxLogicalDevices() > 32 || device.GetMaxPhysicalDevices() > 128) {
                         attachBuffer();
-                        if (device.Submit(*this) && m_request.lowLevelStatus == 0 && m_request.scsiStatus == 0)
+                        if (device.Submit(*this) && m_request.lowLevelError == 0 && m_request.scsiStatus == 0)
                             length = bmic::learnedLength(m_buffer.bytes(), Trait::lengthField, Trait::size);
                         device.SetTransferLength(opcode, length);
                     }
@@ -166,33 +166,33 @@ protected:
     std::uint16_t m_logicalDrive;
     std::uint32_t m_transferLength;
     BmicBuffer m_buffer;
-    std::uint32_t m_direction = Interface::SysMod::Command::DIRECTION_NONE;
+    std::uint32_t m_direction = Interface::SysMod::Command::kDirectionNone;
 };
 
 template <class Trait>
 class SetControllerCommand : public ControllerCommand<Trait> {
 public:
-    SetControllerCommand() { this->m_direction = Interface::SysMod::Command::DIRECTION_OUT; }
+    SetControllerCommand() { this->m_direction = Interface::SysMod::Command::kDirectionOut; }
     void Prepare() override {
         bmic::convertStructure(Trait::layout, this->m_buffer.data(), this->m_buffer.size(),
-                               Interface::SysMod::Command::DIRECTION_OUT);
+                               Interface::SysMod::Command::kDirectionOut);
     }
 };
 
 template <class Trait>
 class SenseControllerCommand : public ControllerCommand<Trait> {
 public:
-    SenseControllerCommand() { this->m_direction = Interface::SysMod::Command::DIRECTION_IN; }
+    SenseControllerCommand() { this->m_direction = Interface::SysMod::Command::kDirectionIn; }
     void Complete() override {
         bmic::convertStructure(Trait::layout, this->m_buffer.data(), this->m_buffer.size(),
-                               Interface::SysMod::Command::DIRECTION_IN);
+                               Interface::SysMod::Command::kDirectionIn);
     }
 };
 
 template <class Trait>
 class NoTransferControllerCommand : public ControllerCommand<Trait> {
 public:
-    NoTransferControllerCommand() { this->m_direction = Interface::SysMod::Command::DIRECTION_NONE; }
+    NoTransferControllerCommand() { this->m_direction = Interface::SysMod::Command::kDirectionNone; }
 };
 
 template <class Trait>
@@ -200,11 +200,11 @@ class SetLogicalDriveCommand : public LogicalDriveCommand<Trait> {
 public:
     explicit SetLogicalDriveCommand(std::uint16_t logicalDrive, std::uint32_t transferLength = 0)
         : LogicalDriveCommand<Trait>(logicalDrive, transferLength) {
-        this->m_direction = Interface::SysMod::Command::DIRECTION_OUT;
+        this->m_direction = Interface::SysMod::Command::kDirectionOut;
     }
     void Prepare() override {
         bmic::convertStructure(Trait::layout, this->m_buffer.data(), this->m_buffer.size(),
-                               Interface::SysMod::Command::DIRECTION_OUT);
+                               Interface::SysMod::Command::kDirectionOut);
     }
 };
 
@@ -213,11 +213,11 @@ class SenseLogicalDriveCommand : public LogicalDriveCommand<Trait> {
 public:
     explicit SenseLogicalDriveCommand(std::uint16_t logicalDrive, std::uint32_t transferLength = 0)
         : LogicalDriveCommand<Trait>(logicalDrive, transferLength) {
-        this->m_direction = Interface::SysMod::Command::DIRECTION_IN;
+        this->m_direction = Interface::SysMod::Command::kDirectionIn;
     }
     void Complete() override {
         bmic::convertStructure(Trait::layout, this->m_buffer.data(), this->m_buffer.size(),
-                               Interface::SysMod::Command::DIRECTION_IN);
+                               Interface::SysMod::Command::kDirectionIn);
     }
 };
 
@@ -226,7 +226,7 @@ class NoTransferLogicalDriveCommand : public LogicalDriveCommand<Trait> {
 public:
     explicit NoTransferLogicalDriveCommand(std::uint16_t logicalDrive, std::uint32_t transferLength = 0)
         : LogicalDriveCommand<Trait>(logicalDrive, transferLength) {
-        this->m_direction = Interface::SysMod::Command::DIRECTION_NONE;
+        this->m_direction = Interface::SysMod::Command::kDirectionNone;
     }
 };
 

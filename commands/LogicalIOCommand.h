@@ -1,7 +1,7 @@
 #pragma once
 // One block read or write on a logical drive's block device.
 
-#include "commands/Requests.h"
+#include "transport/RequestBlocks.h"
 
 #include <cstdint>
 
@@ -20,5 +20,5 @@ public:
     Interface::SysMod::Command::LogicalIORequest* GetRequest() { return &m_request; }
 
 protected:
-    Interface::SysMod::Command::LogicalIORequest m_request;
+    Interface::SysMod::Command::LogicalIORequest m_request{};
 };

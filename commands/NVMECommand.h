@@ -1,7 +1,7 @@
 #pragma once
 // NVMe admin commands for drives outside the array controllers.
 
-#include "commands/Requests.h"
+#include "transport/RequestBlocks.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,13 +21,13 @@ public:
     bool Send(NVMEDevice& device);
 
     void SetTimeout(std::uint32_t seconds) { m_timeout = seconds; }
-    Interface::SysMod::Command::NVMERequest* GetRequest() { return &m_request; }
+    Interface::SysMod::Command::NVMeRequest* GetRequest() { return &m_request; }
 
 protected:
     // Points the admin command and the request at the command's own buffer.
     void AttachBuffer(std::vector<std::uint8_t>& buffer);
 
-    Interface::SysMod::Command::NVMERequest m_request;
+    Interface::SysMod::Command::NVMeRequest m_request{};
 
 private:
     std::uint32_t m_timeout = 0;

@@ -3,11 +3,11 @@
 #include "transport/Transports.h"
 
 bool SMPCommand::Execute(SCSIDevice& device) {
-    return device.SubmitSMP(*this) && m_request.lowLevelStatus == 0;
+    return device.SubmitSMP(*this) && m_request.lowLevelError == 0;
 }
 
 bool SMPCommand::Send(SCSIDevice& device) {
-    m_request.lowLevelStatus = 0;
+    m_request.lowLevelError = 0;
     const bool executed = Execute(device);
-    return m_request.lowLevelStatus == 0 ? executed : false;
+    return m_request.lowLevelError == 0 ? executed : false;
 }

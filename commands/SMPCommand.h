@@ -1,7 +1,7 @@
 #pragma once
 // A serial-management-protocol request to an expander.
 
-#include "commands/Requests.h"
+#include "transport/RequestBlocks.h"
 
 class SCSIDevice;
 
@@ -17,5 +17,5 @@ public:
     Interface::SysMod::Command::SMPRequest* GetRequest() { return &m_request; }
 
 protected:
-    Interface::SysMod::Command::SMPRequest m_request;
+    Interface::SysMod::Command::SMPRequest m_request{};
 };

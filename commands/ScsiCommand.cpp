@@ -13,7 +13,7 @@ bool ScsiCommand::SubmitCdb(SCSIDevice& device, std::uint8_t* cdb, std::uint8_t 
     m_request.cdb = cdb;
     m_request.cdbLength = cdbLength;
     m_request.direction = direction;
-    m_request.data = data;
+    m_request.data = static_cast<std::uint8_t*>(data);
     m_request.dataLength = dataLength;
     return SubmitRequest(device);
 }
@@ -21,7 +21,7 @@ bool ScsiCommand::SubmitCdb(SCSIDevice& device, std::uint8_t* cdb, std::uint8_t 
 bool ScsiCommand::Send(SCSIDevice& device) {
     std::uint8_t sense[kSenseBufferSize] = {};
     ResetStatus(true);
-    m_request.lowLevelStatus = 0;
+    m_request.lowLevelError = 0;
     m_request.commandStatus = 0;
     m_request.scsiStatus = 0;
     m_request.sense = sense;
@@ -33,7 +33,7 @@ bool ScsiCommand::Send(SCSIDevice& device) {
     // A command may have pointed the request at a sense buffer of its caller;
     // read only what came back there.
     const std::uint32_t capacity = m_request.sense == sense ? kSenseBufferSize : m_request.senseLength;
-    const bool result = RecordResult(executed, m_request.lowLevelStatus, m_request.commandStatus,
+    const bool result = RecordResult(executed, m_request.lowLevelError, m_request.commandStatus,
                                      m_request.scsiStatus, m_request.sense, m_request.senseLength, capacity, true);
     if (m_request.sense == sense) {
         // The local sense buffer ends with this call.

@@ -3,7 +3,7 @@
 // operation that sends it; Send runs the command's Execute once and records the
 // outcome in the SCSIStatus part.
 
-#include "commands/Requests.h"
+#include "transport/RequestBlocks.h"
 #include "commands/SCSIStatus.h"
 
 #include <cstdint>
@@ -39,7 +39,7 @@ protected:
     // The family's success test on a request already filled.
     bool SubmitRequest(SCSIDevice& device);
 
-    Interface::SysMod::Command::SCSIRequest m_request;
+    Interface::SysMod::Command::SCSIRequest m_request{};
 
 private:
     bool m_skipCacheStore = false;

@@ -14,8 +14,12 @@ class NVMECommand;
 class LogicalIOCommand;
 
 namespace Interface::SysMod::Command {
-struct CSMIRequest;
-}
+// Pause or resume of an enclosure processor's activity: byte 0 is 1 to pause
+// and 0 to resume, the rest stays zero.
+struct CSMIRequest {
+    std::uint8_t bytes[16] = {};
+};
+} // namespace Interface::SysMod::Command
 
 class SCSIDevice {
 public:

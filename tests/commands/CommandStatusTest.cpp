@@ -164,24 +164,24 @@ TEST(SmpAndBlockCommands, FailWhenTheTransportReportsAnError) {
     device.replies.push_back(undelivered(-5));
     SMPCommand smp;
     EXPECT_FALSE(smp.Send(device));
-    EXPECT_EQ(smp.GetRequest()->lowLevelStatus, -5);
+    EXPECT_EQ(smp.GetRequest()->lowLevelError, -5);
     SMPCommand good;
     EXPECT_TRUE(good.Send(device));
 
     struct BlockDevice : LogicalIODevice {
         bool Submit(LogicalIOCommand& command) override {
-            command.GetRequest()->errorCode = errorCode;
+            command.GetRequest()->error = errorCode;
             return true;
         }
         std::int32_t errorCode = 0;
     } block;
     std::uint8_t sector[512] = {};
     LogicalIOCommand write(true, sector, 512, 512, 7);
-    EXPECT_EQ(write.GetRequest()->direction, Interface::SysMod::Command::DIRECTION_OUT);
+    EXPECT_EQ(write.GetRequest()->direction, Interface::SysMod::Command::kDirectionOut);
     EXPECT_TRUE(write.Send(block));
     block.errorCode = 5;
     LogicalIOCommand read(false, sector, 512, 512, 7);
-    EXPECT_EQ(read.GetRequest()->direction, Interface::SysMod::Command::DIRECTION_IN);
+    EXPECT_EQ(read.GetRequest()->direction, Interface::SysMod::Command::kDirectionIn);
     EXPECT_FALSE(read.Send(block));
 }
 

@@ -57,7 +57,7 @@ struct ScsiSubmission {
 
 template <class Request>
 void applyReply(Request& request, const Reply& reply) {
-    request.lowLevelStatus = reply.lowLevelStatus;
+    request.lowLevelError = reply.lowLevelStatus;
     request.commandStatus = reply.commandStatus;
     request.scsiStatus = reply.scsiStatus;
     if (request.sense != nullptr) {
@@ -75,7 +75,7 @@ public:
         auto& request = *command.GetRequest();
         ScsiSubmission seen{Bytes(request.cdb, request.cdb + request.cdbLength), request.direction,
                             request.dataLength, {}, request.timeout};
-        if (request.direction == Interface::SysMod::Command::DIRECTION_OUT && request.data != nullptr)
+        if (request.direction == Interface::SysMod::Command::kDirectionOut && request.data != nullptr)
             seen.dataOut.assign(static_cast<std::uint8_t*>(request.data),
                                 static_cast<std::uint8_t*>(request.data) + request.dataLength);
         submissions.push_back(std::move(seen));
@@ -89,7 +89,7 @@ public:
     bool SubmitSMP(SMPCommand& command) override {
         ++smpSubmissions;
         const Reply reply = next();
-        command.GetRequest()->lowLevelStatus = reply.lowLevelStatus;
+        command.GetRequest()->lowLevelError = reply.lowLevelStatus;
         return reply.delivered;
     }
     bool ResetAdapter(std::uint32_t) override { return true; }
