@@ -172,6 +172,10 @@ TEST(PayloadDictionary, UnknownMembersLeaveTheOutputsAlone) {
         EXPECT_EQ(buffer[0], 1);
         EXPECT_EQ(buffer[1], 2);
     }
+    // A handle without a buffer knows the layout but has no bytes to show.
+    PayloadStructure layoutOnly("ERASE_STATE", nullptr);
+    EXPECT_EQ(layoutOnly.GetMemberValue("bSupportFlags"), "");
+    layoutOnly.SetMemberValue("bSupportFlags", "0x01");
 }
 
 // A reserved-bytes proxy, standing in for the diagnostic reader's own.
@@ -245,6 +249,7 @@ TEST(PayloadDictionary, ValuesGoThroughTheRegisteredProxiesOrAHexDump) {
     EXPECT_TRUE(TypeProxyFactory::Find("BYTE") == first);
     EXPECT_FALSE(TypeProxyFactory::Find("BYTE "));
     EXPECT_FALSE(TypeProxyFactory::Find("byte"));
+    TypeProxyFactory::Register(Common::shared_ptr<TypeProxy>());
     EXPECT_FALSE(TypeProxyFactory::Find(""));
 }
 
