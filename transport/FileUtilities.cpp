@@ -117,8 +117,7 @@ FileInfo& Canonicalize(FileInfo& entry) {
 std::string RealBaseName(const std::string& path) { return BaseName(RealPath(path)); }
 
 std::uint64_t PathDepth(const std::string& path) {
-    std::string text = RealPath(path);
-    if (text.empty()) text = ".";
+    std::string text = RealPath(path);   // an unresolved path is "" and counts one level
     std::uint64_t depth = 0;
     while (text != "/" && text != ".") {
         text = DirectoryName(text);

@@ -181,7 +181,7 @@ bool isAacraidHost(const std::string& hostName) {
 
 bool hostNumber(const std::string& name, unsigned long& number) {
     if (name.size() <= 4 || name.compare(0, 4, "host") != 0) return false;
-    number = static_cast<unsigned long>(lowio::readDecimal(std::string_view(name).substr(4)));
+    number = lowio::readUInt32(std::string_view(name).substr(4));
     return true;
 }
 
@@ -225,7 +225,7 @@ bool GetAACNodeName(const std::string& adapterDirectory, std::string& nodePath) 
                 piece += c;
                 if (c == '\n' || piece.size() == 79) break;
             }
-            if (piece.find("aac") != std::string::npos) majorNumber = static_cast<long>(lowio::readDecimal(piece));
+            if (piece.find("aac") != std::string::npos) majorNumber = static_cast<long>(lowio::readUInt32(piece));
         }
     }
     if (majorNumber < 0) {

@@ -7,20 +7,6 @@
 
 namespace lowio {
 
-std::int64_t readDecimal(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    return static_cast<std::int64_t>(negative ? 0 - value : value);
-}
-
 namespace {
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -3,6 +3,8 @@
 // descriptors, hexadecimal addresses and the fixed number forms of its
 // debug texts.
 
+#include "common/Convertible.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,12 +12,12 @@
 
 namespace lowio {
 
-// Leading white space, one optional sign, then decimal digits up to the first
-// other character; no digits reads as 0. Wraps like an unchecked C reader.
-std::int64_t readDecimal(std::string_view text);
-inline std::uint8_t readUInt8(std::string_view text) { return static_cast<std::uint8_t>(readDecimal(text)); }
-inline std::uint16_t readUInt16(std::string_view text) { return static_cast<std::uint16_t>(readDecimal(text)); }
-inline std::int32_t readInt32(std::string_view text) { return static_cast<std::int32_t>(readDecimal(text)); }
+// Decimal fields: leading white space, one optional sign, digits up to the
+// first other character; no digits reads as 0.
+inline std::uint8_t readUInt8(std::string_view text) { return Common::Convertible::toUInt8(std::string(text)); }
+inline std::uint16_t readUInt16(std::string_view text) { return Common::Convertible::toUInt16(std::string(text)); }
+inline std::int32_t readInt32(std::string_view text) { return Common::Convertible::toInt32(std::string(text)); }
+inline std::uint32_t readUInt32(std::string_view text) { return Common::Convertible::toUInt32(std::string(text)); }
 
 // Successive digit pairs into bytes, for min(text length / 2, capacity) bytes;
 // the rest of the buffer is left as it was.
