@@ -92,7 +92,8 @@ bool ProcessEvent::TimedWait(std::time_t deadline) {
     const timespec until{deadline + (realNow.tv_sec - Common::clock().wallTime()), 0};
     bool timedOut = false;
     while (!m_block->signalled) {
-        timedOut = pthread_cond_timedwait(&m_block->condition, &m_block->mutex, &until) == ETIMEDOUT;
+        // Any failure other than a wake-up ends the wait like the deadline.
+        timedOut = pthread_cond_timedwait(&m_block->condition, &m_block->mutex, &until) != 0;
         if (m_block->signalled || timedOut) break;
     }
     return pthread_mutex_unlock(&m_block->mutex) == 0 && !timedOut;

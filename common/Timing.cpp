@@ -9,7 +9,7 @@ int SleepMilliseconds(int milliseconds) {
     return 0;
 }
 
-int SleepMilliseconds(const unsigned& milliseconds) {
+int SleepMilliseconds(unsigned& milliseconds) {
     if (milliseconds > 0) Common::clock().sleepFor(std::chrono::milliseconds(milliseconds));
     return 0;
 }

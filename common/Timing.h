@@ -3,9 +3,10 @@
 
 namespace DRXCOMMON {
 
-// Suspends the calling thread; the argument is always milliseconds.
+// Suspends the calling thread; the argument is always milliseconds. The
+// by-reference form is chosen for unsigned variables and behaves the same.
 int SleepMilliseconds(int milliseconds);
-int SleepMilliseconds(const unsigned& milliseconds);
+int SleepMilliseconds(unsigned& milliseconds);
 
 // Processor seconds of the whole process since Start: a thread that only
 // sleeps adds nothing.

@@ -172,6 +172,21 @@ TEST(ZipArchive, WrittenInMemoryReadsBackWithNamesDatesAndContents) {
     EXPECT_EQ(size, html.size());
     zip::unzipClose(fromDisk);
     EXPECT_EQ(zip::adler32OfFile(path), zip::adler32OfBuffer(bytes.data(), static_cast<unsigned>(bytes.size())));
+
+    // An archive written straight to disk reads back the same way.
+    void* onDisk = zip::zipOpenFile(path);
+    ASSERT_NE(onDisk, nullptr);
+    zip::zipAddFile(onDisk, "only.txt", &earlier, text.data(), text.size());
+    zip::zipClose(onDisk);
+    void* reread = zip::unzipOpen(path);
+    ASSERT_NE(reread, nullptr);
+    std::list<std::string> names;
+    EXPECT_EQ(zip::unzipListMembers(reread, names), -100);
+    EXPECT_EQ(names, std::list<std::string>{"only.txt"});
+    std::string member(text.size(), '\0');
+    zip::unzipReadMember(reread, "only.txt", member.data(), member.size());
+    EXPECT_EQ(member, text);
+    zip::unzipClose(reread);
     std::remove(path);
 
     // Null handles do nothing.

@@ -11,6 +11,8 @@
 #include <future>
 #include <string>
 #include <sys/ipc.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -112,6 +114,21 @@ TEST(ProcessEvent, StaysSetUntilReset) {
     }
 }
 
+TEST(ProcessEvent, ASharedEventIsSeenByAForkedChild) {
+    ProcessEvent event(false, true);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        event.SetOwner(false);
+        event.Set();
+        _exit(0);
+    }
+    EXPECT_TRUE(event.Wait());
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+}
+
 TEST(ProcessEvent, InitialStateAndTimedWaits) {
     testsupport::FakeClock clock;
     Common::ScopedClock installed(clock);
@@ -197,9 +214,10 @@ TEST(NamedSemaphore, MutexStatesFollowWhoCreatedTheSemaphore) {
 }
 
 TEST(NamedSemaphore, LockFileKeyJoinsTheDirectoryAndTheName) {
-    char directory[] = "/tmp/drxlocksXXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string dir = std::string(directory) + "/";
+    // One directory per process: the variable is read only once per process.
+    const std::string directory = "/tmp/" + uniqueName("drxlocks");
+    mkdir(directory.c_str(), 0700);
+    const std::string dir = directory + "/";
     const std::string file = dir + "ctrl.lock";
     std::ofstream(file) << "x";
     setenv("PZMXE_LOCK_FILES_DIR", dir.c_str(), 1);
@@ -214,5 +232,5 @@ TEST(NamedSemaphore, LockFileKeyJoinsTheDirectoryAndTheName) {
 
     unsetenv("PZMXE_LOCK_FILES_DIR");
     std::remove(file.c_str());
-    rmdir(directory);
+    rmdir(directory.c_str());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,9 +33,7 @@ struct TempDir {
         char name[] = "/tmp/drxstreamXXXXXX";
         path = mkdtemp(name) ? name : "";
     }
-    ~TempDir() {
-        std::system(("rm -rf '" + path + "'").c_str());
-    }
+    ~TempDir() { std::filesystem::remove_all(path); }
     std::string path;
 };
 
@@ -144,6 +143,22 @@ TEST(OutputStreamToFile, AppendsTruncatesOrIgnoresWrites) {
     EXPECT_FALSE(nowhere.isOpen());
     nowhere.write("x", 1);
     EXPECT_NE(access((dir.path + "/missing").c_str(), F_OK), 0);
+}
+
+TEST(OutputStreamToFile, TheLogFormWritesTheApplicationLogInTheCurrentDirectory) {
+    TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    {
+        Common::OutputStreamToFile log(false);
+        log.write("entry", 5);
+    }
+    {
+        Common::OutputStreamToFile log(true);
+        log.write("+more", 5);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(slurp(dir.path + "/application.exe.log"), "entry+more");
 }
 
 TEST(OutputStreamToConsole, PrintsTheTextUpToItsEndOrItsLength) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -151,11 +152,23 @@ TEST(ThreadGroup, ClearForgetsWithoutFreeing) {
     DRXCOMMON::JoinThread(handle);   // empty: does nothing
 }
 
+TEST(ThreadHandle, AForgottenThreadStillRunsItsBodyAndEnd) {
+    struct Signal final : Common::Synchronization::Threadable {
+        std::promise<void> ran;
+        void operator()() override {}
+        void OnThreadEnd() override { ran.set_value(); }
+    } body;
+    auto done = body.ran.get_future();
+    ASSERT_EQ(DRXCOMMON::StartThreadAndForget(body), 0);
+    done.wait();
+    SUCCEED();
+}
+
 TEST(Timing, SleepAndStopwatchReadTheLibraryClock) {
     testsupport::FakeClock clock;
     Common::ScopedClock installed(clock);
     DRXCOMMON::Stopwatch watch;
-    const unsigned twoSeconds = 2000;
+    unsigned twoSeconds = 2000;
     DRXCOMMON::SleepMilliseconds(500);
     DRXCOMMON::SleepMilliseconds(twoSeconds);
     DRXCOMMON::SleepMilliseconds(0);
