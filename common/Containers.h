@@ -125,7 +125,9 @@ public:
     using iterator = ListIterator<value_type, value_type&, value_type*>;
     using const_iterator = ListIterator<value_type, const value_type&, const value_type*>;
 
-    map() : m_head(nullptr), m_created(false), m_cacheValid(false), m_cacheKey(), m_cacheNode(nullptr) {}
+    map()
+        : m_head(nullptr), m_created(false), m_cacheValid(false), m_cacheKey(), m_cacheNode(nullptr), m_count(0),
+          m_hint(nullptr) {}
     map(const map& other) : map() { copyFrom(other); }
     map(map&& other) noexcept : map() { swapContents(other); }
     map& operator=(const map& other) {
@@ -158,14 +160,9 @@ public:
         return const_iterator(m_head);
     }
 
-    // Counted by walking; a never-used map is 0 without making its sentinel.
-    std::uint64_t size() const {
-        if (!m_created) return 0;
-        std::uint64_t count = 0;
-        for (Node* n = m_head->next; n != m_head; n = n->next) ++count;
-        return count;
-    }
-    bool empty() const { return !m_created || m_head->next == m_head; }
+    // A never-used map is 0 without making its sentinel.
+    std::uint64_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
 
     iterator find(const K& key) { return iterator(lookup(key)); }
     const_iterator find(const K& key) const { return const_iterator(lookup(key)); }
@@ -234,11 +231,18 @@ private:
         m_created = true;
     }
 
+    // Keys are unique, so trying the last node found and its successor first
+    // (walks through a vector by index) answers the same as the full walk.
     Node* lookup(const K& key) const {
         initHead();
         if (m_cacheValid && m_cacheKey == key) return m_cacheNode;
+        if (m_hint != nullptr) {
+            if (m_hint->value.first == key) return m_hint;
+            if (m_hint->next != m_head && m_hint->next->value.first == key) return m_hint = m_hint->next;
+        }
         Node* n = m_head->next;
         while (n != m_head && !(n->value.first == key)) n = n->next;
+        if (n != m_head) m_hint = n;
         return n;
     }
 
@@ -256,16 +260,21 @@ private:
         node->prev = place->prev;
         place->prev->next = node;
         place->prev = node;
+        ++m_count;
         return node;
     }
 
     void unlinkAndDelete(Node* node) {
         node->prev->next = node->next;
         node->next->prev = node->prev;
+        if (m_hint == node) m_hint = nullptr;
+        --m_count;
         delete node;
     }
 
     void deleteEntries() {
+        m_hint = nullptr;
+        m_count = 0;
         Node* n = m_head->next;
         m_head->next = m_head;
         m_head->prev = m_head;
@@ -298,6 +307,8 @@ private:
         std::swap(m_cacheValid, other.m_cacheValid);
         std::swap(m_cacheKey, other.m_cacheKey);
         std::swap(m_cacheNode, other.m_cacheNode);
+        std::swap(m_count, other.m_count);
+        std::swap(m_hint, other.m_hint);
     }
 
     mutable Node* m_head;
@@ -305,6 +316,10 @@ private:
     mutable bool m_cacheValid;
     mutable K m_cacheKey;
     mutable Node* m_cacheNode;
+    // Not part of the map's behaviour: the entry count and the last node found,
+    // which keep size() and index-by-index walks from walking the whole list.
+    std::uint64_t m_count;
+    mutable Node* m_hint;
 };
 
 template <class T>
@@ -314,7 +329,7 @@ public:
     using iterator = ListIterator<T, T&, T*>;
     using const_iterator = ListIterator<T, const T&, const T*>;
 
-    list() : m_head(nullptr), m_created(false) {}
+    list() : m_head(nullptr), m_created(false), m_count(0) {}
     list(const list& other) : list() { append(other); }
     list(list&& other) noexcept : list() { swapContents(other); }
     list& operator=(const list& other) {
@@ -354,13 +369,8 @@ public:
         return const_iterator(m_head);
     }
 
-    std::uint64_t size() const {
-        if (!m_created) return 0;
-        std::uint64_t count = 0;
-        for (Node* n = m_head->next; n != m_head; n = n->next) ++count;
-        return count;
-    }
-    bool empty() const { return !m_created || m_head->next == m_head; }
+    std::uint64_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
 
     void push_back(const T& value) {
         initHead();
@@ -369,6 +379,7 @@ public:
         node->prev = m_head->prev;
         m_head->prev->next = node;
         m_head->prev = node;
+        ++m_count;
     }
 
     // Erasing end() changes nothing and gives end().
@@ -379,12 +390,14 @@ public:
         Node* following = node->next;
         node->prev->next = node->next;
         node->next->prev = node->prev;
+        --m_count;
         delete node;
         return iterator(following);
     }
 
     void clear() {
         if (!m_created) return;
+        m_count = 0;
         Node* n = m_head->next;
         m_head->next = m_head;
         m_head->prev = m_head;
@@ -413,10 +426,12 @@ private:
     void swapContents(list& other) noexcept {
         std::swap(m_head, other.m_head);
         std::swap(m_created, other.m_created);
+        std::swap(m_count, other.m_count);
     }
 
     mutable Node* m_head;
     mutable bool m_created;
+    std::uint64_t m_count; // kept so that size() need not walk
 };
 
 // A set position: a map node whose dereference is its key.
