@@ -31,13 +31,14 @@ public:
 
     static constexpr std::uint32_t kSenseBufferSize = 32;
 
-protected:
     // Fills the request block and submits it: true when the transport delivered
     // the command and the device answered GOOD.
     bool SubmitCdb(SCSIDevice& device, std::uint8_t* cdb, std::uint8_t cdbLength, std::uint32_t direction,
                    void* data, std::uint32_t dataLength);
     // The family's success test on a request already filled.
     bool SubmitRequest(SCSIDevice& device);
+
+protected:
 
     Interface::SysMod::Command::SCSIRequest m_request{};
 
