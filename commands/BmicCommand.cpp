@@ -1,6 +1,6 @@
 #include "commands/BmicCommand.h"
 
-#include "commands/CommandTrace.h"
+#include "common/DebugLog.h"
 #include "common/Clock.h"
 #include "transport/Transports.h"
 
@@ -41,7 +41,7 @@ bool BmicCommand::Send(BMICDevice& device) {
         executed = Execute(device);
         if (!isTransient(m_request, sense) || retries >= m_retryCount) break;
         ++retries;
-        commandTrace("BMIC COMMAND RETRY");
+        DebugTrace("BMIC COMMAND RETRY");
         Common::clock().sleepFor(std::chrono::milliseconds(kRetryPauseMilliseconds));
     }
     Complete();

@@ -1,7 +1,7 @@
 #include "commands/WriteBufferCommands.h"
 
 #include "commands/ByteOrder.h"
-#include "commands/CommandTrace.h"
+#include "common/DebugLog.h"
 #include "common/Clock.h"
 
 #include <chrono>
@@ -103,10 +103,10 @@ bool FlashSESFirmware::ExecuteWithRetry(SCSIDevice& device) {
         const std::uint8_t senseKey = senseCapacity > 2 ? (sense[2] & 0x0F) : 0;
         if (senseKey == 6) {
             ++unitAttentions;
-            commandTrace("Unit Attention %d Retrying Command\n", unitAttentions);
+            DebugTrace("Unit Attention %d Retrying Command\n", unitAttentions);
         } else if (m_request.scsiStatus == 0x28) {
             ++queueFull;
-            commandTrace("Queue Full %d Retrying Command\n", queueFull);
+            DebugTrace("Queue Full %d Retrying Command\n", queueFull);
             pause(kQueueFullPauseMilliseconds);
         } else {
             break;
