@@ -1,0 +1,751 @@
+// BMIC answers of the simulated machine. BMIC commands reach the controller's
+// own LUN as CDB 0x26 (data from the controller) or 0x27 (data to it): byte 1
+// and byte 9 hold the drive field, bytes 2-5 the block field, byte 6 the
+// opcode. Replies are the controller's payload structures; the configuration
+// records of the logical drives are kept as the controller keeps them, and
+// everything else the replies say is derived from them and the topology.
+
+#include "sim/MachineState.h"
+
+#include "commands/payload/PayloadLayouts.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace sim::answers {
+
+std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, unsigned number);
+
+namespace {
+
+// --- Drive maps ------------------------------------------------------------
+// Up to 128 devices a structure holds its 16-byte map in place; above that
+// the map lies past the fixed part, where a 2-byte offset field points.
+
+struct MapPlace {
+    std::size_t direct;        // 16-byte map
+    std::size_t offsetField;   // 2-byte offset of the extended map
+};
+
+std::size_t mapBytes(unsigned devices) { return (devices + 7) / 8; }
+
+// Makes room for the extended form of a map and points its offset field at it.
+void addExtendedMap(std::vector<std::uint8_t>& s, std::size_t offsetField, std::size_t bytes) {
+    const std::size_t at = s.size();
+    s.resize(at + bytes, 0);
+    putLittle(&s[offsetField], 2, at);
+}
+
+void setBit(std::vector<std::uint8_t>& s, unsigned devices, const MapPlace& place, unsigned n) {
+    if (devices > 128) {
+        std::size_t at = std::size_t(getLittle(&s[place.offsetField], 2));
+        if (at == 0) {
+            addExtendedMap(s, place.offsetField, mapBytes(devices));
+            at = std::size_t(getLittle(&s[place.offsetField], 2));
+        }
+        if (n < devices && at + n / 8 < s.size()) s[at + n / 8] |= std::uint8_t(1u << (n % 8));
+    } else if (n < 128) {
+        s[place.direct + n / 8] |= std::uint8_t(1u << (n % 8));
+    }
+}
+
+std::vector<unsigned> readMap(const std::vector<std::uint8_t>& s, unsigned devices, const MapPlace& place) {
+    std::vector<unsigned> drives;
+    std::size_t at = place.direct, bytes = 16;
+    if (devices > 128) {
+        if (place.offsetField + 2 > s.size()) return drives;
+        at = std::size_t(getLittle(&s[place.offsetField], 2));
+        bytes = mapBytes(devices);
+        if (at == 0) return drives;
+    }
+    for (std::size_t i = 0; i < bytes * 8; ++i)
+        if (at + i / 8 < s.size() && (s[at + i / 8] >> (i % 8) & 1)) drives.push_back(unsigned(i));
+    return drives;
+}
+
+// Places of the maps in the structures, from the payload layouts.
+constexpr MapPlace kDataDrives{offsetof(LOGICAL_DRIVE_CONFIG, pbBigDriveAssignmentMap),
+                               offsetof(LOGICAL_DRIVE_CONFIG, wOffsetToExtendedDriveAssignmentMap)};
+constexpr MapPlace kSpareDrives{offsetof(LOGICAL_DRIVE_CONFIG, pbBigSpareAssignmentMap),
+                                offsetof(LOGICAL_DRIVE_CONFIG, wOffsetToExtendedSpareAssignmentMap)};
+constexpr MapPlace kPresent{offsetof(IDENTIFY_CONTROLLER, pbBigDrivePresentMap),
+                            offsetof(IDENTIFY_CONTROLLER, wOffsetToExtendedDrivePresentMap)};
+constexpr MapPlace kExternal{offsetof(IDENTIFY_CONTROLLER, pbBigExternalDriveMap),
+                             offsetof(IDENTIFY_CONTROLLER, wOffsetToExtendedExternalDriveMap)};
+constexpr MapPlace kNonDisk{offsetof(IDENTIFY_CONTROLLER, pbBigNonDiskMap),
+                            offsetof(IDENTIFY_CONTROLLER, wOffsetToExtendedNonDiskMap)};
+constexpr MapPlace kFailed{offsetof(LOGICAL_DRIVE_STATUS, pbBigDriveFailureMap),
+                           offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedDriveFailureMap)};
+constexpr MapPlace kBusMap{offsetof(SENSE_BUS_PARAMETERS, pbBigBusMap),
+                           offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedBusMap)};
+constexpr MapPlace kInstalled{offsetof(SENSE_BUS_PARAMETERS, pbBigInstalledDriveMap),
+                              offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedInstalledDriveMap)};
+
+template <typename T>
+std::vector<std::uint8_t> blank() {
+    return std::vector<std::uint8_t>(sizeof(T), 0);
+}
+
+template <typename T>
+T* view(std::vector<std::uint8_t>& bytes) {
+    return reinterpret_cast<T*>(bytes.data());
+}
+
+template <typename T>
+const T* view(const std::vector<std::uint8_t>& bytes) {
+    return reinterpret_cast<const T*>(bytes.data());
+}
+
+template <std::size_t N>
+void text(char (&field)[N], const std::string& value, char pad = ' ') {
+    putText(reinterpret_cast<std::uint8_t*>(field), N, value, pad);
+}
+
+std::uint32_t hashOf(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// --- Configuration records --------------------------------------------------
+
+struct Geometry {
+    unsigned faultTolerance, distribution, consumed, groups;
+};
+
+Geometry geometryOf(unsigned raid, unsigned drives) {
+    switch (raid) {
+    case 1: return {2, 0, 1, 0};
+    case 10: return {2, 0, drives / 2, 0};
+    case 5: return {3, 2, 1, 0};
+    case 50: return {3, 7, 2, 2};
+    case 6: return {5, 2, 2, 0};
+    case 60: return {5, 7, 4, 2};
+    default: return {0, 0, 0, 0};
+    }
+}
+
+void fillParameterTable(DRIVE_PARAM_TABLE& table, unsigned heads, unsigned sectors, unsigned cylinders) {
+    table.wMaxCylinders = std::uint16_t(cylinders);
+    table.wLandingZone = std::uint16_t(cylinders);
+    table.bMaxHeads = std::uint8_t(heads);
+    table.bSectorsPerTrack = std::uint8_t(sectors);
+    table.wPreCompCylinder = 0xFFFF;
+    table.bDriveControl = heads > 8 ? 8 : 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&table);
+    std::uint8_t sum = 0;
+    for (int i = 0; i < 15; ++i) sum = std::uint8_t(sum + bytes[i]);
+    table.bChecksum = std::uint8_t(0x100 - sum);
+}
+
+std::vector<std::uint8_t> makeRecord(const ControllerSpec& c, const LogicalDriveSpec& ld, std::uint64_t dataOffset) {
+    const ArraySpec& array = *c.findArray(ld.array);
+    auto bytes = blank<LOGICAL_DRIVE_CONFIG>();
+    auto* r = view<LOGICAL_DRIVE_CONFIG>(bytes);
+    const unsigned n = unsigned(array.drives.size());
+    const Geometry g = geometryOf(ld.raid, n);
+    r->dwSignature = hashOf(c.serial + "/" + std::to_string(ld.number));
+    r->wPhysicalDrives = std::uint16_t(n);
+    r->wAssignedDrives = std::uint16_t(n);
+    r->wFaultToleranceMode = std::uint16_t(g.faultTolerance);
+    r->wDrivesConsumedForFaultTolerance = std::uint16_t(g.consumed);
+    r->bDataDistributionMode = std::uint8_t(g.distribution);
+    r->bNumberOfParityGroups = std::uint8_t(g.groups);
+    r->wBlockSize = 512;
+    r->wDistribution = std::uint16_t(ld.stripKiB * 2);
+    const unsigned sectors = 32;
+    const std::uint64_t cylinders = ld.blocks / (255 * sectors);
+    if (cylinders > 0xFFFF) {
+        r->bLogicalDriveProperty |= 0x01;
+        r->qwBigBlocksInLogicalDrive = ld.blocks;
+        fillParameterTable(r->logicalDriveParamTable, 255, sectors, 0xFFFF);
+    } else {
+        fillParameterTable(r->logicalDriveParamTable, 255, sectors, unsigned(cylinders));
+    }
+    r->wOS = 0xFD00;
+    const unsigned dataDrives = n > g.consumed ? n - g.consumed : 1;
+    const std::uint64_t perDrive = (ld.blocks + dataDrives - 1) / dataDrives;
+    r->dwDataOffset = std::uint32_t(std::min<std::uint64_t>(dataOffset, 0xFFFFFFFF));
+    r->qwExtendedOffsetToData = dataOffset;
+    r->dwBlocksPerDrive = std::uint32_t(std::min<std::uint64_t>(perDrive, 0xFFFFFFFF));
+    r->qwExtendedBlocksPerDrive = perDrive;
+    r->dwBlocksOnVolume = std::uint32_t(std::min<std::uint64_t>(ld.blocks, 0xFFFFFFFF));
+    r->bConfigModMajorVer = 4;
+    r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
+    r->wMaximumPhysicalDrivesPerLogicalUnit = 128;
+    r->dwFixedStructureLength = sizeof(LOGICAL_DRIVE_CONFIG);
+    for (const auto& location : array.drives) setBit(bytes, c.maxPhysical, kDataDrives, c.findDrive(location)->index);
+    for (const auto& location : array.spares) setBit(bytes, c.maxPhysical, kSpareDrives, c.findDrive(location)->index);
+    if (c.maxPhysical > 128) {
+        // Readers find both extended maps through their offset fields.
+        if (getLittle(&bytes[kSpareDrives.offsetField], 2) == 0)
+            addExtendedMap(bytes, kSpareDrives.offsetField, mapBytes(c.maxPhysical));
+    }
+    view<LOGICAL_DRIVE_CONFIG>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::uint16_t assignedDrives(const std::vector<std::uint8_t>& record) {
+    if (record.size() < sizeof(LOGICAL_DRIVE_CONFIG)) return 0;
+    return view<LOGICAL_DRIVE_CONFIG>(record)->wAssignedDrives;
+}
+
+// --- Helpers over the exchange ------------------------------------------------
+
+struct Bmic {
+    bool read;
+    std::uint8_t opcode;
+    std::uint32_t block;
+    unsigned logicalDrive;    // drive field: byte 1 low, byte 9 high
+    unsigned physicalDrive;   // physical-drive leaves: byte 2 low, byte 9 high
+    std::uint8_t subCommand;  // encryption requests: byte 5
+};
+
+Bmic decode(const std::uint8_t* cdb) {
+    Bmic b{};
+    b.read = cdb[0] == 0x26;
+    b.opcode = cdb[6];
+    b.block = std::uint32_t(getBig(cdb + 2, 4));
+    b.logicalDrive = unsigned(cdb[1]) | unsigned(cdb[9]) << 8;
+    b.physicalDrive = unsigned(cdb[2]) | unsigned(cdb[9]) << 8;
+    b.subCommand = cdb[5];
+    return b;
+}
+
+std::string key(std::uint8_t opcode, int sub = -1) {
+    char text[16];
+    if (sub < 0) std::snprintf(text, sizeof text, "%02X", opcode);
+    else std::snprintf(text, sizeof text, "%02X.%02X", opcode, sub);
+    return text;
+}
+
+std::vector<std::uint8_t> written(ScsiExchange& exchange) {
+    if (exchange.direction != 2 && exchange.direction != 4) return {};
+    std::vector<std::uint8_t> data(exchange.data, exchange.data + exchange.length);
+    exchange.transferred = exchange.length;
+    return data;
+}
+
+// --- Replies ---------------------------------------------------------------
+
+unsigned configuredCount(const Machine::ControllerState& s) {
+    unsigned count = 0;
+    for (const auto& [number, record] : s.config)
+        if (assignedDrives(record)) ++count;
+    return count;
+}
+
+std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Machine::ControllerState& s) {
+    auto bytes = blank<IDENTIFY_CONTROLLER>();
+    const unsigned configured = configuredCount(s);
+    {
+        auto* r = view<IDENTIFY_CONTROLLER>(bytes);
+        r->bConfiguredLogicalDrives = std::uint8_t(configured > 254 ? 0xFF : configured);
+        r->wExtendedLogicalUnitCount = std::uint16_t(configured);
+        r->dwConfigurationSignature = hashOf(c.serial);
+        text(r->sRAMFirmwareRev, c.firmware);
+        text(r->sROMFirmwareRev, c.firmware);
+        text(r->sROMInactiveRev, c.firmware);
+        text(r->sOptionRomFWRev, c.firmware);
+        r->dwBoardID = c.boardId();
+        r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
+        r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
+        r->wMaximumPhysicalDrivesPerLogicalUnit = 128;
+        r->bEnclosureCount = std::uint8_t(c.enclosures.size());
+        r->bPCISlot = std::uint8_t(c.slot);
+        r->wDaughterboardSizeInMB = std::uint16_t(c.cacheMiB);
+        r->wTotalAvailableMemorySize = std::uint16_t(c.cacheMiB);
+        r->bCurrentControllerMode = c.mode == "hba" ? 1 : c.mode == "mixed" ? 2 : 0;
+        text(r->sVendorID, "VELAR");
+        text(r->sProductID, c.model);
+        text(r->sPartNumber, "SIM-" + c.model, '\0');
+        r->dwFixedStructureLength = sizeof(IDENTIFY_CONTROLLER);
+    }
+    if (c.maxPhysical > 128) {
+        addExtendedMap(bytes, kPresent.offsetField, mapBytes(c.maxPhysical));
+        addExtendedMap(bytes, kExternal.offsetField, mapBytes(c.maxPhysical));
+        addExtendedMap(bytes, kNonDisk.offsetField, mapBytes(c.maxPhysical));
+    }
+    for (const auto& d : c.drives) {
+        setBit(bytes, c.maxPhysical, kPresent, d.index);
+        if (!d.port.empty() && d.port.back() == 'E') setBit(bytes, c.maxPhysical, kExternal, d.index);
+    }
+    for (const auto& e : c.enclosures) {
+        setBit(bytes, c.maxPhysical, kPresent, e.index);
+        setBit(bytes, c.maxPhysical, kNonDisk, e.index);
+    }
+    view<IDENTIFY_CONTROLLER>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> identifyLogicalDrive(const ControllerSpec& c, const Machine::ControllerState& s, unsigned n) {
+    auto bytes = blank<IDENTIFY_LOGICAL_DRIVE>();
+    auto* r = view<IDENTIFY_LOGICAL_DRIVE>(bytes);
+    auto it = s.config.find(n);
+    if (it == s.config.end() || !assignedDrives(it->second)) return bytes;
+    const auto* config = view<LOGICAL_DRIVE_CONFIG>(it->second);
+    const std::uint64_t blocks = logicalDriveBlocks(s, n);
+    r->wBlockSize = 512;
+    r->dwBlocksOnVolume = std::uint32_t(std::min<std::uint64_t>(blocks, 0xFFFFFFFF));
+    r->logicalDriveParamTable = config->logicalDriveParamTable;
+    r->bFaultToleranceMode = std::uint8_t(config->wFaultToleranceMode);
+    r->dwVolumeIdentifier = config->dwSignature;
+    auto label = s.labels.find(n);
+    if (label != s.labels.end()) text(r->sVolumeLabel, label->second, '\0');
+    r->qwBigBlocksInLogicalDrive = blocks;
+    auto id = volumeIdentifier(c, n);
+    std::memcpy(r->bPage83Identifier, id.data(), id.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Machine::ControllerState& s, unsigned n) {
+    auto bytes = blank<LOGICAL_DRIVE_STATUS>();
+    const std::size_t extended[] = {
+        offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedDriveFailureMap),
+        offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedReplacementDriveMap),
+        offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedActiveSpareMap),
+        offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedReplacedMarkedOKMap),
+        offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedRedundantPathFailureMap),
+    };
+    if (c.maxPhysical > 128)
+        for (std::size_t field : extended) addExtendedMap(bytes, field, mapBytes(c.maxPhysical));
+    auto* r = view<LOGICAL_DRIVE_STATUS>(bytes);
+    r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
+    r->dwFixedStructureLength = sizeof(LOGICAL_DRIVE_STATUS);
+    auto it = s.config.find(n);
+    if (it == s.config.end() || !assignedDrives(it->second)) {
+        r->bUnitStatus = 2;   // not configured
+    } else {
+        const auto* config = view<LOGICAL_DRIVE_CONFIG>(it->second);
+        unsigned failed = 0;
+        for (unsigned index : readMap(it->second, c.maxPhysical, kDataDrives)) {
+            if (index < c.drives.size() && c.drives[index].status != "ok") {
+                ++failed;
+                setBit(bytes, c.maxPhysical, kFailed, index);
+            }
+        }
+        r = view<LOGICAL_DRIVE_STATUS>(bytes);
+        const unsigned tolerance = config->wFaultToleranceMode == 0 ? 0 : config->wDrivesConsumedForFaultTolerance;
+        r->bUnitStatus = failed == 0 ? 0 : failed <= tolerance ? 3 : 1;
+    }
+    view<LOGICAL_DRIVE_STATUS>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const DriveSpec& d) {
+    auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
+    auto* r = view<PHYSICAL_DRIVE_STATUS>(bytes);
+    const unsigned value = d.index + 256;
+    r->bSCSIBus = std::uint8_t(value >> 8);
+    r->bSCSIID = std::uint8_t(value & 0xFF);
+    r->wLogicalBlockSize = std::uint16_t(d.blockSize);
+    r->dwTotalBlocks = std::uint32_t(std::min<std::uint64_t>(d.blocks, 0xFFFFFFFF));
+    r->qwBIGTotalBlockCount = d.blocks;
+    std::string model = d.vendor;
+    model.resize(8, ' ');
+    text(r->sDriveModel, model + d.model);
+    text(r->sDriveSerialNumber, d.serial);
+    text(r->sDriveFirmwareRevision, d.firmware);
+    r->bDeviceFlags = d.status == "ok" ? 0x03 : 0x00;
+    r->bLastFailureReason = d.status == "ok" ? 0 : 1;
+    text(r->sPhysicalPort, d.port);
+    r->bPhysicalBox = std::uint8_t(d.box);
+    r->bPhysicalBay = std::uint8_t(d.bay);
+    r->bBoxIndex = std::uint8_t(d.box);
+    r->dwRPM = d.solidState() ? 1 : d.rpm;
+    r->bDeviceType = d.interface == "sata" ? 1 : 2;
+    r->bLogicalBlocksPerPhysicalBlock = 1;
+    r->bCurrentTemperature = 32;
+    r->bTemperatureThreshold = 60;
+    r->bMaximumTemperature = 40;
+    putBig(r->bWWID, 4, 0x50014C50);
+    putBig(r->bWWID + 4, 4, hashOf(d.serial));
+    (void)c;
+    return bytes;
+}
+
+std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
+    auto bytes = blank<SENSE_BUS_PARAMETERS>();
+    if (c.maxPhysical > 128) {
+        addExtendedMap(bytes, kInstalled.offsetField, mapBytes(c.maxPhysical));
+        addExtendedMap(bytes, kBusMap.offsetField, mapBytes(c.maxPhysical));
+        addExtendedMap(bytes, offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedBoxMap), mapBytes(c.maxPhysical));
+    }
+    if (bus < c.enclosures.size()) {
+        const EnclosureSpec& e = c.enclosures[bus];
+        auto* r = view<SENSE_BUS_PARAMETERS>(bytes);
+        r->boxInquiryData.bPeripheralType = 0x0D;
+        r->boxInquiryData.bAdditionalLength = 31;
+        text(r->boxInquiryData.sVendorID, e.vendor);
+        text(r->boxInquiryData.sProductID, e.model);
+        text(r->boxInquiryData.sProductRevision, e.firmware);
+        r->bInquiryValid = 1;
+        r->bPhysicalBox = std::uint8_t(e.box);
+        text(r->sPhysicalPort, e.port);
+        r->bBayCount = std::uint8_t(e.bays);
+        text(r->sChassisSerialNumber, e.serial, '\0');
+        r->bSEPCount = 1;
+        r->wSEPDeviceNumbers[0] = std::uint16_t(e.index);
+        for (const auto& d : c.drives) {
+            if (d.port != e.port || d.box != e.box) continue;
+            setBit(bytes, c.maxPhysical, kBusMap, d.index);
+            setBit(bytes, c.maxPhysical, kInstalled, d.index);
+        }
+    }
+    auto* r = view<SENSE_BUS_PARAMETERS>(bytes);
+    r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
+    r->dwFixedStructureLength = sizeof(SENSE_BUS_PARAMETERS);
+    r->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
+    auto bytes = blank<SUBSYSTEM_PARAMETERS>();
+    auto* r = view<SUBSYSTEM_PARAMETERS>(bytes);
+    r->bControllerSlotNumber = std::uint8_t(c.slot);
+    text(r->sControllerSerialNumber, c.serial, '\0');
+    text(r->sChassisSerialNumber, "SIMCHASSIS01", '\0');
+    r->bInternalPortCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size(), 8));
+    r->bExternalPortCount = std::uint8_t(std::min<std::size_t>(c.externalPorts.size(), 8));
+    for (unsigned i = 0; i < r->bInternalPortCount; ++i) {
+        text(r->internalPortInfo[i].sPhysicalPort, c.internalPorts[i]);
+        r->internalPortInfo[i].qwControllerPhyMap = 0xFull << (4 * i);
+        putText(r->longConnectorNameInternal[i].bConnectorName, 8, c.internalPorts[i], '\0');
+    }
+    for (unsigned i = 0; i < r->bExternalPortCount; ++i) {
+        text(r->externalPortInfo[i].sPhysicalPort, c.externalPorts[i]);
+        r->externalPortInfo[i].qwControllerPhyMap = 0xFull << (4 * (i + r->bInternalPortCount));
+        putText(r->longConnectorNameExternal[i].bConnectorName, 8, c.externalPorts[i], '\0');
+    }
+    text(r->sProductID, c.model);
+    r->bControllerTemperature = 45;
+    r->dwTotalStructureLength = sizeof(SUBSYSTEM_PARAMETERS);
+    return bytes;
+}
+
+std::vector<std::uint8_t> cacheStatus(const ControllerSpec& c) {
+    auto bytes = blank<CACHE_CONFIG_STATUS>();
+    if (c.maxLogical > 32) {
+        const std::size_t bytesPerMap = mapBytes(c.maxLogical);
+        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedCacheDisabledMap), bytesPerMap);
+        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedCacheFailureMap), bytesPerMap);
+        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedReadCacheDisabledMap), bytesPerMap);
+        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedWriteCacheDisabledMap), bytesPerMap);
+    }
+    auto* r = view<CACHE_CONFIG_STATUS>(bytes);
+    r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
+    r->dwFixedStructureLength = sizeof(CACHE_CONFIG_STATUS);
+    if (c.cacheMiB) {
+        r->bBoardPresent = 1;
+        r->wTotalMemorySize = std::uint16_t(c.cacheMiB);
+        r->wTotalAvailableMemorySize = std::uint16_t(c.cacheMiB);
+        r->wReadCacheSize = std::uint16_t(c.cacheMiB / 10);
+        r->wWriteCacheSize = std::uint16_t(c.cacheMiB - c.cacheMiB / 10);
+        r->bPercentReadCache = 10;
+        r->bPercentWriteCache = 90;
+        r->bDefaultPercentReadCache = 10;
+        r->bDefaultPercentWriteCache = 90;
+        r->wBatteryCount = 1;
+        r->wInstalledBatteries = 1;
+    } else {
+        r->bDisableFlag = 1;
+    }
+    r->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> mirrorPairs(const ControllerSpec& c, const Machine::ControllerState& s, unsigned n) {
+    auto bytes = blank<MIRROR_DRIVE_PAIR_INFO>();
+    if (c.maxPhysical > 256)
+        addExtendedMap(bytes, offsetof(MIRROR_DRIVE_PAIR_INFO, wOffsetToExtendedPairedDrive), 2 * std::size_t(c.maxPhysical));
+    auto* r = view<MIRROR_DRIVE_PAIR_INFO>(bytes);
+    std::fill(std::begin(r->pwPairedDrive), std::end(r->pwPairedDrive), std::uint16_t(0xFFFF));
+    r->wMaximumPhysicalDrivesPerLogicalUnit = 128;
+    r->dwFixedStructureLength = sizeof(MIRROR_DRIVE_PAIR_INFO);
+    auto it = s.config.find(n);
+    if (it != s.config.end() && assignedDrives(it->second) &&
+        view<LOGICAL_DRIVE_CONFIG>(it->second)->wFaultToleranceMode == 2) {
+        auto drives = readMap(it->second, c.maxPhysical, kDataDrives);
+        const std::size_t half = drives.size() / 2;
+        auto place = [&](unsigned from, unsigned to) {
+            if (c.maxPhysical > 256) {
+                const std::size_t at = std::size_t(getLittle(&bytes[offsetof(MIRROR_DRIVE_PAIR_INFO, wOffsetToExtendedPairedDrive)], 2));
+                putLittle(&bytes[at + 2 * from], 2, to);
+            } else if (from < 256) {
+                putLittle(&bytes[2 * from], 2, to);
+            }
+        };
+        for (std::size_t i = 0; i < half; ++i) {
+            place(drives[i], drives[i + half]);
+            place(drives[i + half], drives[i]);
+        }
+    }
+    view<MIRROR_DRIVE_PAIR_INFO>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> expansionAbility(const ControllerSpec& c) {
+    auto bytes = blank<SENSE_EXPANSION_ABILITY>();
+    if (c.maxLogical > 32)
+        addExtendedMap(bytes, offsetof(SENSE_EXPANSION_ABILITY, wOffsetToExtendedTransformationCapabilityStatus),
+                       c.maxLogical);
+    auto* r = view<SENSE_EXPANSION_ABILITY>(bytes);
+    r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
+    r->dwFixedStructureLength = sizeof(SENSE_EXPANSION_ABILITY);
+    r->dwExpansionMemorySize = c.cacheMiB;
+    r->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> eraseState(const ControllerSpec& c, const Machine::ControllerState& s) {
+    auto bytes = blank<ERASE_STATE>();
+    auto* r = view<ERASE_STATE>(bytes);
+    r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
+    r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
+    r->dwFixedStructureLength = sizeof(ERASE_STATE);
+    const std::size_t physical = bytes.size();
+    bytes.resize(physical + c.maxPhysical + c.maxLogical, 0);
+    r = view<ERASE_STATE>(bytes);
+    r->wOffsetToPhysicalDriveEraseState = std::uint32_t(physical);
+    r->wOffsetToLogicalDriveEraseState = std::uint32_t(physical + c.maxPhysical);
+    for (const auto& [drive, pattern] : s.erasing)
+        if (drive < c.maxPhysical) bytes[physical + drive] = std::uint8_t(pattern ? pattern : 1);
+    r->dwTotalStructureLength = std::uint32_t(bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> specialInquiry(const DriveSpec& d) {
+    auto bytes = blank<PASS_THROUGH_SPECIAL_INQUIRY>();
+    auto* r = view<PASS_THROUGH_SPECIAL_INQUIRY>(bytes);
+    r->dwNumberInquiryCommands = 1;
+    auto* inquiry = reinterpret_cast<std::uint8_t*>(&r->standardInquiryResponse);
+    inquiry[0] = 0x00;
+    inquiry[2] = 0x05;
+    inquiry[4] = 31;
+    putText(inquiry + 8, 8, d.vendor);
+    putText(inquiry + 16, 16, d.model);
+    putText(inquiry + 32, 4, d.firmware);
+    return bytes;
+}
+
+// Data-in replies that are stored writes echoed back, by sense opcode.
+const std::vector<std::uint8_t>* storedReply(const Machine::ControllerState& s, const std::string& k) {
+    auto it = s.stored.find(k);
+    return it == s.stored.end() ? nullptr : &it->second;
+}
+
+void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& exchange) {
+    const ControllerSpec& c = machine.topology().controllers[index];
+    auto& s = machine.state(index);
+    auto send = [&](const std::vector<std::uint8_t>& data) { reply(exchange, data); };
+    auto drive = [&]() -> const DriveSpec* {
+        return b.physicalDrive < c.drives.size() ? &c.drives[b.physicalDrive] : nullptr;
+    };
+    switch (b.opcode) {
+    case 0x11: return send(identifyController(c, s));
+    case 0x10: return send(identifyLogicalDrive(c, s, b.logicalDrive));
+    case 0x12: return send(logicalDriveStatus(c, s, b.logicalDrive));
+    case 0x15: {
+        const DriveSpec* d = drive();
+        if (!d) return exchange.illegalRequest(0x24);
+        return send(identifyPhysicalDrive(c, *d));
+    }
+    case 0x50:
+    case 0x55: {
+        const auto& records = b.opcode == 0x50 ? s.config : s.original;
+        auto it = records.find(b.logicalDrive);
+        if (b.logicalDrive >= c.maxLogical) return exchange.illegalRequest(0x24);
+        if (it == records.end()) return send(blank<LOGICAL_DRIVE_CONFIG>());
+        return send(it->second);
+    }
+    case 0x59: return send(expansionAbility(c));
+    case 0x5D: return send(mirrorPairs(c, s, b.logicalDrive));
+    case 0x64: {
+        if (auto* stored = storedReply(s, key(0x64))) return send(*stored);
+        auto bytes = blank<CONTROLLER_PARAMETERS>();
+        auto* r = view<CONTROLLER_PARAMETERS>(bytes);
+        r->bRebuildPriority = 1;
+        r->bExpandPriority = 1;
+        r->wQueueDepth = 0;
+        r->dwTotalStructureLength = sizeof(CONTROLLER_PARAMETERS);
+        return send(bytes);
+    }
+    case 0x65: return send(busParameters(c, b.block & 0xFF));
+    case 0x66: return send(subsystemInformation(c));
+    case 0x70: {
+        auto bytes = blank<SURFACE_STATUS>();
+        auto* r = view<SURFACE_STATUS>(bytes);
+        r->wSurfaceDelay = 3;
+        r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
+        r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
+        r->dwFixedStructureLength = sizeof(SURFACE_STATUS);
+        r->dwTotalStructureLength = sizeof(SURFACE_STATUS);
+        r->bMaxParallelScanLimit = 1;
+        r->bCurrentParallelScanLimit = 1;
+        if (auto* stored = storedReply(s, key(0x60)); stored && stored->size() >= 2)
+            r->wSurfaceDelay = std::uint16_t(getLittle(stored->data(), 2));
+        return send(bytes);
+    }
+    case 0x72: {
+        auto bytes = blank<MNP_STATUS>();
+        if (auto* stored = storedReply(s, key(0x62)); stored && stored->size() >= 2)
+            view<MNP_STATUS>(bytes)->wMNPDelay = std::uint16_t(getLittle(stored->data(), 2));
+        return send(bytes);
+    }
+    case 0x78: {
+        auto bytes = blank<SENSOR_INFO>();
+        view<SENSOR_INFO>(bytes)->dwVersion = 1;
+        return send(bytes);
+    }
+    case 0xC1: {
+        if (b.block != 0) {
+            // SSD-cache senses, selected by their code word.
+            if (!c.ssdCache) return exchange.illegalRequest(0x24);
+            if (auto* stored = storedReply(s, key(0xC1, int(b.block >> 16)))) return send(*stored);
+            return send(blank<LU_CACHE_SENSE>());
+        }
+        if (auto* stored = storedReply(s, key(0xC1))) return send(*stored);
+        return send(cacheStatus(c));
+    }
+    case 0xE5: return send(eraseState(c, s));
+    case 0xEE: {
+        auto bytes = blank<GET_POWER_MODE>();
+        std::uint32_t mode = 2;
+        if (auto* stored = storedReply(s, key(0xEE)); stored && stored->size() >= 4)
+            mode = std::uint32_t(getLittle(stored->data(), 4));
+        view<GET_POWER_MODE>(bytes)->dwPowerModeOperational = mode;
+        view<GET_POWER_MODE>(bytes)->dwPowerModeConfigured = mode;
+        return send(bytes);
+    }
+    case 0xED: {
+        auto bytes = blank<TOTAL_BOARD_POWER>();
+        view<TOTAL_BOARD_POWER>(bytes)->dwTotalBoardPower = 11500;
+        return send(bytes);
+    }
+    case 0x92: {
+        const DriveSpec* d = drive();
+        if (!d) return exchange.illegalRequest(0x24);
+        return send(specialInquiry(*d));
+    }
+    case 0x1E:
+        if (!c.encryption) return exchange.illegalRequest(0x24);
+        if (auto* stored = storedReply(s, key(0x1E, b.subCommand))) return send(*stored);
+        return send(std::vector<std::uint8_t>(512, 0));
+    case 0x17:
+        if (auto* stored = storedReply(s, key(0x17))) return send(*stored);
+        return send(std::vector<std::uint8_t>(512, 0));
+    case 0xA0:
+    case 0xA6: {
+        const DriveSpec* d = drive();
+        if (!d) return exchange.illegalRequest(0x24);
+        return send(std::vector<std::uint8_t>(b.opcode == 0xA0 ? 512 : 1536, 0));
+    }
+    default: return exchange.illegalRequest();
+    }
+}
+
+void answerSet(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& exchange) {
+    const ControllerSpec& c = machine.topology().controllers[index];
+    auto& s = machine.state(index);
+    const bool data = exchange.direction == 2 || exchange.direction == 4;
+    switch (b.opcode) {
+    case 0x51:   // set configuration: a record without assigned drives deletes
+    case 0x54:   // change configuration in place
+    case 0x5E: { // join or split
+        if (!data || b.logicalDrive >= c.maxLogical) return exchange.illegalRequest(0x24);
+        auto record = written(exchange);
+        if (record.size() < sizeof(LOGICAL_DRIVE_CONFIG)) record.resize(sizeof(LOGICAL_DRIVE_CONFIG), 0);
+        if (assignedDrives(record) == 0) {
+            s.config.erase(b.logicalDrive);
+            s.labels.erase(b.logicalDrive);
+            for (auto it = s.blocks.begin(); it != s.blocks.end();)
+                it = it->first.first == b.logicalDrive ? s.blocks.erase(it) : std::next(it);
+        } else {
+            s.config[b.logicalDrive] = record;
+        }
+        machine.configurationChanged(index);
+        return;
+    }
+    case 0x57: { // label
+        if (!data) return exchange.illegalRequest(0x24);
+        auto bytes = written(exchange);
+        bytes.resize(std::max(bytes.size(), sizeof(LABEL_LOGICAL_DRIVE)), 0);
+        const auto* label = view<LABEL_LOGICAL_DRIVE>(bytes);
+        const auto* begin = reinterpret_cast<const char*>(label->pbLogicalDriveLabel);
+        s.labels[b.logicalDrive] = std::string(begin, strnlen(begin, sizeof label->pbLogicalDriveLabel));
+        machine.stateChanged();
+        return;
+    }
+    case 0x6E: { // clear the configuration
+        if (data) written(exchange);
+        s.config.clear();
+        s.labels.clear();
+        s.blocks.clear();
+        machine.configurationChanged(index);
+        return;
+    }
+    case 0xE4: { // erase a drive
+        if (!data) return exchange.illegalRequest(0x24);
+        auto bytes = written(exchange);
+        s.erasing[b.physicalDrive] = bytes.empty() ? 1 : bytes[0];
+        s.stored[key(0xE4)] = bytes;
+        machine.stateChanged();
+        return;
+    }
+    default: break;
+    }
+    if (!data) {
+        // Commands without data (resets, pauses, flush and the like) are
+        // accepted and change nothing the machine shows.
+        return;
+    }
+    // Other writes are stored under the sense opcode that reads them back.
+    auto bytes = written(exchange);
+    std::string k;
+    switch (b.opcode) {
+    case 0x63: k = key(0x64); break;
+    case 0xC0: k = b.block ? key(0xC1, int(b.block >> 16)) : key(0xC1); break;
+    case 0x16: k = key(0x17); break;
+    case 0x1E:
+        if (!c.encryption) return exchange.illegalRequest(0x24);
+        k = key(0x1E, b.subCommand);
+        break;
+    default: k = key(b.opcode); break;
+    }
+    s.stored[k] = std::move(bytes);
+    machine.stateChanged();
+}
+
+} // namespace
+
+std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned number) {
+    auto it = state.config.find(number);
+    if (it == state.config.end() || !assignedDrives(it->second)) return 0;
+    const auto* r = view<LOGICAL_DRIVE_CONFIG>(it->second);
+    if ((r->bLogicalDriveProperty & 0x01) || r->logicalDriveParamTable.wMaxCylinders == 0xFFFF)
+        return r->qwBigBlocksInLogicalDrive;
+    const auto& t = r->logicalDriveParamTable;
+    return std::uint64_t(t.wMaxCylinders) * t.bMaxHeads * t.bSectorsPerTrack;
+}
+
+void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& state) {
+    std::map<std::string, std::uint64_t> nextOffset;   // per array, blocks per drive used
+    for (const auto& ld : spec.logicalDrives) {
+        auto record = makeRecord(spec, ld, nextOffset[ld.array]);
+        nextOffset[ld.array] += view<LOGICAL_DRIVE_CONFIG>(record)->qwExtendedBlocksPerDrive;
+        state.config[ld.number] = std::move(record);
+        if (!ld.label.empty()) state.labels[ld.number] = ld.label;
+    }
+}
+
+void bmic(Machine& machine, unsigned index, ScsiExchange& exchange) {
+    const Bmic b = decode(exchange.cdb);
+    if (b.read) {
+        if (exchange.direction != 0 && exchange.direction != 4) return exchange.illegalRequest(0x24);
+        return answerSense(machine, index, b, exchange);
+    }
+    return answerSet(machine, index, b, exchange);
+}
+
+} // namespace sim::answers

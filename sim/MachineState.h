@@ -1,0 +1,61 @@
+#pragma once
+// Inner state of the simulated machine, shared by its answer units.
+
+#include "sim/Machine.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Machine::ControllerState {
+    // The controller's configuration records, one per logical drive number:
+    // the bytes of its LOGICAL_DRIVE_CONFIG structure. Identify replies derive
+    // their counts and maps from them.
+    std::map<unsigned, std::vector<std::uint8_t>> config;
+    // The records as the machine started, for the original-configuration sense.
+    std::map<unsigned, std::vector<std::uint8_t>> original;
+    std::map<unsigned, std::string> labels;
+    // Other writes, stored and echoed back by the matching sense, keyed by
+    // the sense opcode (and sub-command, for the encryption requests).
+    std::map<std::string, std::vector<std::uint8_t>> stored;
+    // Sparse block store of each logical drive: (number, 512-byte block) -> data.
+    std::map<std::pair<unsigned, std::uint64_t>, std::vector<std::uint8_t>> blocks;
+    // Physical drives being erased: drive number -> erase pattern.
+    std::map<unsigned, unsigned> erasing;
+};
+
+// Answer units (one per command family).
+namespace answers {
+
+// BMIC commands arrive as CDB 0x26 (read) / 0x27 (write) at the controller.
+void bmic(Machine& machine, unsigned controller, ScsiExchange& exchange);
+// Initial configuration records built from the topology.
+void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& state);
+
+void scsiController(Machine& machine, unsigned controller, ScsiExchange& exchange);
+void scsiLogicalDrive(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
+void scsiPhysicalDrive(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
+void scsiEnclosure(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
+
+// The NAA identifier a logical drive reports (INQUIRY page 0x83 and its
+// identify page).
+std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, unsigned number);
+
+// Blocks of a logical drive as the controller reports them (0 when the number
+// holds no configuration).
+std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned number);
+
+// Helpers for filling replies.
+void putText(std::uint8_t* out, std::size_t width, const std::string& text, char pad = ' ');
+void putBig(std::uint8_t* out, std::size_t bytes, std::uint64_t value);
+void putLittle(std::uint8_t* out, std::size_t bytes, std::uint64_t value);
+std::uint64_t getBig(const std::uint8_t* in, std::size_t bytes);
+std::uint64_t getLittle(const std::uint8_t* in, std::size_t bytes);
+// Copies a prepared reply into the exchange's buffer, bounded by both lengths.
+void reply(ScsiExchange& exchange, const std::vector<std::uint8_t>& data);
+
+} // namespace answers
+} // namespace sim

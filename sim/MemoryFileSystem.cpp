@@ -1,0 +1,348 @@
+#include "sim/MemoryFileSystem.h"
+
+#include <cerrno>
+#include <deque>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace sim {
+
+struct MemoryFileSystem::Node {
+    enum class Kind { Directory, File, Link, Device } kind = Kind::Directory;
+    mode_t mode = S_IFDIR | 0755;
+    std::string content;   // file data or link target
+    dev_t rdev = 0;
+    std::map<std::string, std::unique_ptr<Node>> children;
+};
+
+struct MemoryFileSystem::Lookup {
+    Node* node = nullptr;
+    std::string path;   // canonical path of node
+};
+
+namespace {
+
+using Node = MemoryFileSystem::Node;
+
+std::deque<std::string> components(const std::string& path) {
+    std::deque<std::string> out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > start) out.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return out;
+}
+
+platform::FileStatus statusOf(const Node& node) {
+    platform::FileStatus status;
+    status.mode = node.mode;
+    status.rdev = node.rdev;
+    status.size = node.kind == Node::Kind::File || node.kind == Node::Kind::Link ? node.content.size() : 0;
+    if (node.kind == Node::Kind::Directory) status.size = 4096;
+    return status;
+}
+
+std::string joinPath(const std::vector<std::string>& names) {
+    if (names.empty()) return "/";
+    std::string out;
+    for (const auto& n : names) out += "/" + n;
+    return out;
+}
+
+} // namespace
+
+MemoryFileSystem::MemoryFileSystem() : m_root(std::make_unique<Node>()) {}
+MemoryFileSystem::~MemoryFileSystem() = default;
+
+MemoryFileSystem::Lookup MemoryFileSystem::resolve(const std::string& path, bool followLast, int* error) {
+    *error = 0;
+    std::deque<std::string> pending = components(path);
+    std::vector<Node*> stack{m_root.get()};
+    std::vector<std::string> names;
+    int hops = 0;
+    while (!pending.empty()) {
+        std::string name = pending.front();
+        pending.pop_front();
+        if (name == ".") continue;
+        if (name == "..") {
+            if (stack.size() > 1) {
+                stack.pop_back();
+                names.pop_back();
+            }
+            continue;
+        }
+        Node* dir = stack.back();
+        if (dir->kind != Node::Kind::Directory) {
+            *error = ENOTDIR;
+            return {};
+        }
+        auto it = dir->children.find(name);
+        if (it == dir->children.end()) {
+            *error = ENOENT;
+            return {};
+        }
+        Node* child = it->second.get();
+        if (child->kind == Node::Kind::Link && (followLast || !pending.empty())) {
+            if (++hops > 40) {
+                *error = ELOOP;
+                return {};
+            }
+            auto target = components(child->content);
+            for (auto r = target.rbegin(); r != target.rend(); ++r) pending.push_front(*r);
+            if (!child->content.empty() && child->content[0] == '/') {
+                stack.resize(1);
+                names.clear();
+            }
+            continue;
+        }
+        stack.push_back(child);
+        names.push_back(name);
+    }
+    return {stack.back(), joinPath(names)};
+}
+
+Node* MemoryFileSystem::makeParents(const std::string& path, std::string* leaf) {
+    auto parts = components(path);
+    if (parts.empty()) return nullptr;
+    *leaf = parts.back();
+    parts.pop_back();
+    Node* dir = m_root.get();
+    std::string sofar;
+    for (const auto& part : parts) {
+        sofar += "/" + part;
+        auto it = dir->children.find(part);
+        if (it == dir->children.end()) {
+            dir = dir->children.emplace(part, std::make_unique<Node>()).first->second.get();
+            continue;
+        }
+        Node* next = it->second.get();
+        if (next->kind == Node::Kind::Link) {
+            int error = 0;
+            next = resolve(sofar, true, &error).node;
+            if (!next) return nullptr;
+        }
+        if (next->kind != Node::Kind::Directory) return nullptr;
+        dir = next;
+    }
+    return dir;
+}
+
+bool MemoryFileSystem::addDirectory(const std::string& path) {
+    std::string leaf;
+    Node* dir = makeParents(path, &leaf);
+    if (!dir) return path == "/";
+    auto it = dir->children.find(leaf);
+    if (it != dir->children.end()) return it->second->kind == Node::Kind::Directory;
+    dir->children.emplace(leaf, std::make_unique<Node>());
+    return true;
+}
+
+bool MemoryFileSystem::addFile(const std::string& path, const std::string& content, mode_t mode) {
+    std::string leaf;
+    Node* dir = makeParents(path, &leaf);
+    if (!dir) return false;
+    auto& slot = dir->children[leaf];
+    if (slot && slot->kind != Node::Kind::File) return false;
+    if (!slot) slot = std::make_unique<Node>();
+    slot->kind = Node::Kind::File;
+    slot->mode = S_IFREG | (mode & 07777);
+    slot->content = content;
+    return true;
+}
+
+bool MemoryFileSystem::addLink(const std::string& path, const std::string& target) {
+    std::string leaf;
+    Node* dir = makeParents(path, &leaf);
+    if (!dir) return false;
+    auto& slot = dir->children[leaf];
+    if (slot && slot->kind != Node::Kind::Link) return false;
+    if (!slot) slot = std::make_unique<Node>();
+    slot->kind = Node::Kind::Link;
+    slot->mode = S_IFLNK | 0777;
+    slot->content = target;
+    return true;
+}
+
+bool MemoryFileSystem::addDevice(const std::string& path, bool block, unsigned major, unsigned minor) {
+    std::string leaf;
+    Node* dir = makeParents(path, &leaf);
+    if (!dir) return false;
+    auto& slot = dir->children[leaf];
+    if (slot && slot->kind != Node::Kind::Device) return false;
+    if (!slot) slot = std::make_unique<Node>();
+    slot->kind = Node::Kind::Device;
+    slot->mode = (block ? S_IFBLK : S_IFCHR) | 0660;
+    slot->rdev = makedev(major, minor);
+    return true;
+}
+
+bool MemoryFileSystem::removeTree(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    int error = 0;
+    auto dir = resolve(parent, true, &error);
+    if (!dir.node || dir.node->kind != Node::Kind::Directory) return false;
+    return dir.node->children.erase(path.substr(slash + 1)) > 0;
+}
+
+std::string MemoryFileSystem::canonical(const std::string& path) {
+    int error = 0;
+    auto found = resolve(path, true, &error);
+    return found.node ? found.path : std::string();
+}
+
+std::optional<platform::FileStatus> MemoryFileSystem::stat(const std::string& path) {
+    int error = 0;
+    auto found = resolve(path, true, &error);
+    if (!found.node) return std::nullopt;
+    return statusOf(*found.node);
+}
+
+std::optional<platform::FileStatus> MemoryFileSystem::lstat(const std::string& path) {
+    int error = 0;
+    auto found = resolve(path, false, &error);
+    if (!found.node) return std::nullopt;
+    return statusOf(*found.node);
+}
+
+std::optional<std::string> MemoryFileSystem::readLink(const std::string& path) {
+    int error = 0;
+    auto found = resolve(path, false, &error);
+    if (!found.node || found.node->kind != Node::Kind::Link) return std::nullopt;
+    return found.node->content;
+}
+
+std::optional<std::string> MemoryFileSystem::realPath(const std::string& path) {
+    int error = 0;
+    auto found = resolve(path, true, &error);
+    if (!found.node) return std::nullopt;
+    return found.path;
+}
+
+std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const std::string& path) {
+    int error = 0;
+    auto found = resolve(path, true, &error);
+    if (!found.node || found.node->kind != Node::Kind::Directory) return std::nullopt;
+    std::vector<std::string> names;
+    names.reserve(found.node->children.size());
+    for (const auto& [name, child] : found.node->children) names.push_back(name);
+    return names;
+}
+
+std::optional<std::string> MemoryFileSystem::readFile(const std::string& path, std::size_t maxBytes) {
+    int error = 0;
+    auto found = resolve(path, true, &error);
+    if (!found.node || found.node->kind != Node::Kind::File) return std::nullopt;
+    return found.node->content.substr(0, maxBytes);
+}
+
+int MemoryFileSystem::writeFile(const std::string& path, const std::string& data) {
+    int error = 0;
+    auto found = resolve(path, true, &error);
+    if (found.node) {
+        if (found.node->kind == Node::Kind::Directory) return -EISDIR;
+        if (found.node->kind != Node::Kind::File) return -EACCES;
+        found.node->content = data;
+        if (m_hook) m_hook(found.path, data);
+        return 0;
+    }
+    auto slash = path.find_last_of('/');
+    std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    auto dir = resolve(parent, true, &error);
+    if (!dir.node) return -error;
+    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
+    std::string leaf = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return -EISDIR;
+    auto node = std::make_unique<Node>();
+    node->kind = Node::Kind::File;
+    node->mode = S_IFREG | 0644;
+    node->content = data;
+    dir.node->children[leaf] = std::move(node);
+    return 0;
+}
+
+int MemoryFileSystem::makeDirectory(const std::string& path, mode_t mode) {
+    int error = 0;
+    if (resolve(path, false, &error).node) return -EEXIST;
+    auto slash = path.find_last_of('/');
+    std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    auto dir = resolve(parent, true, &error);
+    if (!dir.node) return -error;
+    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
+    auto node = std::make_unique<Node>();
+    node->mode = S_IFDIR | (mode & 07777);
+    dir.node->children[path.substr(slash + 1)] = std::move(node);
+    return 0;
+}
+
+int MemoryFileSystem::makeDeviceNode(const std::string& path, mode_t mode, dev_t device) {
+    int error = 0;
+    if (resolve(path, false, &error).node) return -EEXIST;
+    if (!S_ISCHR(mode) && !S_ISBLK(mode)) return -EINVAL;
+    auto slash = path.find_last_of('/');
+    std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    auto dir = resolve(parent, true, &error);
+    if (!dir.node) return -error;
+    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
+    auto node = std::make_unique<Node>();
+    node->kind = Node::Kind::Device;
+    node->mode = mode;
+    node->rdev = device;
+    dir.node->children[path.substr(slash + 1)] = std::move(node);
+    return 0;
+}
+
+int MemoryFileSystem::unlink(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    int error = 0;
+    auto dir = resolve(parent, true, &error);
+    if (!dir.node) return -error;
+    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
+    auto it = dir.node->children.find(path.substr(slash + 1));
+    if (it == dir.node->children.end()) return -ENOENT;
+    if (it->second->kind == Node::Kind::Directory) return -EISDIR;
+    dir.node->children.erase(it);
+    return 0;
+}
+
+RootedFileSystem::RootedFileSystem(MemoryFileSystem& tree, std::vector<std::string> prefixes,
+                                   platform::FileSystem& outside)
+    : m_tree(tree), m_prefixes(std::move(prefixes)), m_outside(outside) {}
+
+bool RootedFileSystem::inTree(const std::string& path) const {
+    for (const auto& prefix : m_prefixes) {
+        if (prefix == "/") return true;
+        if (path.compare(0, prefix.size(), prefix) == 0 && (path.size() == prefix.size() || path[prefix.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
+std::optional<platform::FileStatus> RootedFileSystem::stat(const std::string& p) { return pick(p).stat(p); }
+std::optional<platform::FileStatus> RootedFileSystem::lstat(const std::string& p) { return pick(p).lstat(p); }
+std::optional<std::string> RootedFileSystem::readLink(const std::string& p) { return pick(p).readLink(p); }
+std::optional<std::string> RootedFileSystem::realPath(const std::string& p) { return pick(p).realPath(p); }
+std::optional<std::vector<std::string>> RootedFileSystem::listDirectory(const std::string& p) {
+    return pick(p).listDirectory(p);
+}
+std::optional<std::string> RootedFileSystem::readFile(const std::string& p, std::size_t maxBytes) {
+    return pick(p).readFile(p, maxBytes);
+}
+int RootedFileSystem::writeFile(const std::string& p, const std::string& data) { return pick(p).writeFile(p, data); }
+int RootedFileSystem::makeDirectory(const std::string& p, mode_t mode) { return pick(p).makeDirectory(p, mode); }
+int RootedFileSystem::makeDeviceNode(const std::string& p, mode_t mode, dev_t device) {
+    return pick(p).makeDeviceNode(p, mode, device);
+}
+int RootedFileSystem::unlink(const std::string& p) { return pick(p).unlink(p); }
+
+const std::vector<std::string>& simulatedPrefixes() {
+    static const std::vector<std::string> prefixes = {"/sys",      "/proc",      "/dev", "/etc/mtab", "/etc/fstab",
+                                                      "/usr/share/hwdata", "/usr/share/pci.ids"};
+    return prefixes;
+}
+
+} // namespace sim

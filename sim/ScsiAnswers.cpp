@@ -1,0 +1,424 @@
+// SCSI answers of the simulated machine: the controller's own LUN (LUN
+// reports, inquiry, and the BMIC commands it carries), logical drives,
+// physical drives and enclosure processors.
+
+#include "sim/MachineState.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim::answers {
+
+void putText(std::uint8_t* out, std::size_t width, const std::string& text, char pad) {
+    for (std::size_t i = 0; i < width; ++i) out[i] = std::uint8_t(i < text.size() ? text[i] : pad);
+}
+
+void putBig(std::uint8_t* out, std::size_t bytes, std::uint64_t value) {
+    for (std::size_t i = 0; i < bytes; ++i) out[bytes - 1 - i] = std::uint8_t(value >> (8 * i));
+}
+
+void putLittle(std::uint8_t* out, std::size_t bytes, std::uint64_t value) {
+    for (std::size_t i = 0; i < bytes; ++i) out[i] = std::uint8_t(value >> (8 * i));
+}
+
+std::uint64_t getBig(const std::uint8_t* in, std::size_t bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) value = value << 8 | in[i];
+    return value;
+}
+
+std::uint64_t getLittle(const std::uint8_t* in, std::size_t bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = bytes; i-- > 0;) value = value << 8 | in[i];
+    return value;
+}
+
+void reply(ScsiExchange& exchange, const std::vector<std::uint8_t>& data) {
+    if (exchange.direction != 0 && exchange.direction != 4) {
+        exchange.transferred = 0;
+        return;
+    }
+    const std::size_t n = std::min(exchange.length, data.size());
+    if (n) std::memcpy(exchange.data, data.data(), n);
+    if (exchange.length > n) std::memset(exchange.data + n, 0, exchange.length - n);
+    exchange.transferred = n;
+}
+
+namespace {
+
+// Allocation length of a CDB, by its group.
+std::size_t allocationLength(const std::uint8_t* cdb, std::size_t length) {
+    switch (cdb[0]) {
+    case 0x12: return length >= 5 ? getBig(cdb + 3, 2) : 0;
+    case 0x5A: return length >= 9 ? getBig(cdb + 7, 2) : 0;
+    case 0x1C: return length >= 5 ? getBig(cdb + 3, 2) : 0;
+    case 0x3C: return length >= 9 ? getBig(cdb + 6, 3) : 0;
+    case 0xC2:
+    case 0xC3: return length >= 10 ? getBig(cdb + 6, 4) : 0;
+    case 0x9E: return length >= 14 ? getBig(cdb + 10, 4) : 0;
+    default: return SIZE_MAX;
+    }
+}
+
+void replyBounded(ScsiExchange& exchange, std::vector<std::uint8_t> data) {
+    const std::size_t limit = allocationLength(exchange.cdb, exchange.cdbLength);
+    if (data.size() > limit) data.resize(limit);
+    reply(exchange, data);
+}
+
+bool wantsData(ScsiExchange& exchange) {
+    if (exchange.direction == 0 || exchange.direction == 4) return true;
+    exchange.illegalRequest(0x24);
+    return false;
+}
+
+std::uint32_t fnv(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+std::vector<std::uint8_t> standardInquiry(std::uint8_t type, const std::string& vendor, const std::string& product,
+                                          const std::string& revision) {
+    std::vector<std::uint8_t> data(96, 0);
+    data[0] = type;
+    data[2] = 0x05;   // SPC-3
+    data[3] = 0x02;
+    data[4] = std::uint8_t(data.size() - 5);
+    data[7] = 0x02;   // command queuing
+    putText(&data[8], 8, vendor);
+    putText(&data[16], 16, product);
+    putText(&data[32], 4, revision);
+    return data;
+}
+
+// Identifier of a volume: an NAA 6 designator made from its controller and
+// number, and a 4-byte vendor-specific one.
+std::array<std::uint8_t, 16> naaIdentifier(const std::string& owner, unsigned number) {
+    std::array<std::uint8_t, 16> id{};
+    const std::uint32_t hash = fnv(owner);
+    id[0] = 0x60;
+    id[1] = 0x01;
+    id[2] = 0xC5;
+    id[3] = 0xE0;
+    putBig(&id[4], 4, hash);
+    putBig(&id[8], 4, fnv(owner + "/" + std::to_string(number)));
+    putBig(&id[12], 4, number);
+    return id;
+}
+
+// INQUIRY with EVPD: pages 0x00, 0x80 and 0x83; other pages are refused.
+bool vitalProductData(ScsiExchange& exchange, std::uint8_t type, const std::string& serial,
+                      const std::array<std::uint8_t, 16>& id) {
+    const std::uint8_t* cdb = exchange.cdb;
+    if (!(cdb[1] & 0x01)) return false;
+    std::vector<std::uint8_t> data(4, 0);
+    data[0] = type;
+    data[1] = cdb[2];
+    switch (cdb[2]) {
+    case 0x00:
+        data.insert(data.end(), {0x00, 0x80, 0x83});
+        break;
+    case 0x80:
+        data.insert(data.end(), serial.begin(), serial.end());
+        break;
+    case 0x83: {
+        data.insert(data.end(), {0x01, 0x03, 0x00, 0x10});   // binary, NAA, length 16
+        data.insert(data.end(), id.begin(), id.end());
+        data.insert(data.end(), {0x02, 0x00, 0x00, 0x04});   // ASCII, vendor specific, length 4
+        data.insert(data.end(), id.begin() + 12, id.end());
+        break;
+    }
+    default:
+        exchange.illegalRequest(0x24);
+        return true;
+    }
+    putBig(&data[2], 2, data.size() - 4);
+    if (wantsData(exchange)) replyBounded(exchange, data);
+    return true;
+}
+
+void readCapacity(ScsiExchange& exchange, std::uint64_t blocks, unsigned blockSize) {
+    if (!wantsData(exchange)) return;
+    const std::uint64_t last = blocks ? blocks - 1 : 0;
+    if (exchange.cdb[0] == 0x25) {
+        std::vector<std::uint8_t> data(8, 0);
+        putBig(&data[0], 4, std::min<std::uint64_t>(last, 0xFFFFFFFF));
+        putBig(&data[4], 4, blockSize);
+        reply(exchange, data);
+        return;
+    }
+    if ((exchange.cdb[1] & 0x1F) != 0x10) {
+        exchange.illegalRequest(0x24);
+        return;
+    }
+    std::vector<std::uint8_t> data(32, 0);
+    putBig(&data[0], 8, last);
+    putBig(&data[8], 4, blockSize);
+    replyBounded(exchange, data);
+}
+
+// MODE SENSE(10): format device (3), rigid disk geometry (4) and caching (8)
+// pages, or all of them.
+void modeSense(ScsiExchange& exchange, std::uint64_t blocks, unsigned blockSize) {
+    if (!wantsData(exchange)) return;
+    const std::uint8_t page = exchange.cdb[2] & 0x3F;
+    std::vector<std::uint8_t> data(8, 0);
+    const unsigned heads = 255, sectors = 63;
+    const std::uint64_t cylinders = std::min<std::uint64_t>(blocks / (heads * sectors), 0xFFFFFF);
+    auto add = [&](std::uint8_t code) {
+        std::vector<std::uint8_t> p(code == 0x08 ? 20 : 24, 0);
+        p[0] = code;
+        p[1] = std::uint8_t(p.size() - 2);
+        if (code == 0x03) {
+            putBig(&p[10], 2, sectors);
+            putBig(&p[12], 2, blockSize);
+        } else if (code == 0x04) {
+            putBig(&p[2], 3, cylinders);
+            p[5] = heads;
+        } else {
+            p[2] = 0x04;   // write cache enabled
+        }
+        data.insert(data.end(), p.begin(), p.end());
+    };
+    if (page == 0x03 || page == 0x04 || page == 0x08) add(page);
+    else if (page == 0x3F) {
+        add(0x03);
+        add(0x04);
+        add(0x08);
+    } else {
+        exchange.illegalRequest(0x24);
+        return;
+    }
+    putBig(&data[0], 2, data.size() - 2);
+    replyBounded(exchange, data);
+}
+
+// Answers the commands every target shares; false when the opcode is not one.
+bool common(ScsiExchange& exchange) {
+    switch (exchange.cdb[0]) {
+    case 0x00:   // TEST UNIT READY
+    case 0x35:   // SYNCHRONIZE CACHE(10)
+    case 0x91:   // SYNCHRONIZE CACHE(16)
+        return true;
+    case 0x03: { // REQUEST SENSE: nothing pending
+        if (!wantsData(exchange)) return true;
+        std::vector<std::uint8_t> data(18, 0);
+        data[0] = 0x70;
+        data[7] = 10;
+        reply(exchange, data);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, unsigned number) {
+    return naaIdentifier(controller.serial, number);
+}
+
+void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
+    const ControllerSpec& c = machine.topology().controllers[index];
+    const std::uint8_t* cdb = exchange.cdb;
+    if (exchange.cdbLength == 0) return exchange.illegalRequest();
+    if (common(exchange)) return;
+    switch (cdb[0]) {
+    case 0x26:
+    case 0x27:
+        if (exchange.cdbLength < 10) return exchange.illegalRequest();
+        return bmic(machine, index, exchange);
+    case 0x12:
+        if (vitalProductData(exchange, 0x0C, c.serial, naaIdentifier(c.serial, 0xFFFF))) return;
+        if (cdb[2] != 0) return exchange.illegalRequest(0x24);
+        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x0C, "VELAR", c.model, c.firmware));
+        return;
+    case 0xC2: {   // REPORT LOGICAL LUNS
+        if (!wantsData(exchange)) return;
+        const std::uint8_t format = cdb[1];
+        const std::size_t entry = format ? 24 : 8;
+        std::vector<std::uint8_t> data(8, 0);
+        for (const auto& [number, record] : machine.state(index).config) {
+            (void)record;
+            if (logicalDriveBlocks(machine.state(index), number) == 0) continue;
+            auto lun = machine.lunAddress(Target{TargetKind::LogicalDrive, index, number});
+            data.insert(data.end(), lun.begin(), lun.end());
+            if (entry == 24) {
+                auto id = naaIdentifier(c.serial, number);
+                data.insert(data.end(), id.begin(), id.end());
+            }
+        }
+        putBig(&data[0], 4, data.size() - 8);
+        data[4] = format;
+        return replyBounded(exchange, data);
+    }
+    case 0xC3: {   // REPORT PHYSICAL LUNS
+        if (!wantsData(exchange)) return;
+        const std::uint8_t format = cdb[1];
+        const std::size_t entry = format ? 24 : 8;
+        std::vector<std::uint8_t> data(8, 0);
+        auto add = [&](const Target& target, std::uint8_t type, const std::string& serial) {
+            auto lun = machine.lunAddress(target);
+            data.insert(data.end(), lun.begin(), lun.end());
+            if (entry == 24) {
+                std::vector<std::uint8_t> rest(16, 0);
+                putBig(&rest[0], 4, 0x50014C50);   // world wide name of the device
+                putBig(&rest[4], 4, fnv(serial));
+                rest[8] = type;
+                data.insert(data.end(), rest.begin(), rest.end());
+            }
+        };
+        for (const auto& d : c.drives)
+            add(Target{TargetKind::PhysicalDrive, index, d.index}, d.interface == "sata" ? 2 : 1, d.serial);
+        for (const auto& e : c.enclosures) add(Target{TargetKind::Enclosure, index, e.index}, 6, e.serial);
+        putBig(&data[0], 4, data.size() - 8);
+        data[4] = format;
+        return replyBounded(exchange, data);
+    }
+    case 0x02:   // scan for new devices
+        return;
+    default: return exchange.illegalRequest();
+    }
+}
+
+void scsiLogicalDrive(Machine& machine, unsigned index, unsigned number, ScsiExchange& exchange) {
+    const ControllerSpec& c = machine.topology().controllers[index];
+    auto& state = machine.state(index);
+    const std::uint64_t blocks = logicalDriveBlocks(state, number);
+    if (blocks == 0) return exchange.checkCondition(5, 0x25);   // no such logical unit
+    if (exchange.cdbLength == 0) return exchange.illegalRequest();
+    if (common(exchange)) return;
+    const std::uint8_t* cdb = exchange.cdb;
+    switch (cdb[0]) {
+    case 0x12: {
+        std::string serial = c.serial;
+        serial += std::to_string(number);
+        if (vitalProductData(exchange, 0x00, serial, naaIdentifier(c.serial, number))) return;
+        if (cdb[2] != 0) return exchange.illegalRequest(0x24);
+        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, "VELAR", "LOGICAL VOLUME", c.firmware));
+        return;
+    }
+    case 0x25:
+    case 0x9E: return readCapacity(exchange, blocks, 512);
+    case 0x5A: return modeSense(exchange, blocks, 512);
+    case 0x28:
+    case 0x2A:
+    case 0x88:
+    case 0x8A: {
+        const bool sixteen = cdb[0] == 0x88 || cdb[0] == 0x8A;
+        const bool write = cdb[0] == 0x2A || cdb[0] == 0x8A;
+        if (exchange.cdbLength < (sixteen ? 16u : 10u)) return exchange.illegalRequest();
+        const std::uint64_t lba = sixteen ? getBig(cdb + 2, 8) : getBig(cdb + 2, 4);
+        const std::uint64_t count = sixteen ? getBig(cdb + 10, 4) : getBig(cdb + 7, 2);
+        if (lba > blocks || count > blocks - lba) return exchange.checkCondition(5, 0x21);   // LBA out of range
+        if (exchange.length < count * 512 || (write ? exchange.direction != 2 : exchange.direction != 0))
+            return exchange.illegalRequest(0x24);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            std::uint8_t* block = exchange.data + i * 512;
+            if (write) {
+                state.blocks[{number, lba + i}].assign(block, block + 512);
+            } else {
+                auto it = state.blocks.find({number, lba + i});
+                if (it == state.blocks.end()) std::memset(block, 0, 512);
+                else std::memcpy(block, it->second.data(), 512);
+            }
+        }
+        exchange.transferred = std::size_t(count * 512);
+        if (write) machine.stateChanged();
+        return;
+    }
+    default: return exchange.illegalRequest();
+    }
+}
+
+void scsiPhysicalDrive(Machine& machine, unsigned index, unsigned number, ScsiExchange& exchange) {
+    const ControllerSpec& c = machine.topology().controllers[index];
+    if (number >= c.drives.size()) return exchange.checkCondition(5, 0x25);
+    const DriveSpec& d = c.drives[number];
+    if (d.status != "ok") return exchange.checkCondition(2, 0x04, 0x03);   // not ready, manual intervention
+    if (exchange.cdbLength == 0) return exchange.illegalRequest();
+    if (common(exchange)) return;
+    const std::uint8_t* cdb = exchange.cdb;
+    switch (cdb[0]) {
+    case 0x12:
+        if (vitalProductData(exchange, 0x00, d.serial, naaIdentifier(d.serial, 0))) return;
+        if (cdb[2] != 0) return exchange.illegalRequest(0x24);
+        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, d.vendor, d.model, d.firmware));
+        return;
+    case 0x25:
+    case 0x9E: return readCapacity(exchange, d.blocks, d.blockSize);
+    case 0x5A: return modeSense(exchange, d.blocks, d.blockSize);
+    default: return exchange.illegalRequest();
+    }
+}
+
+void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchange& exchange) {
+    const ControllerSpec& c = machine.topology().controllers[index];
+    const EnclosureSpec* found = nullptr;
+    for (const auto& e : c.enclosures)
+        if (e.index == number) found = &e;
+    if (!found) return exchange.checkCondition(5, 0x25);
+    const EnclosureSpec& e = *found;
+    if (exchange.cdbLength == 0) return exchange.illegalRequest();
+    if (common(exchange)) return;
+    const std::uint8_t* cdb = exchange.cdb;
+    switch (cdb[0]) {
+    case 0x12:
+        if (vitalProductData(exchange, 0x0D, e.serial, naaIdentifier(e.serial, 0))) return;
+        if (cdb[2] != 0) return exchange.illegalRequest(0x24);
+        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x0D, e.vendor, e.model, e.firmware));
+        return;
+    case 0x1C: {   // RECEIVE DIAGNOSTIC RESULTS
+        if (!(cdb[1] & 0x01) || exchange.cdbLength < 6) return exchange.illegalRequest(0x24);
+        if (!wantsData(exchange)) return;
+        // 22 type descriptor headers: the drive bays first, then one element
+        // of each kind of subcomponent.
+        constexpr unsigned kTypes = 22;
+        auto elements = [&](unsigned type) { return type == 0 ? e.bays : type == 3 || type == 4 ? 2u : 1u; };
+        std::vector<std::uint8_t> data(8, 0);
+        data[0] = cdb[2];
+        if (cdb[2] == 0x01) {
+            std::vector<std::uint8_t> descriptor(40, 0);
+            descriptor[2] = kTypes;
+            descriptor[3] = 36;
+            putBig(&descriptor[4], 8, 0x50014C5000000000ull | fnv(e.serial));
+            putText(&descriptor[12], 8, e.vendor);
+            putText(&descriptor[20], 16, e.model);
+            putText(&descriptor[36], 4, e.firmware);
+            data.insert(data.end(), descriptor.begin(), descriptor.end());
+            for (unsigned t = 0; t < kTypes; ++t)
+                data.insert(data.end(), {std::uint8_t(t == 0 ? 0x17 : 0x80 + t), std::uint8_t(elements(t)), 0, 0});
+        } else if (cdb[2] == 0x07) {
+            for (unsigned t = 0; t < kTypes; ++t) {
+                data.insert(data.end(), {0, 0, 0, 4});   // overall descriptor: the version
+                std::uint8_t version[4];
+                putText(version, 4, e.firmware);
+                data.insert(data.end(), version, version + 4);
+                for (unsigned k = 0; k < elements(t); ++k) data.insert(data.end(), {0, 0, 0, 0});
+            }
+        } else {
+            return exchange.illegalRequest(0x24);
+        }
+        putBig(&data[2], 2, data.size() - 4);
+        return replyBounded(exchange, data);
+    }
+    case 0x3C: {   // READ BUFFER, mode 1 buffer 0xD0: subcomponent versions
+        if (exchange.cdbLength < 10 || (cdb[1] & 0x1F) != 0x01 || cdb[2] != 0xD0) return exchange.illegalRequest(0x24);
+        if (!wantsData(exchange)) return;
+        std::vector<std::uint8_t> data(164, 0);
+        putBig(&data[2], 2, 2);
+        const unsigned kinds[] = {0, 1};
+        for (unsigned i = 0; i < 2; ++i) {
+            std::uint8_t* entry = &data[4 + 8 * i];
+            entry[0] = 0x10;
+            entry[2] = std::uint8_t(kinds[i]);
+            putText(entry + 4, 4, e.firmware);
+        }
+        return replyBounded(exchange, data);
+    }
+    default: return exchange.illegalRequest();
+    }
+}
+
+} // namespace sim::answers

@@ -1,0 +1,417 @@
+#include "sim/Topology.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <sstream>
+
+namespace sim {
+
+std::string DriveSpec::location() const { return port + ":" + std::to_string(box) + ":" + std::to_string(bay); }
+
+const DriveSpec* ControllerSpec::findDrive(const std::string& location) const {
+    for (const auto& drive : drives)
+        if (drive.location() == location) return &drive;
+    return nullptr;
+}
+
+const ArraySpec* ControllerSpec::findArray(const std::string& name) const {
+    for (const auto& array : arrays)
+        if (array.name == name) return &array;
+    return nullptr;
+}
+
+namespace {
+
+struct Fail {
+    std::string message;
+};
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    int base = 10;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        begin += 2;
+    }
+    auto [ptr, ec] = std::from_chars(begin, end, out, base);
+    return ec == std::errc() && ptr == end;
+}
+
+template <typename T>
+T number(const std::string& key, const std::string& value) {
+    T out{};
+    if (!parseNumber(value, out)) throw Fail{"bad number for " + key + ": " + value};
+    return out;
+}
+
+bool flag(const std::string& key, const std::string& value) {
+    if (value == "yes" || value == "on" || value == "true") return true;
+    if (value == "no" || value == "off" || value == "false") return false;
+    throw Fail{"bad switch for " + key + ": " + value};
+}
+
+std::vector<std::string> splitList(const std::string& value) {
+    std::vector<std::string> out;
+    std::string item;
+    std::istringstream in(value);
+    while (std::getline(in, item, ','))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+// "1I:1:1-4" stands for four locations.
+std::vector<std::string> expandLocations(const std::string& value) {
+    std::vector<std::string> out;
+    for (const auto& item : splitList(value)) {
+        auto colon = item.rfind(':');
+        auto dash = item.find('-', colon == std::string::npos ? 0 : colon);
+        if (colon == std::string::npos || dash == std::string::npos) {
+            out.push_back(item);
+            continue;
+        }
+        unsigned first = number<unsigned>("bay", item.substr(colon + 1, dash - colon - 1));
+        unsigned last = number<unsigned>("bay", item.substr(dash + 1));
+        if (last < first || last - first > 4096) throw Fail{"bad bay range: " + item};
+        for (unsigned bay = first; bay <= last; ++bay) out.push_back(item.substr(0, colon + 1) + std::to_string(bay));
+    }
+    return out;
+}
+
+// Splits a line into words; a word may be a key="value with blanks".
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) out.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (quoted) throw Fail{"unbalanced quote"};
+    if (any) out.push_back(word);
+    return out;
+}
+
+std::pair<std::uint16_t, std::uint16_t> idPair(const std::string& key, const std::string& value) {
+    auto colon = value.find(':');
+    if (colon == std::string::npos) throw Fail{"expected vvvv:dddd for " + key};
+    std::uint16_t a = 0, b = 0;
+    if (!parseNumber("0x" + value.substr(0, colon), a) || !parseNumber("0x" + value.substr(colon + 1), b))
+        throw Fail{"bad id for " + key + ": " + value};
+    return {a, b};
+}
+
+std::uint64_t blocksOf(const std::string& key, const std::string& value, unsigned blockSize) {
+    auto bytes = parseByteSize(value);
+    if (bytes) return *bytes / blockSize;
+    return number<std::uint64_t>(key, value);
+}
+
+class Parser {
+public:
+    Topology topology;
+
+    void line(const std::vector<std::string>& w) {
+        const std::string& kind = w[0];
+        std::map<std::string, std::string> values;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            auto eq = w[i].find('=');
+            if (eq == std::string::npos || eq == 0) throw Fail{"expected key=value: " + w[i]};
+            values[w[i].substr(0, eq)] = w[i].substr(eq + 1);
+        }
+        if (kind == "machine") return machine(values);
+        if (kind == "controller") return controller(values);
+        if (kind == "fault") return fault(values);
+        if (kind != "drive" && kind != "enclosure" && kind != "array" && kind != "logicaldrive" && kind != "ld")
+            throw Fail{"unknown line kind: " + kind};
+        if (topology.controllers.empty()) throw Fail{kind + " before any controller"};
+        if (kind == "drive") return drive(values);
+        if (kind == "enclosure") return enclosure(values);
+        if (kind == "array") return array(values);
+        if (kind == "logicaldrive" || kind == "ld") return logicalDrive(values);
+        throw Fail{"unknown line kind: " + kind};
+    }
+
+    void finish() {
+        for (auto& c : topology.controllers) finishController(c);
+    }
+
+private:
+    ControllerSpec& current() { return topology.controllers.back(); }
+
+    static void unknown(const std::string& kind, const std::string& key) { throw Fail{"unknown " + kind + " key: " + key}; }
+
+    void machine(const std::map<std::string, std::string>& values) {
+        for (const auto& [k, v] : values) {
+            if (k == "name") topology.name = v;
+            else unknown("machine", k);
+        }
+    }
+
+    void controller(const std::map<std::string, std::string>& values) {
+        ControllerSpec c;
+        c.slot = unsigned(topology.controllers.size() + 1);
+        for (const auto& [k, v] : values) {
+            if (k == "slot") c.slot = number<unsigned>(k, v);
+            else if (k == "pci") c.pciAddress = v;
+            else if (k == "id") std::tie(c.vendorId, c.deviceId) = idPair(k, v);
+            else if (k == "board") std::tie(c.subsystemVendorId, c.subsystemDeviceId) = idPair(k, v);
+            else if (k == "driver") c.driver = v;
+            else if (k == "driver-version") c.driverVersion = v;
+            else if (k == "serial") c.serial = v;
+            else if (k == "firmware") c.firmware = v;
+            else if (k == "model") c.model = v;
+            else if (k == "max-logical") c.maxLogical = number<unsigned>(k, v);
+            else if (k == "max-physical") c.maxPhysical = number<unsigned>(k, v);
+            else if (k == "mode") {
+                if (v != "raid" && v != "hba" && v != "mixed") throw Fail{"bad mode: " + v};
+                c.mode = v;
+            } else if (k == "cache") c.cacheMiB = number<unsigned>(k, v);
+            else if (k == "encryption") c.encryption = flag(k, v);
+            else if (k == "ssd-cache") c.ssdCache = flag(k, v);
+            else if (k == "ports") {
+                for (const auto& port : splitList(v)) {
+                    if (port.empty() || (port.back() != 'I' && port.back() != 'E'))
+                        throw Fail{"port names end in I (internal) or E (external): " + port};
+                    (port.back() == 'I' ? c.internalPorts : c.externalPorts).push_back(port);
+                }
+            } else unknown("controller", k);
+        }
+        if (c.pciAddress.size() != 12 || c.pciAddress[4] != ':' || c.pciAddress[7] != ':' || c.pciAddress[10] != '.')
+            throw Fail{"pci address must read dddd:bb:dd.f: " + c.pciAddress};
+        if (c.serial.empty()) c.serial = "SIMC" + std::to_string(topology.controllers.size() + 1) + "0000001";
+        for (const auto& other : topology.controllers)
+            if (other.pciAddress == c.pciAddress) throw Fail{"two controllers at " + c.pciAddress};
+        topology.controllers.push_back(std::move(c));
+    }
+
+    void drive(const std::map<std::string, std::string>& values) {
+        DriveSpec d;
+        std::string bays = "1", size;
+        for (const auto& [k, v] : values) {
+            if (k == "port") d.port = v;
+            else if (k == "box") d.box = number<unsigned>(k, v);
+            else if (k == "bay") bays = v;
+            else if (k == "model") d.model = v;
+            else if (k == "vendor") d.vendor = v;
+            else if (k == "serial") d.serial = v;
+            else if (k == "firmware") d.firmware = v;
+            else if (k == "size") size = v;
+            else if (k == "block") d.blockSize = number<unsigned>(k, v);
+            else if (k == "interface") {
+                if (v != "sas" && v != "sata" && v != "nvme") throw Fail{"bad interface: " + v};
+                d.interface = v;
+            } else if (k == "rpm") d.rpm = number<unsigned>(k, v);
+            else if (k == "status") {
+                if (v != "ok" && v != "failed" && v != "offline") throw Fail{"bad drive status: " + v};
+                d.status = v;
+            } else unknown("drive", k);
+        }
+        if (d.port.empty()) throw Fail{"drive without port"};
+        if (d.blockSize != 512 && d.blockSize != 4096) throw Fail{"block size must be 512 or 4096"};
+        if (size.empty()) throw Fail{"drive without size"};
+        d.blocks = blocksOf("size", size, d.blockSize);
+        auto locations = expandLocations(d.port + ":" + std::to_string(d.box) + ":" + bays);
+        std::string serialBase = d.serial;
+        for (const auto& location : locations) {
+            DriveSpec one = d;
+            one.bay = unsigned(std::stoul(location.substr(location.rfind(':') + 1)));
+            if (current().findDrive(one.location())) throw Fail{"two drives at " + one.location()};
+            if (serialBase.empty() || locations.size() > 1)
+                one.serial = (serialBase.empty() ? "SIMD" : serialBase) + std::to_string(current().slot) +
+                             std::to_string(current().drives.size() + 1000);
+            one.index = unsigned(current().drives.size());
+            current().drives.push_back(one);
+        }
+    }
+
+    void enclosure(const std::map<std::string, std::string>& values) {
+        EnclosureSpec e;
+        for (const auto& [k, v] : values) {
+            if (k == "port") e.port = v;
+            else if (k == "box") e.box = number<unsigned>(k, v);
+            else if (k == "bays") e.bays = number<unsigned>(k, v);
+            else if (k == "vendor") e.vendor = v;
+            else if (k == "model") e.model = v;
+            else if (k == "serial") e.serial = v;
+            else if (k == "firmware") e.firmware = v;
+            else unknown("enclosure", k);
+        }
+        if (e.port.empty()) throw Fail{"enclosure without port"};
+        if (e.serial.empty()) e.serial = "SIME" + std::to_string(current().slot) + e.port + std::to_string(e.box);
+        current().enclosures.push_back(e);
+    }
+
+    void array(const std::map<std::string, std::string>& values) {
+        ArraySpec a;
+        for (const auto& [k, v] : values) {
+            if (k == "name") a.name = v;
+            else if (k == "drives") a.drives = expandLocations(v);
+            else if (k == "spares") a.spares = expandLocations(v);
+            else unknown("array", k);
+        }
+        if (a.name.empty()) throw Fail{"array without name"};
+        if (a.drives.empty()) throw Fail{"array " + a.name + " without drives"};
+        if (current().findArray(a.name)) throw Fail{"two arrays named " + a.name};
+        for (const auto& location : a.drives)
+            if (!current().findDrive(location)) throw Fail{"array " + a.name + " names no drive at " + location};
+        for (const auto& location : a.spares)
+            if (!current().findDrive(location)) throw Fail{"array " + a.name + " names no spare at " + location};
+        current().arrays.push_back(a);
+    }
+
+    void logicalDrive(const std::map<std::string, std::string>& values) {
+        LogicalDriveSpec l;
+        l.number = unsigned(current().logicalDrives.size());
+        std::string size;
+        for (const auto& [k, v] : values) {
+            if (k == "number") l.number = number<unsigned>(k, v);
+            else if (k == "array") l.array = v;
+            else if (k == "raid") l.raid = number<unsigned>(k, v);
+            else if (k == "strip") l.stripKiB = number<unsigned>(k, v);
+            else if (k == "size") size = v;
+            else if (k == "label") l.label = v;
+            else if (k == "block") l.blockDevice = v;
+            else if (k == "status") l.status = v;
+            else unknown("logicaldrive", k);
+        }
+        const ArraySpec* a = current().findArray(l.array);
+        if (!a) throw Fail{"logical drive on unknown array: " + l.array};
+        for (const auto& other : current().logicalDrives)
+            if (other.number == l.number) throw Fail{"two logical drives numbered " + std::to_string(l.number)};
+        if (l.number >= current().maxLogical) throw Fail{"logical drive number beyond the controller's limit"};
+        if (!size.empty()) l.blocks = blocksOf("size", size, 512);
+        std::uint64_t smallest = UINT64_MAX;
+        for (const auto& location : a->drives) {
+            const DriveSpec* d = current().findDrive(location);
+            smallest = std::min(smallest, d->blocks * (d->blockSize / 512));
+        }
+        std::uint64_t capacity = raidCapacityBlocks(l.raid, a->drives.size(), smallest);
+        if (capacity == 0) throw Fail{"RAID " + std::to_string(l.raid) + " cannot be built on array " + a->name};
+        if (l.blocks == 0) {
+            // What the array still holds after the logical drives before this one.
+            std::uint64_t used = 0;
+            for (const auto& other : current().logicalDrives)
+                if (other.array == l.array) used += other.blocks;
+            l.blocks = capacity > used ? capacity - used : 0;
+        }
+        if (l.blocks == 0) throw Fail{"no room left on array " + a->name};
+        current().logicalDrives.push_back(l);
+    }
+
+    void fault(const std::map<std::string, std::string>& values) {
+        FaultSpec f;
+        for (const auto& [k, v] : values) {
+            if (k == "bmic") f.bmicOpcode = number<std::uint8_t>(k, v);
+            else if (k == "scsi") f.scsiOpcode = number<std::uint8_t>(k, v);
+            else if (k == "target") f.target = v;
+            else if (k == "times") {
+                if (v != "once" && v != "always") throw Fail{"times is once or always"};
+                f.once = v == "once";
+            } else if (k == "errno") f.error = number<int>(k, v);
+            else if (k == "status") f.scsiStatus = number<std::uint8_t>(k, v);
+            else if (k == "command-status") f.commandStatus = number<std::uint16_t>(k, v);
+            else if (k == "sense") {
+                unsigned key = 0, asc = 0, ascq = 0;
+                std::string text = v;
+                std::replace(text.begin(), text.end(), '/', ' ');
+                std::istringstream in(text);
+                in >> std::hex >> key >> asc >> ascq;
+                if (!in || key > 0xF || asc > 0xFF || ascq > 0xFF) throw Fail{"sense reads KEY/ASC/ASCQ in hex"};
+                f.senseKey = std::uint8_t(key);
+                f.asc = std::uint8_t(asc);
+                f.ascq = std::uint8_t(ascq);
+            } else unknown("fault", k);
+        }
+        if (!f.bmicOpcode && !f.scsiOpcode && f.target.empty()) throw Fail{"fault matches nothing"};
+        topology.faults.push_back(f);
+    }
+
+    void finishController(ControllerSpec& c) {
+        if (c.internalPorts.empty() && c.externalPorts.empty()) {
+            for (const auto& d : c.drives) {
+                auto& list = (!d.port.empty() && d.port.back() == 'E') ? c.externalPorts : c.internalPorts;
+                if (std::find(list.begin(), list.end(), d.port) == list.end()) list.push_back(d.port);
+            }
+        }
+        // Enclosure processors follow the drives in the controller's device numbering.
+        unsigned next = unsigned(c.drives.size());
+        for (auto& e : c.enclosures) e.index = next++;
+        std::sort(c.logicalDrives.begin(), c.logicalDrives.end(),
+                  [](const LogicalDriveSpec& a, const LogicalDriveSpec& b) { return a.number < b.number; });
+    }
+};
+
+} // namespace
+
+std::optional<std::uint64_t> parseByteSize(const std::string& text) {
+    static const std::pair<const char*, std::uint64_t> units[] = {
+        {"KiB", 1ull << 10}, {"MiB", 1ull << 20}, {"GiB", 1ull << 30}, {"TiB", 1ull << 40},
+        {"KB", 1000ull},     {"MB", 1000000ull},  {"GB", 1000000000ull}, {"TB", 1000000000000ull},
+    };
+    for (const auto& [unit, factor] : units) {
+        std::string u = unit;
+        if (text.size() > u.size() && text.compare(text.size() - u.size(), u.size(), u) == 0) {
+            std::uint64_t value = 0;
+            if (!parseNumber(text.substr(0, text.size() - u.size()), value)) return std::nullopt;
+            if (value > UINT64_MAX / factor) return std::nullopt;
+            return value * factor;
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint64_t raidCapacityBlocks(unsigned raid, std::size_t n, std::uint64_t member) {
+    switch (raid) {
+    case 0: return n >= 1 ? member * n : 0;
+    case 1: return n == 2 ? member : 0;
+    case 10: return n >= 2 && n % 2 == 0 ? member * (n / 2) : 0;
+    case 5: return n >= 3 ? member * (n - 1) : 0;
+    case 6: return n >= 4 ? member * (n - 2) : 0;
+    case 50: return n >= 6 && n % 2 == 0 ? member * (n - 2) : 0;
+    case 60: return n >= 8 && n % 2 == 0 ? member * (n - 4) : 0;
+    default: return 0;
+    }
+}
+
+std::optional<Topology> parseTopology(const std::string& text, std::string* error) {
+    Parser parser;
+    std::istringstream in(text);
+    std::string line;
+    unsigned number = 0;
+    try {
+        while (std::getline(in, line)) {
+            ++number;
+            auto hash = line.find('#');
+            // A '#' inside quotes belongs to the value.
+            if (hash != std::string::npos && std::count(line.begin(), line.begin() + long(hash), '"') % 2 == 0)
+                line.erase(hash);
+            auto w = words(line);
+            if (w.empty()) continue;
+            parser.line(w);
+        }
+        parser.finish();
+    } catch (const Fail& fail) {
+        if (error) *error = "line " + std::to_string(number) + ": " + fail.message;
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        if (error) *error = "line " + std::to_string(number) + ": " + e.what();
+        return std::nullopt;
+    }
+    return parser.topology;
+}
+
+} // namespace sim

@@ -1,0 +1,124 @@
+#pragma once
+// The description of a simulated machine: its controllers with their drives,
+// enclosures, arrays and logical drives, and the faults to inject. It is read
+// from a small line-oriented text (see sim/machines/demo.topology for the
+// format, documented in its header).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct DriveSpec {
+    std::string port;            // "1I", "2E", ...
+    unsigned box = 1;
+    unsigned bay = 1;
+    std::string model = "SIMDISK";
+    std::string vendor = "ATA";
+    std::string serial;
+    std::string firmware = "0001";
+    std::uint64_t blocks = 0;    // in units of blockSize
+    unsigned blockSize = 512;
+    std::string interface = "sas";   // sas, sata, nvme
+    unsigned rpm = 0;                // 0: solid state
+    std::string status = "ok";      // ok, failed, offline
+    unsigned index = 0;              // controller's physical drive number
+
+    std::string location() const;   // "1I:1:3"
+    bool solidState() const { return rpm == 0; }
+};
+
+struct EnclosureSpec {
+    std::string port;
+    unsigned box = 1;
+    unsigned bays = 8;
+    std::string vendor = "SIMENC";
+    std::string model = "SIM BACKPLANE";
+    std::string serial;
+    std::string firmware = "0100";
+    unsigned index = 0;   // device number in the physical LUN report
+};
+
+struct ArraySpec {
+    std::string name;                  // "A", "B", ...
+    std::vector<std::string> drives;   // drive locations
+    std::vector<std::string> spares;
+};
+
+struct LogicalDriveSpec {
+    unsigned number = 0;      // controller's logical drive number (0-based)
+    std::string array;
+    unsigned raid = 0;        // 0, 1, 5, 6, 10, 50, 60
+    unsigned stripKiB = 256;
+    std::uint64_t blocks = 0; // 512-byte blocks; 0: all the array can give
+    std::string label;
+    std::string blockDevice;  // "sda"; empty: assigned in order
+    std::string status = "ok";
+};
+
+struct FaultSpec {
+    std::optional<std::uint8_t> bmicOpcode;  // matches a BMIC command
+    std::optional<std::uint8_t> scsiOpcode;  // matches CDB byte 0
+    std::string target;                     // "", "controller", "ld:N", "drive:LOC"
+    bool once = false;
+    // What the command gets instead of its answer.
+    int error = 0;                           // errno of the ioctl itself when not 0
+    std::uint8_t scsiStatus = 2;             // CHECK CONDITION by default
+    std::uint8_t senseKey = 4;               // hardware error
+    std::uint8_t asc = 0x44;
+    std::uint8_t ascq = 0;
+    std::uint16_t commandStatus = 0;
+};
+
+struct ControllerSpec {
+    unsigned slot = 0;
+    std::string pciAddress = "0000:0b:00.0";
+    std::uint16_t vendorId = 0x1C5E;
+    std::uint16_t deviceId = 0x0A10;
+    std::uint16_t subsystemVendorId = 0x1C5E;
+    std::uint16_t subsystemDeviceId = 0x103C;
+    std::string driver = "qzva";
+    std::string driverVersion = "3.4.20";
+    std::string serial;
+    std::string firmware = "1.04";
+    std::string model = "SIM RAID";
+    unsigned maxLogical = 64;
+    unsigned maxPhysical = 256;
+    std::string mode = "raid";   // raid, hba, mixed
+    unsigned cacheMiB = 0;       // 0: no cache module
+    bool encryption = false;     // answers the encryption senses
+    bool ssdCache = false;       // answers the SSD-cache senses
+    std::vector<std::string> internalPorts;
+    std::vector<std::string> externalPorts;
+    std::vector<DriveSpec> drives;
+    std::vector<EnclosureSpec> enclosures;
+    std::vector<ArraySpec> arrays;
+    std::vector<LogicalDriveSpec> logicalDrives;
+
+    std::uint32_t boardId() const { return std::uint32_t(subsystemVendorId) << 16 | subsystemDeviceId; }
+    const DriveSpec* findDrive(const std::string& location) const;
+    const ArraySpec* findArray(const std::string& name) const;
+};
+
+struct Topology {
+    std::string name;
+    std::vector<ControllerSpec> controllers;
+    std::vector<FaultSpec> faults;
+};
+
+// Parses a topology text. On a fault, returns nullopt and describes it
+// (with its line number) in *error.
+std::optional<Topology> parseTopology(const std::string& text, std::string* error = nullptr);
+
+// Sizes accept a plain number of blocks or a number with one of the units
+// KB, MB, GB, TB (powers of 1000) or KiB, MiB, GiB, TiB; the result is bytes
+// when a unit is given, nullopt for anything else.
+std::optional<std::uint64_t> parseByteSize(const std::string& text);
+
+// Blocks that a RAID level gives over the given member drives (each holding
+// memberBlocks usable blocks); 0 when the level cannot be built on them.
+std::uint64_t raidCapacityBlocks(unsigned raid, std::size_t members, std::uint64_t memberBlocks);
+
+} // namespace sim
