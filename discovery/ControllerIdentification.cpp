@@ -1,9 +1,9 @@
 #include "discovery/ControllerIdentification.h"
 
+#include "common/Convertible.h"
 #include "discovery/ControllerModelRows.h"
 #include "discovery/GlobalCapabilityMask.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -14,19 +14,6 @@ namespace {
 constexpr const char* kNamePrefix = "ATTR_VALUE_CONTROLLER_NAME_";
 constexpr const char* kFamilyPrefix = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_";
 constexpr const char* kPciRowFamily = "GLENMOOR";
-
-// Decimal digits after leading blanks and an optional sign; stops at the
-// first other character, 0 without digits. Wraps like an unsigned number.
-std::uint32_t decimalToUInt32(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::uint32_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
-    return negative ? 0u - value : value;
-}
 
 std::vector<PciIdControllerEntry> buildPciTable() {
     std::vector<PciIdControllerEntry> table;
@@ -75,8 +62,8 @@ void buildMapsIfNeeded() {
 
 bool FindPciIdControllerName(const std::string& boardId, const std::string& pciId, std::string& name) {
     if (boardId.empty()) return false;
-    std::uint32_t board = decimalToUInt32(boardId);
-    std::uint32_t pci = decimalToUInt32(pciId);
+    std::uint32_t board = Common::Convertible::toUInt32(boardId);
+    std::uint32_t pci = Common::Convertible::toUInt32(pciId);
     for (const auto& row : pciTable()) {
         if (row.subsystemVendorId == 0) break;
         if (row.subsystemVendorId == (board >> 16) && row.vendorId == (pci >> 16) &&

@@ -1,5 +1,6 @@
 #include "transport/AdapterEnumeration.h"
 
+#include "common/Convert.h"
 #include "discovery/ControllerIdentification.h"
 #include "transport/AdapterIdentity.h"
 #include "transport/DeviceNode.h"
@@ -17,19 +18,6 @@ namespace {
 
 constexpr const char* kCissControllerAddress = "CISS:0000000000000000";
 constexpr int kMaxCsmiIndex = 255;
-
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0, last = text.size();
-    auto blank = [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
-std::string upper(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string firstLine(const std::string& path) {
     Core::SysMod::FileInfo entry(path);
@@ -105,7 +93,7 @@ void walkScsiHosts(std::list<std::string>& arrayControllers, std::list<std::stri
     FileInfoList found;
     FindAllMatches(hosts, "host*", found, true, false);
     for (auto& host : found) {
-        std::string procName = trimmed(firstLine(host.Path() + "/proc_name"));
+        std::string procName = Common::trim(firstLine(host.Path() + "/proc_name"));
         DescriptorFields fields;
         fields[Descriptor::kPciIdentity] = fields[Descriptor::kPciSubsystem] = fields[Descriptor::kPciClass] = "0000";
         fields[Descriptor::kPciLocation] = "0000000000";
@@ -143,7 +131,7 @@ void walkScsiHosts(std::list<std::string>& arrayControllers, std::list<std::stri
 
 std::string makePciAddressKey(const std::string& name) {
     if (name.size() != 12 || name[4] != ':' || name[7] != ':' || name[10] != '.') return {};
-    return upper(name.substr(0, 4) + name.substr(5, 2) + name.substr(8, 2) + "0" + name.substr(11, 1));
+    return Common::toUpper(name.substr(0, 4) + name.substr(5, 2) + name.substr(8, 2) + "0" + name.substr(11, 1));
 }
 
 void enumerateAdapters(std::list<std::string>& arrayControllers, std::list<std::string>& csmiAdapters,
@@ -161,7 +149,7 @@ void enumerateAdapters(std::list<std::string>& arrayControllers, std::list<std::
         std::string deviceDirectory = RealPath(entry.Path());
         std::string classLine = firstLine(deviceDirectory + "/class");
         if (classLine.compare(0, 4, "0x01") != 0 && classLine.compare(0, 4, "0xff") != 0) continue;
-        std::string classCode = trimmed(classLine.substr(2));
+        std::string classCode = Common::trim(classLine.substr(2));
         Core::SysMod::FileInfo directory(deviceDirectory);
         if (!hasEntry(directory, "driver") || !hasEntry(directory, "vendor") || !hasEntry(directory, "device") ||
             !hasEntry(directory, "subsystem_vendor") || !hasEntry(directory, "subsystem_device"))
@@ -181,8 +169,8 @@ void enumerateAdapters(std::list<std::string>& arrayControllers, std::list<std::
         DescriptorFields fields;
         fields[Descriptor::kDriverModule] = fields[Descriptor::kDriverName] = driver;
         fields[Descriptor::kControllerKey] = deviceDirectory;
-        fields[Descriptor::kPciIdentity] = upper(id);
-        fields[Descriptor::kPciSubsystem] = upper(subsystem);
+        fields[Descriptor::kPciIdentity] = Common::toUpper(id);
+        fields[Descriptor::kPciSubsystem] = Common::toUpper(subsystem);
         fields[Descriptor::kPciClass] = classCode;
 
         EnStorageAdapterType type = ADAPTER_OTHER;

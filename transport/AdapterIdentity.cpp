@@ -1,5 +1,7 @@
 #include "transport/AdapterIdentity.h"
 
+#include "common/Convert.h"
+#include "common/DebugLog.h"
 #include "transport/FileUtilities.h"
 #include "transport/DeviceNode.h"
 #include "transport/ScsiPassthrough.h"
@@ -8,15 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    std::size_t first = 0, last = text.size();
-    auto blank = [&](char c) { return c == '\0' || std::string_view(blanks).find(c) != std::string_view::npos; };
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
 
 std::string firstLine(const std::string& path) {
     Core::SysMod::FileInfo entry(path);
@@ -119,7 +112,11 @@ bool identifyArrayController(DescriptorFields& fields, std::list<std::string>& a
         if (!ReadAacAdapterInfo(fields)) return false;
     } else if (kind == ADAPTER_ARRAY_CONTROLLER) {
         DeviceNode node;
-        if (!node.Open(fields, false)) return false;
+        if (!node.Open(fields, false)) {
+            DebugTraceLevel(8, "Unable to open node for VelarArray. BaseID: %s. Node: %s",
+                            fields[Descriptor::kControllerKey].c_str(), fields[Descriptor::kNode].c_str());
+            return false;
+        }
         std::uint32_t error = 0;
         std::uint32_t version = 0;
         if (NodeIoctl(node.fd, LinuxIoctl::kTwcissGetDriverVersion, &version, error)) {
@@ -140,16 +137,23 @@ bool identifyArrayController(DescriptorFields& fields, std::list<std::string>& a
         std::uint8_t scsiStatus = 0;
         if (SendSCSIPassthrough(error, node, Descriptor::kTransportScsiGeneric, fields[Descriptor::kAddress],
                                 fields[Descriptor::kAttachedAddress], fields[Descriptor::kDeviceKind], 0, cdb,
-                                sizeof cdb, page, length, 10, nullptr, senseLength, scsiStatus) &&
-            page[3] > 4) {
-            std::size_t count = std::min<std::size_t>(page[3], sizeof page - 4);
-            fields[Descriptor::kSerialNumber] = trimmed(std::string(reinterpret_cast<char*>(page + 4), count));
+                                sizeof cdb, page, length, 10, nullptr, senseLength, scsiStatus)) {
+            if (page[3] > 4) {
+                std::size_t count = std::min<std::size_t>(page[3], sizeof page - 4);
+                fields[Descriptor::kSerialNumber] = Common::trim(std::string(reinterpret_cast<char*>(page + 4), count));
+            }
+        } else {
+            DebugTraceLevel(8, "SCSI Inquiry command failed. Code: %d. BaseID: %s. Node: %s", static_cast<int>(error),
+                            fields[Descriptor::kControllerKey].c_str(), fields[Descriptor::kNode].c_str());
         }
         node.Close();
     } else {
         return false;
     }
     fields[Descriptor::kSlot] = "UNKNOWN";
+    DebugTraceLevel(8, "Discovered Velar Array Controller. BaseID: %s. Node: %s. Driver ID: %s",
+                    fields[Descriptor::kControllerKey].c_str(), fields[Descriptor::kNode].c_str(),
+                    fields[Descriptor::kDriverName].c_str());
     arrayControllers.push_back(BuildDeviceDescriptor(fields));
     return true;
 }
@@ -181,10 +185,10 @@ std::string PciNameDatabase::lookup(const std::string& id) const {
     std::size_t i = 0;
     while (i < m_lines.size() && m_lines[i].compare(0, vendorId.size(), vendorId) != 0) ++i;
     if (i == m_lines.size()) return {};
-    std::string vendor = m_lines[i].size() > 5 ? trimmed(m_lines[i].substr(5)) : std::string();
+    std::string vendor = m_lines[i].size() > 5 ? Common::trim(m_lines[i].substr(5)) : std::string();
     for (++i; i < m_lines.size(); ++i)
         if (m_lines[i].compare(0, deviceId.size(), deviceId) == 0)
-            return m_lines[i].size() > 6 ? trimmed(m_lines[i].substr(6)) : std::string();
+            return m_lines[i].size() > 6 ? Common::trim(m_lines[i].substr(6)) : std::string();
     return "Adapter: " + vendor;
 }
 

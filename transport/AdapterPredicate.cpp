@@ -1,5 +1,6 @@
 #include "transport/AdapterPredicate.h"
 
+#include "common/SystemText.h"
 #include "discovery/AllowedControllers.h"
 #include "discovery/ControllerIdentification.h"
 #include "transport/AdapterIterator.h"
@@ -34,30 +35,12 @@ bool StorageAdapterDiscoveryPredicate::operator()(const DescriptorFields&, EnSto
 
 } // namespace Interface::SysMod::Discovery
 
-namespace {
-
-// 1 to 8 hexadecimal digits of either case and nothing else.
-bool parseHex32(const std::string& text, std::uint32_t& value) {
-    if (text.empty() || text.size() > 8) return false;
-    value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
-        value = (value << 4) | static_cast<std::uint32_t>(digit);
-    }
-    return true;
-}
-
-} // namespace
-
 bool StorageAdapterIterator::IteratorDiscoveryPredicate::operator()(
     const DescriptorFields& fields, Interface::SysMod::Discovery::EnStorageAdapterType& type) const {
     using namespace Interface::SysMod::Discovery;
     std::uint32_t boardId = 0, pciId = 0;
-    if (parseHex32(fields[Descriptor::kPciSubsystem], boardId) && parseHex32(fields[Descriptor::kPciIdentity], pciId)) {
+    if (Common::parseHex32(fields[Descriptor::kPciSubsystem], boardId) == 0 &&
+        Common::parseHex32(fields[Descriptor::kPciIdentity], pciId) == 0) {
         char board[16], pci[16];
         std::snprintf(board, sizeof board, "%u", boardId);
         std::snprintf(pci, sizeof pci, "%u", pciId);

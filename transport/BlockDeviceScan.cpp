@@ -1,5 +1,6 @@
 #include "transport/BlockDeviceScan.h"
 
+#include "common/Convert.h"
 #include "transport/AdapterPredicate.h"
 #include "transport/DeviceNode.h"
 #include "transport/FileUtilities.h"
@@ -15,17 +16,9 @@ namespace {
 
 constexpr unsigned long kHdioGetIdentity = 0x030D;
 
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0, last = text.size();
-    auto blank = [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
 std::string firstLine(const std::string& path) {
     Core::SysMod::FileInfo entry(path);
-    return trimmed(ReadFirstLine(entry));
+    return Common::trim(ReadFirstLine(entry));
 }
 
 // A mount-table field with its octal escapes (\040 for a blank) decoded.
@@ -54,7 +47,7 @@ void readMountTable(const char* path, bool swapOnly) {
         std::string device, mountPoint;
         if (!(words >> device >> mountPoint) || device[0] == '#') continue;
         device = unescape(device);
-        mountPoint = trimmed(unescape(mountPoint));
+        mountPoint = Common::trim(unescape(mountPoint));
         if (swapOnly && mountPoint != "swap") continue;
         auto it = map.find(device);
         if (it == map.end()) map.emplace(device, mountPoint);
@@ -75,10 +68,10 @@ bool mounted(const std::string& node) {
 
 bool usable(const std::string& directory, bool ignoreRemovable) {
     Core::SysMod::FileInfo size(directory + "/size");
-    if (size.IsRegular() && trimmed(ReadFirstLine(size)) == "0") return false;
+    if (size.IsRegular() && Common::trim(ReadFirstLine(size)) == "0") return false;
     if (ignoreRemovable) return true;
     Core::SysMod::FileInfo removable(directory + "/removable");
-    return !(removable.IsRegular() && trimmed(ReadFirstLine(removable)) == "1");
+    return !(removable.IsRegular() && Common::trim(ReadFirstLine(removable)) == "1");
 }
 
 bool inquiry(DeviceNode& node, std::uint8_t pageCode, std::uint8_t (&page)[96]) {
@@ -174,7 +167,7 @@ std::uint32_t scanBlockDevices(const std::string& adapterDescriptor, std::list<s
                 for (std::size_t i = 4; i < listEnd; ++i) serialPage |= page[i] == 0x80;
                 if (serialPage && inquiry(handle, 0x80, page) && page[3] > 4) {
                     std::size_t length = std::min<std::size_t>(page[3], sizeof page - 4);
-                    fields[Descriptor::kSerialNumber] = trimmed(std::string(reinterpret_cast<char*>(page + 4), length));
+                    fields[Descriptor::kSerialNumber] = Common::trim(std::string(reinterpret_cast<char*>(page + 4), length));
                 }
             }
             if (!(scsi && !fields[Descriptor::kUniqueVolumeId].empty())) {
@@ -187,7 +180,7 @@ std::uint32_t scanBlockDevices(const std::string& adapterDescriptor, std::list<s
                         ata = true;
                         if (fields[Descriptor::kSerialNumber].empty())
                             fields[Descriptor::kSerialNumber] =
-                                trimmed(std::string(reinterpret_cast<char*>(identity + 20), 20));
+                                Common::trim(std::string(reinterpret_cast<char*>(identity + 20), 20));
                         if (fields[Descriptor::kUniqueVolumeId].empty()) {
                             char wwn[17];
                             std::snprintf(wwn, sizeof wwn, "%02X%02X%02X%02X%02X%02X%02X%02X", identity[217],
