@@ -29,3 +29,46 @@ TEST(CommandTrace, LinesInTheirFixedForms) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
+
+#include "LowIoFakes.h"
+#include "common/DebugLog.h"
+#include "common/OutputStream.h"
+#include "support/FakeClock.h"
+#include "transport/CommandDispatch.h"
+
+TEST(CommandTrace, ABmicRequestIsTracedAtItsLevelsAroundTheSend) {
+    testsupport::FakeClock clock;
+    Common::ScopedClock installed{clock};
+    lowiotest::FakeMachine machine;
+    Common::shared_ptr<Common::OutputStreamToBuffer> bmic(new Common::OutputStreamToBuffer);
+    Common::shared_ptr<Common::OutputStreamToBuffer> scsi(new Common::OutputStreamToBuffer);
+    DebugLogAddStream(16, Common::shared_ptr<Common::OutputStream>(bmic));
+    DebugLogAddStream(32, Common::shared_ptr<Common::OutputStream>(scsi));
+
+    DescriptorFields fields;
+    fields[Descriptor::kNode] = "/dev/twciss/c0d0";
+    fields[Descriptor::kTransportKind] = "0";
+    std::uint8_t data[512] = {};
+    Interface::SysMod::Command::BMICRequest request{};
+    request.opcode = 0x11;
+    request.data = data;
+    request.dataLength = 512;
+    EXPECT_TRUE(SubmitBMICByDescriptor(BuildDeviceDescriptor(fields), request));
+    DebugLogClear();
+
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start);
+            out.push_back(line.substr(line.find("] ") + 2));
+            start = end + 1;
+        }
+        return out;
+    };
+    EXPECT_EQ(lines(bmic->getString()),
+              (std::vector<std::string>{"BMIC(11,00000000) Dir:In,DBS:512", "BMIC(11) Status:OK"}));
+    EXPECT_EQ(lines(scsi->getString()), (std::vector<std::string>{"SCSIPT(26000000000011020000) Dir:In,DBS:512,SBS:0",
+                                                                 "SCSIPT(26000000000011020000) Status:OK,DBS:512"}));
+}

@@ -1,5 +1,7 @@
 #include "transport/detail/LowText.h"
 
+#include "common/Convert.h"
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -7,33 +9,12 @@
 
 namespace lowio {
 
-namespace {
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-}
-} // namespace
-
 void hexPairsToBytes(std::string_view text, std::uint8_t* bytes, std::size_t capacity) {
-    if (!bytes) return;
-    std::size_t pairs = text.size() / 2;
-    if (pairs > capacity) pairs = capacity;
-    for (std::size_t i = 0; i < pairs; ++i)
-        bytes[i] = static_cast<std::uint8_t>(hexDigit(text[2 * i]) << 4 | hexDigit(text[2 * i + 1]));
+    HexStringToBytes(std::string(text), bytes, capacity);
 }
 
 std::string bytesToHex(const std::uint8_t* bytes, std::size_t count, std::string_view separator) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    if (!bytes) return out;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i) out += separator;
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
+    return ToHexString(bytes, count, std::string(separator));
 }
 
 std::string hex8(std::uint8_t value) { return format("%02X", value); }
