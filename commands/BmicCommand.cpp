@@ -21,13 +21,22 @@ bool isTransient(const Interface::SysMod::Command::BMICRequest& request, const s
 
 } // namespace
 
-bool BmicCommand::Execute(BMICDevice& device) { return device.Submit(*this); }
+bool BmicCommand::Execute(BMICDevice& device) { return Submit(device); }
+
+bool BmicCommand::Submit(BMICDevice& device) {
+    if (m_sendSense != nullptr && m_request.sense == m_sendSense) {
+        std::memset(m_sendSense, 0, kSenseBufferSize);
+        m_request.senseLength = kSenseBufferSize;
+    }
+    return device.Submit(*this);
+}
 
 bool BmicCommand::Send(BMICDevice& device) {
     std::uint8_t sense[kSenseBufferSize] = {};
     ResetStatus(false);
     m_request.timeout = m_timeout;
     Prepare();
+    m_sendSense = sense;
 
     bool executed = false;
     unsigned retries = 0;
@@ -49,6 +58,7 @@ bool BmicCommand::Send(BMICDevice& device) {
     const bool result = RecordResult(executed, m_request.lowLevelError, m_request.commandStatus,
                                      m_request.scsiStatus, sense, m_request.senseLength, kSenseBufferSize, false);
     m_request.sense = nullptr;
+    m_sendSense = nullptr;
     return result;
 }
 

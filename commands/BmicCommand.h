@@ -41,9 +41,14 @@ public:
     static constexpr unsigned kRetryPauseMilliseconds = 2000;
 
 protected:
+    // Submits the request; a second submission within one attempt (after a
+    // probe) starts again with an empty sense buffer at full size.
+    bool Submit(BMICDevice& device);
+
     Interface::SysMod::Command::BMICRequest m_request{};
 
 private:
+    std::uint8_t* m_sendSense = nullptr;
     bool m_skipCacheStore = false;
     bool m_skipCacheLookup = false;
     std::uint32_t m_timeout = 0;

@@ -73,7 +73,7 @@ public:
         m_request.direction = m_direction;
         m_request.blockCount = m_transferLength;
 
-        if (m_direction == kDirectionNone) return device.Submit(*this);
+        if (m_direction == kDirectionNone) return this->Submit(device);
 
         if (m_direction == kDirectionIn) {
             std::uint32_t length = device.GetTransferLength(opcode);
@@ -82,7 +82,7 @@ public:
                 device.SetTransferLength(opcode, length);
                 if constexpr (Trait::lengthField != 0) {
                     attachBuffer();
-                    const bool probed = device.Submit(*this);
+                    const bool probed = this->Submit(device);
                     if (!probed || !replyDelivered()) return probed;
                     length = bmic::learnedLength(m_buffer.bytes(), Trait::lengthField, Trait::size);
                     device.SetTransferLength(opcode, length);
@@ -92,7 +92,7 @@ public:
             m_buffer.growTo(length);
         }
         attachBuffer();
-        return device.Submit(*this);
+        return this->Submit(device);
     }
 
 protected:
@@ -134,7 +134,7 @@ public:
         m_request.direction = m_direction;
         m_request.blockCount = m_transferLength;
 
-        if (m_direction == kDirectionNone) return device.Submit(*this);
+        if (m_direction == kDirectionNone) return this->Submit(device);
 
         if (m_direction == kDirectionIn) {
             std::uint32_t length = device.GetTransferLength(opcode);
@@ -145,7 +145,7 @@ public:
                     // Only controllers beyond the classic limits declare larger structures.
                     if (device.GetMaxLogicalDevices() > 32 || device.GetMaxPhysicalDevices() > 128) {
                         attachBuffer();
-                        if (device.Submit(*this) && m_request.lowLevelError == 0 && m_request.scsiStatus == 0)
+                        if (this->Submit(device) && m_request.lowLevelError == 0 && m_request.scsiStatus == 0)
                             length = bmic::learnedLength(m_buffer.bytes(), Trait::lengthField, Trait::size);
                         device.SetTransferLength(opcode, length);
                     }
@@ -154,7 +154,7 @@ public:
             m_buffer.growTo(length);
         }
         attachBuffer();
-        return device.Submit(*this);
+        return this->Submit(device);
     }
 
 protected:

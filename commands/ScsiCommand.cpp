@@ -2,9 +2,15 @@
 
 #include "transport/Transports.h"
 
+#include <cstring>
+
 bool ScsiCommand::Execute(SCSIDevice& device) { return SubmitRequest(device); }
 
 bool ScsiCommand::SubmitRequest(SCSIDevice& device) {
+    if (m_sendSense != nullptr && m_request.sense == m_sendSense) {
+        std::memset(m_sendSense, 0, kSenseBufferSize);
+        m_request.senseLength = kSenseBufferSize;
+    }
     return device.Submit(*this) && m_request.scsiStatus == 0;
 }
 
@@ -26,6 +32,7 @@ bool ScsiCommand::Send(SCSIDevice& device) {
     m_request.scsiStatus = 0;
     m_request.sense = sense;
     m_request.senseLength = kSenseBufferSize;
+    m_sendSense = sense;
     m_request.timeout = m_timeout;
 
     const bool executed = Execute(device);
@@ -39,5 +46,6 @@ bool ScsiCommand::Send(SCSIDevice& device) {
         // The local sense buffer ends with this call.
         m_request.sense = nullptr;
     }
+    m_sendSense = nullptr;
     return result;
 }

@@ -43,6 +43,10 @@ protected:
     Interface::SysMod::Command::SCSIRequest m_request{};
 
 private:
+    // Send's sense buffer while a Send runs: every submission starts with it
+    // empty and at full size, whatever an earlier submission returned.
+    std::uint8_t* m_sendSense = nullptr;
+
     bool m_skipCacheStore = false;
     bool m_skipCacheLookup = false;
     std::uint32_t m_timeout = 0;

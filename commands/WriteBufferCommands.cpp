@@ -88,19 +88,14 @@ FlashSESFirmware::FlashSESFirmware(const std::uint32_t& mode, const void* image,
 }
 
 bool FlashSESFirmware::ExecuteWithRetry(SCSIDevice& device) {
-    std::uint8_t* const sense = m_request.sense;
-    const std::uint32_t senseCapacity = sense != nullptr ? m_request.senseLength : 0;
     unsigned unitAttentions = 0;
     unsigned queueFull = 0;
     for (;;) {
-        if (sense != nullptr) {
-            // A stale sense from the previous attempt must not decide this one.
-            std::memset(sense, 0, senseCapacity);
-            m_request.sense = sense;
-            m_request.senseLength = senseCapacity;
-        }
         if (SendSlice(device)) return true;
-        const std::uint8_t senseKey = senseCapacity > 2 ? (sense[2] & 0x0F) : 0;
+        // Only the sense bytes that came back are read.
+        const std::uint8_t* sense = m_request.sense;
+        const std::uint32_t returned = sense != nullptr ? m_request.senseLength : 0;
+        const std::uint8_t senseKey = returned > 2 ? (sense[2] & 0x0F) : 0;
         if (senseKey == 6) {
             ++unitAttentions;
             DebugTrace("Unit Attention %d Retrying Command\n", unitAttentions);
@@ -113,7 +108,9 @@ bool FlashSESFirmware::ExecuteWithRetry(SCSIDevice& device) {
         }
         if (unitAttentions > kMaxUnitAttentions || queueFull > kMaxQueueFull) break;
     }
-    m_senseInformation = senseCapacity >= 7 ? loadBigEndian32(sense + 3) : 0;
+    const std::uint8_t* sense = m_request.sense;
+    const std::uint32_t returned = sense != nullptr ? m_request.senseLength : 0;
+    m_senseInformation = returned >= 7 ? loadBigEndian32(sense + 3) : 0;
     return false;
 }
 
