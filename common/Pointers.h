@@ -37,6 +37,11 @@ public:
 
     shared_ptr(const shared_ptr& other) : m_object(other.m_object), m_count(other.m_count) { ++*m_count; }
 
+    // Joins a count that an object keeps for itself (the model root owns its
+    // own): the count is raised by one, and the last release deletes the
+    // object and frees the count as usual.
+    shared_ptr(T* object, std::uint64_t* count) : m_object(object), m_count(count) { ++*m_count; }
+
     template <class U>
         requires std::is_convertible_v<U*, T*>
     shared_ptr(const shared_ptr<U>& other) : m_object(other.m_object), m_count(other.m_count) {

@@ -1,0 +1,78 @@
+#include "core/Attributes.h"
+
+namespace Core {
+
+AttributeValue::AttributeValue() : m_value(std::string()) {}
+
+AttributeValue::AttributeValue(const char* text) : m_value(std::string(text ? text : "")) {}
+
+void AttributeSubscriber::SetAttributes(const AttributeSource& source) {
+    for (auto it = source.AttributesBegin(); it != source.AttributesEnd(); ++it)
+        SetAttribute(*it);
+}
+
+AttributeSource::AttributeSource(const AttributeSource& other) : AttributeSubscriber(other), m_attributes(other.m_attributes) {}
+
+AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
+    if (this != &other)
+        m_attributes = other.m_attributes;
+    return *this;
+}
+
+void AttributeSource::SetAttribute(const AttributePair& attribute) {
+    // Replacing keeps the attribute's place; a new name lands in name order.
+    m_attributes.insert(attribute);
+}
+
+void AttributeSource::RemoveAttribute(const std::string& name) { m_attributes.erase(name); }
+
+AttributeValue AttributeSource::GetValue(const std::string& name) const {
+    auto it = m_attributes.find(name);
+    if (it == m_attributes.end())
+        return AttributeValue();
+    return it->second;
+}
+
+std::string AttributeSource::GetValueAsString(const std::string& name) const {
+    auto it = m_attributes.find(name);
+    if (it == m_attributes.end())
+        return std::string();
+    return it->second.text();
+}
+
+bool AttributeSource::HasAttribute(const std::string& name) const { return m_attributes.find(name) != m_attributes.end(); }
+
+bool AttributeSource::HasAttributeValue(const std::string& name, const std::string& text) const {
+    auto it = m_attributes.find(name);
+    return it != m_attributes.end() && it->second.text() == text;
+}
+
+bool AttributeSource::valueHasSuffix(const std::string& name, const char* suffix) const {
+    auto it = m_attributes.find(name);
+    if (it == m_attributes.end())
+        return false;
+    // ATTR_NAME_X holds ATTR_VALUE_X_TRUE: VALUE is one character longer than NAME.
+    const std::string text = it->second.text();
+    const std::size_t skip = name.size() + 1;
+    if (text.size() < skip)
+        return false;
+    return text.compare(skip, std::string::npos, suffix) == 0;
+}
+
+bool AttributeSource::IsAttributeTrue(const std::string& name) const { return valueHasSuffix(name, "_TRUE"); }
+
+bool AttributeSource::IsAttributeFalse(const std::string& name) const { return valueHasSuffix(name, "_FALSE"); }
+
+AttributeSource::const_iterator AttributeSource::AttributesBegin() const { return m_attributes.begin(); }
+
+AttributeSource::const_iterator AttributeSource::AttributesEnd() const { return m_attributes.end(); }
+
+void AttributeSource::SetAttributeIfNotEmpty(const AttributePair& attribute, bool force) {
+    if (!force && attribute.second.text().empty())
+        return;
+    SetAttribute(attribute);
+}
+
+void AttributeSource::ClearAttributes() { m_attributes = AttributeMap(); }
+
+} // namespace Core

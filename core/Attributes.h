@@ -1,0 +1,112 @@
+#pragma once
+// Named attribute values and the attribute store that devices, results,
+// filter verdicts and capabilities share. An attribute set is always in
+// ascending byte order of name; every store clones the value, so a caller
+// keeps its own copy.
+
+#include "common/Any.h"
+#include "common/Containers.h"
+#include "common/Convertible.h"
+
+#include <string>
+
+namespace Core {
+
+class AttributeValue : public Common::Convertible {
+public:
+    // Holds the empty std::string.
+    AttributeValue();
+    // Holds a std::string copy of the text, not the pointer.
+    AttributeValue(const char* text);
+    AttributeValue(char* text) : AttributeValue(static_cast<const char*>(text)) {}
+    // Takes over a holder as it is, an empty one included.
+    explicit AttributeValue(const Common::Any& holder) : m_value(holder) {}
+    template <class T>
+    AttributeValue(const T& value) : m_value(value) {}
+
+    AttributeValue(const AttributeValue& other) = default;
+    AttributeValue& operator=(const AttributeValue& other) = default;
+    ~AttributeValue() override = default;
+
+    // Assigning a C string stores the pointer itself (decoders keep fixed texts).
+    AttributeValue& operator=(const char* text) {
+        m_value = text;
+        return *this;
+    }
+    AttributeValue& operator=(char* text) {
+        m_value = text;
+        return *this;
+    }
+    template <class T>
+    AttributeValue& operator=(const T& value) {
+        m_value = value;
+        return *this;
+    }
+
+    bool operator==(const AttributeValue& other) const { return m_value == other.m_value; }
+
+    const Common::Any& value() const { return m_value; }
+    Common::Any& value() { return m_value; }
+    // The held value's text; the empty text for an empty holder.
+    std::string text() const { return m_value.toString(); }
+
+private:
+    Common::Any m_value;
+};
+
+using AttributePair = Common::pair<std::string, AttributeValue>;
+using AttributeMap = Common::map<std::string, AttributeValue>;
+
+class AttributeSource;
+
+class AttributeSubscriber {
+public:
+    virtual ~AttributeSubscriber() = default;
+    virtual void SetAttribute(const AttributePair& attribute) = 0;
+    virtual void RemoveAttribute(const std::string& name) = 0;
+
+    // SetAttribute once for every attribute of the source, in name order.
+    void SetAttributes(const AttributeSource& source);
+};
+
+class AttributeSource : public AttributeSubscriber {
+public:
+    using const_iterator = AttributeMap::const_iterator;
+
+    AttributeSource() = default;
+    AttributeSource(const AttributeSource& other);
+    AttributeSource& operator=(const AttributeSource& other);
+    ~AttributeSource() override = default;
+
+    void SetAttribute(const AttributePair& attribute) override;
+    void RemoveAttribute(const std::string& name) override;
+
+    AttributeValue GetValue(const std::string& name) const;
+    std::string GetValueAsString(const std::string& name) const;
+    bool HasAttribute(const std::string& name) const;
+    bool HasAttributeValue(const std::string& name, const std::string& text) const;
+    bool IsAttributeTrue(const std::string& name) const;
+    bool IsAttributeFalse(const std::string& name) const;
+
+    const_iterator AttributesBegin() const;
+    const_iterator AttributesEnd() const;
+
+    void SetAttributeIfNotEmpty(const AttributePair& attribute, bool force = false);
+    void ClearAttributes();
+
+    // The set itself, for code that reads stored values in place.
+    const AttributeMap& Attributes() const { return m_attributes; }
+
+private:
+    bool valueHasSuffix(const std::string& name, const char* suffix) const;
+
+    AttributeMap m_attributes;
+};
+
+// Marker base of everything that carries or announces attributes.
+class AttributePublisher {
+public:
+    virtual ~AttributePublisher() = default;
+};
+
+} // namespace Core

@@ -1,0 +1,87 @@
+#include "core/DeviceFinder.h"
+
+namespace Core {
+
+void DeviceFinder::AddCriterion(const AttributePair& criterion) { m_criteria.insert(criterion); }
+
+void DeviceFinder::AddRequiredOperation(const std::string& name) { m_operations.push_back(name); }
+
+void DeviceFinder::AddRequiredAssociation(const std::string& name) { m_associations.push_back(name); }
+
+void DeviceFinder::AddFilter(const Common::shared_ptr<Filter>& filter) { m_filters.push_back(filter); }
+
+bool DeviceFinder::Matches(const DevicePtr& device) {
+    // Cheap tests first; each list is counted whole, a short count ends it.
+    std::uint64_t count = 0;
+    for (auto it = m_criteria.begin(); it != m_criteria.end(); ++it)
+        if (device->HasAttribute(it->first) && device->GetValueAsString(it->first) == it->second.text())
+            ++count;
+    if (count != m_criteria.size())
+        return false;
+    count = 0;
+    for (auto it = m_operations.begin(); it != m_operations.end(); ++it)
+        if (device->HasOperation(*it))
+            ++count;
+    if (count != m_operations.size())
+        return false;
+    count = 0;
+    for (auto it = m_filters.begin(); it != m_filters.end(); ++it)
+        if ((*it)->Apply(device).IsAvailable())
+            ++count;
+    if (count != m_filters.size())
+        return false;
+    count = 0;
+    for (auto it = m_associations.begin(); it != m_associations.end(); ++it)
+        if (device->HasAssociation(*it))
+            ++count;
+    return count == m_associations.size();
+}
+
+DevicePtr DeviceFinder::Find(int direction) { return m_start ? find(m_start, direction) : DevicePtr(); }
+
+DevicePtr DeviceFinder::find(const DevicePtr& device, int direction) {
+    if (!device->IsPresent())
+        return DevicePtr();
+    if (Matches(device))
+        return device;
+    if (direction == UP) {
+        if (device->HasParent())
+            return find(device->GetParent(), direction);
+    } else if (direction == DOWN) {
+        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+            DevicePtr found = find(*it, direction);
+            if (found)
+                return found;
+        }
+    }
+    return DevicePtr();
+}
+
+void DeviceFinder::FindAll(DeviceList& out, int direction) {
+    if (m_start)
+        FindAllImpl(m_start, out, direction);
+}
+
+void DeviceFinder::continueSearch(const DevicePtr& device, DeviceList& out, int direction) {
+    if (Matches(device))
+        out.push_back(device);
+    if (direction == UP) {
+        if (device->HasParent())
+            FindAllImpl(device->GetParent(), out, direction);
+    } else if (direction == DOWN) {
+        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+            FindAllImpl(*it, out, direction);
+    }
+}
+
+void DeviceFinder::FindAllImpl(const DevicePtr& device, DeviceList& out, int direction) {
+    if (!device->IsPresent())
+        return;
+    continueSearch(device, out, direction);
+}
+
+void DeletedDeviceFinder::FindAllImpl(const DevicePtr& device, DeviceList& out, int direction) {
+    continueSearch(device, out, direction);
+}
+
+} // namespace Core

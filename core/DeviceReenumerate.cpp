@@ -1,0 +1,338 @@
+// Re-enumeration: how the tree is built and kept current, in five passes over
+// a subtree (clear associations; top-down read and discover operations with
+// removal of children not found again; association operations; bottom-up
+// reads; filtering of write operations).
+
+#include "core/Device.h"
+#include "core/DeviceOperation.h"
+#include "core/Filter.h"
+#include "core/ReenumerationLock.h"
+#include "core/Registry.h"
+#include "core/VisitorDebugXML.h"
+
+#include "common/DebugLog.h"
+#include "common/OutputStream.h"
+#include "common/Timing.h"
+
+#include <cstdio>
+
+namespace Core {
+
+using TreeLockGuard = Common::Synchronization::ScopedMutexLock<Device::TreeMutex>;
+using ReturnNames = Interface::KeelMod::OperationReturn;
+
+namespace {
+
+// A device without a registry has no registered operations.
+OperationRegistry* registryOf(const DevicePtr& device) { return dynamic_cast<OperationRegistry*>(device.get()); }
+
+bool runsTopDown(const OperationPtr& operation) {
+    return (operation->GetPhaseFlags() & (DeviceOperation::PHASE_TOP_DOWN | DeviceOperation::PHASE_TOP_DOWN_ALT)) != 0;
+}
+
+class RefreshPredicate : public Device::ReenumeratePredicate {
+public:
+    bool ShouldRunDiscoverOperation(DevicePtr, std::string) const override { return false; }
+    bool ShouldDescendInto(DevicePtr, bool) const override { return false; }
+    bool ShouldMarkChildrenForRediscovery(DevicePtr) const override { return false; }
+};
+
+class ResetPredicate : public Device::ReenumeratePredicate {
+public:
+    bool ShouldRunAssociationOperation(DevicePtr, std::string) const override { return false; }
+    bool ShouldRunDiscoverOperation(DevicePtr, std::string) const override { return false; }
+    bool ShouldRunReadOperation(DevicePtr, std::string) const override { return false; }
+    bool ShouldApplyFilter(DevicePtr, std::string) const override { return false; }
+};
+
+std::string elapsedText(const DRXCOMMON::Stopwatch& stopwatch) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(stopwatch.ElapsedSeconds()));
+    return text;
+}
+
+} // namespace
+
+bool Device::ReenumeratePredicate::ShouldRunAssociationOperation(DevicePtr, std::string) const { return true; }
+bool Device::ReenumeratePredicate::ShouldRunDiscoverOperation(DevicePtr, std::string) const { return true; }
+bool Device::ReenumeratePredicate::ShouldRunReadOperation(DevicePtr, std::string) const { return true; }
+bool Device::ReenumeratePredicate::ShouldDescendInto(DevicePtr, bool) const { return true; }
+bool Device::ReenumeratePredicate::ShouldRegisterWriteOperations() const { return false; }
+bool Device::ReenumeratePredicate::ShouldApplyFilter(DevicePtr, std::string) const { return true; }
+bool Device::ReenumeratePredicate::ShouldMarkChildrenForRediscovery(DevicePtr) const { return true; }
+
+OperationReturnList Device::Refresh() {
+    TreeLockGuard lock(TreeLock());
+    RefreshPredicate predicate;
+    return Reenumerate(predicate);
+}
+
+OperationReturnList Device::Reset() {
+    TreeLockGuard lock(TreeLock());
+    ResetPredicate predicate;
+    return Reenumerate(predicate);
+}
+
+OperationReturnList Device::Reenumerate(const ReenumeratePredicate& predicate) {
+    // The tree lock first, then the re-enumeration mutex: the order in which
+    // Refresh, Reset and re-enumerating write operations (inside
+    // PerformOperation) reach them as well.
+    TreeLockGuard lock(TreeLock());
+    ReenumerationLock reenumeration;
+    PublishBeforeReenumerate();
+    return ReenumerateImpl(predicate);
+}
+
+OperationReturnList Device::ReenumerateImpl(const ReenumeratePredicate& predicate) {
+    TreeLockGuard lock(TreeLock());
+    DebugTraceLevel(4, "%s", "Reenumerate Start");
+    DRXCOMMON::Stopwatch stopwatch;
+    OperationReturnList results;
+
+    OperationContextPtr context(new OperationContext(1));
+    context->SetValue(OperationContext::ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID,
+                      GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_UNIQUE_ID));
+
+    // The passes hand the device around by its owning pointer; a device that
+    // has none (detached, and not a root) has nothing to walk.
+    DevicePtr self = SharedFromThis();
+    if (self) {
+        ClearAssociationsRecursive(self, predicate);
+        DebugTraceLevel(4, "%s", "Top-Down Reenumerate");
+        ReenumerateTopDown(self, predicate, context, results);
+        DebugTraceLevel(4, "%s", "CreateAssociations");
+        CreateAssociations(self, predicate, results);
+        DebugTraceLevel(4, "%s", "Bottom-Up Reenumerate");
+        context->SetKind(2);
+        ReenumerateBottomUp(self, predicate, context, results);
+        DebugTraceLevel(4, "%s", "RegisterWriteOperations");
+        RegisterWriteOperationsPass(self, predicate, results);
+    }
+
+    if (Interface::KeelMod::m_enableDebugXMLFile) {
+        // The dump reads the live tree, which may be another tree than this
+        // one: its lock is taken without holding the re-enumeration mutex.
+        ReenumerationUnlock unlock;
+        Common::shared_ptr<Common::OutputStream> stream(
+            new Common::OutputStreamToFile(Common::getApplicationName() + ".xml", false));
+        VisitorDebugXML visitor(stream);
+        DevicePtr root = DeviceFactory().GetRoot();
+        visitor.visit(*root);
+    }
+
+    OperationReturn summary(ReturnNames::ATTR_VALUE_STATUS_SUCCESS);
+    summary.SetAttributeIfNotEmpty(AttributePair(ReturnNames::ATTR_NAME_UNIQUE_ID, AttributeValue(GetUniqueId())));
+    summary.SetAttribute(AttributePair(ReturnNames::ATTR_NAME_OPERATION_NAME,
+                                       AttributeValue(Interface::KeelMod::Device::OPERATION_DEVICE_INTERFACE)));
+    if (Interface::KeelMod::m_enableProfiling)
+        summary.SetAttributeIfNotEmpty(AttributePair(ReturnNames::ATTR_NAME_PERFORM_TIME, AttributeValue(elapsedText(stopwatch))));
+    results.push_back(summary);
+
+    DebugTraceLevel(4, "%s", "Reenumerate Complete");
+    return results;
+}
+
+void Device::ClearAssociationsRecursive(const DevicePtr& device, const ReenumeratePredicate& predicate) {
+    TreeLockGuard lock(device->TreeLock());
+    device->ClearAssociations(false);
+    if (!predicate.ShouldDescendInto(device, false))
+        return;
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+        ClearAssociationsRecursive(*it, predicate);
+}
+
+void Device::ReenumerateTopDown(const DevicePtr& device, const ReenumeratePredicate& predicate,
+                                const OperationContextPtr& context, OperationReturnList& results) {
+    TreeLockGuard lock(device->TreeLock());
+    DebugTraceLevel(4, "Processing device: %s", device->GetUniqueId().c_str());
+    device->m_operations.clear();
+    device->ClearUnavailableOperations();
+
+    if (predicate.ShouldMarkChildrenForRediscovery(device))
+        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+            if ((*it)->IsRediscoverable())
+                (*it)->m_deleted = true;
+
+    if (OperationRegistry* registry = registryOf(device)) {
+        for (auto it = registry->Begin(); it != registry->End(); ++it) {
+            const OperationPtr operation = *it;
+            const std::int32_t category = operation->Category();
+            if (category != DeviceOperation::CATEGORY_READ && category != DeviceOperation::CATEGORY_DISCOVER)
+                continue;
+            const std::string name = operation->Name();
+            FilterReturn verdict = operation->pFilter()->Apply(device);
+            if (!verdict.IsAvailable()) {
+                device->recordVerdict(verdict, name);
+                continue;
+            }
+            if (runsTopDown(operation)) {
+                const bool run = category == DeviceOperation::CATEGORY_READ ? predicate.ShouldRunReadOperation(device, name)
+                                                                           : predicate.ShouldRunDiscoverOperation(device, name);
+                if (run) {
+                    operation->SetOperationContext(context);
+                    results.push_back(device->PerformOperation(operation));
+                }
+            }
+            operation->SetOperationContext(DefaultOperationContext());
+            device->m_operations.push_back(operation);
+        }
+    }
+
+    // Children that no discover operation reported again go, with their
+    // subtrees; whoever still holds one keeps a detached, deleted device.
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd();) {
+        if ((*it)->m_deleted)
+            it = device->OnDeviceDeleted(DevicePtr(*it));
+        else
+            ++it;
+    }
+
+    if (!predicate.ShouldDescendInto(device, true))
+        return;
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+        ReenumerateTopDown(*it, predicate, context, results);
+}
+
+void Device::CreateAssociations(const DevicePtr& device, const ReenumeratePredicate& predicate, OperationReturnList& results) {
+    TreeLockGuard lock(device->TreeLock());
+    RunAssociationOperations(device, predicate, results);
+    if (!predicate.ShouldDescendInto(device, true))
+        return;
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+        CreateAssociations(*it, predicate, results);
+}
+
+void Device::RunAssociationOperations(const DevicePtr& device, const ReenumeratePredicate& predicate,
+                                      OperationReturnList& results) {
+    TreeLockGuard lock(device->TreeLock());
+    OperationRegistry* registry = registryOf(device);
+    if (registry == nullptr)
+        return;
+    for (auto it = registry->Begin(); it != registry->End(); ++it) {
+        const OperationPtr operation = *it;
+        if (operation->Category() != DeviceOperation::CATEGORY_ASSOCIATION ||
+            (operation->GetPhaseFlags() & DeviceOperation::PHASE_ASSOCIATION) == 0)
+            continue;
+        const std::string name = operation->Name();
+        if (!predicate.ShouldRunAssociationOperation(device, name))
+            continue;
+        FilterReturn verdict = operation->pFilter()->Apply(device);
+        if (!verdict.IsAvailable()) {
+            device->recordVerdict(verdict, name);
+            continue;
+        }
+        results.push_back(device->PerformOperation(operation));
+    }
+}
+
+void Device::ReenumerateBottomUp(const DevicePtr& device, const ReenumeratePredicate& predicate,
+                                 const OperationContextPtr& context, OperationReturnList& results) {
+    TreeLockGuard lock(device->TreeLock());
+    if (predicate.ShouldDescendInto(device, true))
+        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+            ReenumerateBottomUp(*it, predicate, context, results);
+
+    OperationRegistry* registry = registryOf(device);
+    if (registry == nullptr)
+        return;
+    for (auto it = registry->Begin(); it != registry->End(); ++it) {
+        const OperationPtr operation = *it;
+        if (operation->Category() != DeviceOperation::CATEGORY_READ)
+            continue;
+        if (!operation->pFilter()->Apply(device).IsAvailable())
+            continue;
+        const std::string name = operation->Name();
+        if ((operation->GetPhaseFlags() & DeviceOperation::PHASE_BOTTOM_UP) != 0 && predicate.ShouldRunReadOperation(device, name)) {
+            operation->SetOperationContext(context);
+            results.push_back(device->PerformOperation(operation));
+        }
+        operation->SetOperationContext(DefaultOperationContext());
+    }
+}
+
+void Device::RegisterWriteOperationsPass(const DevicePtr& device, const ReenumeratePredicate& predicate,
+                                         OperationReturnList& results) {
+    TreeLockGuard lock(device->TreeLock());
+    device->m_writeOperationsRegistered = true;
+    if (!predicate.ShouldRegisterWriteOperations())
+        device->ApplyFilters(predicate, results);
+    if (!predicate.ShouldDescendInto(device, true))
+        return;
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+        RegisterWriteOperationsPass(*it, predicate, results);
+}
+
+void Device::ApplyFilters(const ReenumeratePredicate& predicate, OperationReturnList&) {
+    TreeLockGuard lock(TreeLock());
+    if (!m_writeOperationsRegistered)
+        return;
+    DevicePtr self = SharedFromThis();
+    // A device that left the tree has no owning pointer to hand to a filter,
+    // and performs nothing any more: its write operations stay unlisted.
+    if (OperationRegistry* registry = self ? registryOf(self) : nullptr) {
+        for (auto it = registry->Begin(); it != registry->End(); ++it) {
+            const OperationPtr operation = *it;
+            if (operation->Category() != DeviceOperation::CATEGORY_WRITE)
+                continue;
+            const std::string name = operation->Name();
+            if (!predicate.ShouldApplyFilter(self, name))
+                continue;
+            DebugTraceLevel(4100, "Apply filter for operation: %s", name.c_str());
+            FilterReturn verdict = operation->pFilter()->Apply(self);
+            if (!verdict.IsAvailable()) {
+                recordVerdict(verdict, name);
+                continue;
+            }
+            operation->ClearArguments();
+            operation->SetOperationContext(DefaultOperationContext());
+            m_operations.push_back(operation);
+        }
+    }
+    m_writeOperationsRegistered = false;
+}
+
+void Device::RefreshOperationAvailability() {
+    TreeLockGuard lock(TreeLock());
+    ReenumeratePredicate predicate;
+    OperationReturnList scratch;
+    ApplyFilters(predicate, scratch);
+}
+
+void Device::RegisterWriteOperations() {
+    TreeLockGuard lock(TreeLock());
+    if (!m_writeOperationsRegistered) {
+        // Keep only what the read and discover operations left: listed ones
+        // stay listed, refused ones keep their verdicts.
+        OperationList operations;
+        UnavailableOperationList unavailable;
+        DevicePtr self = SharedFromThis();
+        if (OperationRegistry* registry = self ? registryOf(self) : nullptr) {
+            for (auto it = registry->Begin(); it != registry->End(); ++it) {
+                const OperationPtr operation = *it;
+                const std::int32_t category = operation->Category();
+                if (category != DeviceOperation::CATEGORY_READ && category != DeviceOperation::CATEGORY_DISCOVER)
+                    continue;
+                bool listed = false;
+                for (auto own = m_operations.begin(); own != m_operations.end(); ++own)
+                    if (own->get() == operation.get())
+                        listed = true;
+                if (listed) {
+                    operations.push_back(operation);
+                    continue;
+                }
+                const std::string name = operation->Name();
+                for (auto verdict = m_unavailableOperations.begin(); verdict != m_unavailableOperations.end(); ++verdict)
+                    if ((*verdict)->GetValueAsString(ReturnNames::ATTR_NAME_OPERATION_NAME) == name) {
+                        unavailable.push_back(*verdict);
+                        break;
+                    }
+            }
+        }
+        m_operations = operations;
+        m_unavailableOperations = unavailable;
+        m_writeOperationsRegistered = true;
+    }
+    RefreshOperationAvailability();
+}
+
+} // namespace Core

@@ -1,0 +1,4 @@
+#include "core/KeelMod.h"
+
+bool Interface::KeelMod::m_enableDebugXMLFile = false;
+bool Interface::KeelMod::m_enableProfiling = false;

@@ -1,0 +1,125 @@
+#include "common/ControllerLock.h"
+#include "common/GlobalLock.h"
+
+#include "core/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class Controller : public Common::CloneableInherit<Core::DeviceComposite, Core::DevicePtr, Controller> {
+public:
+    explicit Controller(const std::string& id) {
+        SetAttribute(Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
+    }
+    std::string UniqueIdImpl() override { return GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_UNIQUE_ID); }
+    Core::OperationReturn DispatchVisit(Core::VisitorDevice*) override { return Core::OperationReturn(); }
+};
+
+Core::DevicePtr controller(const std::string& id) { return Core::DevicePtr(new Controller(id)); }
+
+// An id no other run of the tests shares.
+std::string uniqueId(const char* tag) { return std::string(tag) + ":" + std::to_string(getpid()); }
+
+// Runs the body in a child process that starts like a new one: the lock table
+// it inherited is dropped unreleased (the child ends with _exit, so nothing
+// of the parent's is posted or unlinked). The exit status is the answer.
+int inChild(bool (*body)(const std::string&), const std::string& id) {
+    pid_t child = fork();
+    if (child == 0) {
+        using Table = decltype(DRXCOMMON::gControllerLockInstances);
+        new (&DRXCOMMON::gControllerLockInstances) Table();
+        _exit(body(id) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(ControllerLock, EscapesTheUniqueIdIntoTheName) {
+    struct Case {
+        const char* id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"AC:XYZ", "/qzdrx.lock.ACH3AXYZ"},
+        {" \"%*/:;<>?\\|", "/qzdrx.lock.H20H22H25H2AH2FH3AH3BH3CH3EH3FH5CH7C"},
+        {"", "/qzdrx.lock."},
+        {"ACH3AXYZ", "/qzdrx.lock.ACH3AXYZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(DRXCOMMON::ControllerLockName(controller(c.id)), c.name);
+    }
+}
+
+TEST(ControllerLock, HeldByOneProcessAndRefusedInAnother) {
+    const std::string id = uniqueId("lock test");
+    Core::DevicePtr mine = controller(id);
+    ASSERT_FALSE(DRXCOMMON::IsControllerLockedByOther(mine));
+    ASSERT_TRUE(DRXCOMMON::AcquireControllerLock(mine));
+    EXPECT_TRUE(DRXCOMMON::AcquireControllerLock(mine));
+    EXPECT_TRUE(DRXCOMMON::HoldsControllerLock(mine));
+    EXPECT_FALSE(DRXCOMMON::IsControllerLockedByOther(mine));
+
+    auto acquire = [](const std::string& other) { return DRXCOMMON::AcquireControllerLock(controller(other)); };
+    auto lockedByOther = [](const std::string& other) { return DRXCOMMON::IsControllerLockedByOther(controller(other)); };
+    EXPECT_EQ(inChild(acquire, id), 0);
+    EXPECT_EQ(inChild(lockedByOther, id), 1);
+
+    DRXCOMMON::ReleaseControllerLock(mine);
+    EXPECT_FALSE(DRXCOMMON::HoldsControllerLock(mine));
+    EXPECT_EQ(inChild(lockedByOther, id), 0);
+    // The child takes it and, ending, releases it with the process.
+    auto takeAndKeep = [](const std::string& other) {
+        bool taken = DRXCOMMON::AcquireControllerLock(controller(other));
+        DRXCOMMON::ReleaseAllControllerLocks();
+        return taken;
+    };
+    EXPECT_EQ(inChild(takeAndKeep, id), 1);
+    EXPECT_TRUE(DRXCOMMON::AcquireControllerLock(mine));
+    DRXCOMMON::ReleaseAllControllerLocks();
+    EXPECT_FALSE(DRXCOMMON::IsControllerLockedByOther(mine));
+}
+
+TEST(ControllerLock, StaleSemaphoreLocksUntilRemoved) {
+    const std::string id = uniqueId("stale");
+    Core::DevicePtr device = controller(id);
+    const std::string name = DRXCOMMON::ControllerLockName(device);
+    {
+        DRXCOMMON::GlobalLock leftover(name);
+        ASSERT_TRUE(leftover.Create(true));
+        leftover.Release(true);   // forget the creation: the name outlives the object
+    }
+    EXPECT_FALSE(DRXCOMMON::AcquireControllerLock(device));
+    EXPECT_TRUE(DRXCOMMON::IsControllerLockedByOther(device));
+    DRXCOMMON::GlobalLock remover(name);
+    remover.Destroy(true);
+    EXPECT_TRUE(DRXCOMMON::AcquireControllerLock(device));
+    DRXCOMMON::ReleaseControllerLock(device);
+}
+
+TEST(GlobalLock, IsLockedTellsAHeldCountFromAFreeOne) {
+    const std::string name = "/qzdrx.test." + std::to_string(getpid());
+    DRXCOMMON::GlobalLock free(name);
+    ASSERT_TRUE(free.Create(false));
+    EXPECT_FALSE(free.IsHeld());
+    DRXCOMMON::GlobalLock observer(name);
+    ASSERT_TRUE(observer.OpenExisting());
+    EXPECT_FALSE(observer.IsLocked());
+    EXPECT_TRUE(free.TryAcquire(false));
+    EXPECT_TRUE(observer.IsLocked());
+    free.Release(false);
+    EXPECT_FALSE(observer.IsLocked());
+    observer.Close();
+    free.Destroy(false);
+    DRXCOMMON::GlobalLock gone(name);
+    EXPECT_FALSE(gone.OpenExisting());
+}

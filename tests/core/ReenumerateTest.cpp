@@ -1,0 +1,286 @@
+#include "FakeTree.h"
+
+#include "core/DeviceFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
+using Core::DevicePtr;
+using ReturnNames = Interface::KeelMod::OperationReturn;
+
+namespace {
+
+class DeferredPredicate : public Core::Device::ReenumeratePredicate {
+public:
+    bool ShouldRegisterWriteOperations() const override { return true; }
+};
+
+DevicePtr child(const DevicePtr& device, const std::string& id) {
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+        if ((*it)->GetUniqueId() == id)
+            return *it;
+    return DevicePtr();
+}
+
+} // namespace
+
+TEST(Reenumerate, RunsThePassesInOrderWithTheirContexts) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    Core::OperationReturnList results = tree.controller->Reenumerate(predicate);
+
+    // Top-down in pre-order, then associations, then bottom-up in post-order
+    // (only the controller's read carries the bottom-up flag), then the summary.
+    EXPECT_EQ(fake::Describe(results), (Strings{
+                                           "OPERATION_DISCOVER_FAKE_DRIVES@C1",
+                                           "OPERATION_READ_FAKE_CONTROLLER@C1",
+                                           "OPERATION_READ_FAKE_DRIVE@D1",
+                                           "OPERATION_READ_FAKE_DRIVE@D2",
+                                           "OPERATION_ASSOCIATION_FAKE_DRIVES@C1",
+                                           "OPERATION_READ_FAKE_CONTROLLER@C1",
+                                           "OPERATION_DEVICE_INTERFACE@C1",
+                                       }));
+    EXPECT_EQ(fake::script().reads, (Strings{"C1 1 C1", "D1 1 C1", "D2 1 C1", "C1 2 C1"}));
+    EXPECT_EQ(fake::ChildIds(tree.controller), (Strings{"D1", "D2"}));
+    EXPECT_EQ(fake::OperationNames(tree.controller),
+              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES", "OPERATION_READ_FAKE_CONTROLLER"}));
+    EXPECT_EQ(fake::OperationNames(child(tree.controller, "D1")),
+              (Strings{"OPERATION_READ_FAKE_DRIVE", "OPERATION_WRITE_FAKE_DRIVE"}));
+    auto association = tree.controller->FindAssociation(fake::kDriveAssociation);
+    ASSERT_FALSE(association.isNull());
+    EXPECT_EQ(association->DeviceCount(), 2u);
+    // Operations hold the default context again once the passes are over.
+    auto read = tree.controller->GetOperation("OPERATION_READ_FAKE_CONTROLLER");
+    EXPECT_TRUE(read->GetOperationContext() == Core::DefaultOperationContext());
+    // One shared instance per (type, operation).
+    EXPECT_TRUE(child(tree.controller, "D1")->GetOperation("OPERATION_READ_FAKE_DRIVE") ==
+                child(tree.controller, "D2")->GetOperation("OPERATION_READ_FAKE_DRIVE"));
+
+    // A device without children and without operations answers with the summary alone.
+    Core::OperationReturnList alone = tree.root->Reenumerate(predicate);
+    EXPECT_EQ(fake::Describe(alone).back(), "OPERATION_DEVICE_INTERFACE@" + tree.root->GetUniqueId());
+}
+
+TEST(Reenumerate, VanishedDeviceIsDetachedAndSurvivorsKeepTheirObjects) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    DevicePtr d1 = child(tree.controller, "D1");
+    DevicePtr d2 = child(tree.controller, "D2");
+    auto write = d2->GetOperation("OPERATION_WRITE_FAKE_DRIVE");
+    ASSERT_FALSE(write.isNull());
+
+    fake::script().drives = {"D1"};
+    tree.controller->Reenumerate(predicate);
+    EXPECT_TRUE(child(tree.controller, "D1") == d1);
+    EXPECT_EQ(static_cast<fake::Drive&>(*d1).updates, 1);
+    EXPECT_TRUE(d1->IsPresent());
+    EXPECT_FALSE(d2->IsPresent());
+    EXPECT_FALSE(d2->HasParent());
+    EXPECT_TRUE(d2->GetParent().isNull());
+    EXPECT_EQ(fake::ChildIds(tree.controller), (Strings{"D1"}));
+    // The association was rebuilt without it.
+    EXPECT_EQ(tree.controller->FindAssociation(fake::kDriveAssociation)->DeviceCount(), 1u);
+
+    write->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_ABSOLUTE_SET,
+                                                       Core::AttributePair("ATTR_NAME_X", Core::AttributeValue("1"))));
+    Core::OperationReturn result = d2->PerformOperation(write);
+    EXPECT_EQ(result.GetValueAsString(ReturnNames::ATTR_NAME_STATUS), "ATTR_VALUE_STATUS_DEVICE_DELETED");
+    EXPECT_EQ(result.GetValueAsString(ReturnNames::ATTR_NAME_UNIQUE_ID), "D2");
+    EXPECT_EQ(result.GetValueAsString(ReturnNames::ATTR_NAME_OPERATION_NAME), "OPERATION_WRITE_FAKE_DRIVE");
+    EXPECT_TRUE(write->ArgumentsBegin() == write->ArgumentsEnd());
+    EXPECT_TRUE(fake::script().writeArguments.empty());
+
+    // On a present drive the write runs and its arguments are cleared after.
+    write->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_ABSOLUTE_SET,
+                                                       Core::AttributePair("ATTR_NAME_X", Core::AttributeValue("1"))));
+    EXPECT_TRUE(d1->PerformOperation(write).IsSuccess());
+    EXPECT_EQ(fake::script().writeArguments, (Strings{"ATTR_NAME_X=1"}));
+    EXPECT_TRUE(write->ArgumentsBegin() == write->ArgumentsEnd());
+
+    // An operation the device's class does not visit is not reachable.
+    auto readController = tree.controller->GetOperation("OPERATION_READ_FAKE_CONTROLLER");
+    EXPECT_EQ(d1->PerformOperation(readController).GetValueAsString(ReturnNames::ATTR_NAME_STATUS),
+              "ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
+}
+
+TEST(Reenumerate, RefreshAndReset) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    DevicePtr d1 = child(tree.controller, "D1");
+
+    fake::script().reads.clear();
+    fake::script().drives = {};
+    Core::OperationReturnList refreshed = tree.controller->Refresh();
+    EXPECT_EQ(fake::Describe(refreshed), (Strings{"OPERATION_READ_FAKE_CONTROLLER@C1", "OPERATION_ASSOCIATION_FAKE_DRIVES@C1",
+                                                  "OPERATION_READ_FAKE_CONTROLLER@C1", "OPERATION_DEVICE_INTERFACE@C1"}));
+    EXPECT_EQ(fake::script().reads, (Strings{"C1 1 C1", "C1 2 C1"}));
+    EXPECT_TRUE(child(tree.controller, "D1") == d1);
+    EXPECT_EQ(fake::OperationNames(d1), (Strings{"OPERATION_READ_FAKE_DRIVE", "OPERATION_WRITE_FAKE_DRIVE"}));
+
+    Core::OperationReturnList reset = tree.controller->Reset();
+    EXPECT_EQ(fake::Describe(reset), (Strings{"OPERATION_DEVICE_INTERFACE@C1"}));
+    EXPECT_TRUE(fake::ChildIds(tree.controller).empty());
+    EXPECT_FALSE(d1->IsPresent());
+    EXPECT_EQ(fake::OperationNames(tree.controller),
+              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES", "OPERATION_READ_FAKE_CONTROLLER"}));
+    EXPECT_TRUE(tree.controller->UnavailableOperationsBegin() == tree.controller->UnavailableOperationsEnd());
+    EXPECT_FALSE(tree.controller->HasAssociation(fake::kDriveAssociation));
+}
+
+TEST(Reenumerate, DeferredWriteFiltersRunOnceOnFirstRead) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    fake::script().refused = {"D2"};
+    DeferredPredicate deferred;
+    tree.controller->Reenumerate(deferred);
+    EXPECT_EQ(fake::script().writeFilterRuns, 0);
+
+    DevicePtr d1 = child(tree.controller, "D1");
+    DevicePtr d2 = child(tree.controller, "D2");
+    EXPECT_TRUE(d1->WriteOperationsPending());
+    EXPECT_TRUE(d1->HasOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    EXPECT_EQ(fake::script().writeFilterRuns, 1);
+    EXPECT_TRUE(d1->HasOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    EXPECT_EQ(fake::script().writeFilterRuns, 1);
+
+    EXPECT_FALSE(d2->HasOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    auto verdict = d2->GetUnavailableOperation("OPERATION_WRITE_FAKE_DRIVE");
+    ASSERT_FALSE(verdict.isNull());
+    EXPECT_EQ(verdict->GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN");
+    EXPECT_EQ(verdict->GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), "The drive is busy");
+    EXPECT_EQ(fake::script().writeFilterRuns, 2);
+
+    // RegisterWriteOperations evaluates again against the present state.
+    fake::script().refused.clear();
+    d2->RegisterWriteOperations();
+    EXPECT_EQ(fake::script().writeFilterRuns, 3);
+    EXPECT_TRUE(d2->HasOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    EXPECT_FALSE(d2->HasUnavailableOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    EXPECT_EQ(fake::OperationNames(d2), (Strings{"OPERATION_READ_FAKE_DRIVE", "OPERATION_WRITE_FAKE_DRIVE"}));
+}
+
+TEST(DeviceTree, CloneTreeCopiesShapeAndAttributesNotLists) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+
+    DevicePtr copy = Core::Device::CloneTree(tree.root);
+    EXPECT_FALSE(copy == tree.root);
+    EXPECT_TRUE(copy->IsSameDevice(tree.root.get()));
+    EXPECT_FALSE(copy->TreeLock() == tree.root->TreeLock());
+    DevicePtr controller = *copy->ChildrenBegin();
+    EXPECT_FALSE(controller == tree.controller);
+    EXPECT_TRUE(controller->GetParent() == copy);
+    EXPECT_TRUE(controller->TreeLock() == copy->TreeLock());
+    EXPECT_EQ(fake::ChildIds(controller), (Strings{"D1", "D2"}));
+    EXPECT_EQ(child(controller, "D2")->GetValueAsString("ATTR_NAME_SEEN"), "yes");
+    EXPECT_FALSE(controller->HasAssociation(fake::kDriveAssociation));
+    EXPECT_TRUE(tree.controller->HasAssociation(fake::kDriveAssociation));
+    // Shares the lock of the live tree, not the copy's.
+    EXPECT_TRUE(child(tree.controller, "D1")->TreeLock() == tree.root->TreeLock());
+}
+
+TEST(DeviceTree, AcceptVisitsChildrenBeforeParents) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+
+    struct Collector : Core::VisitorDevice {
+        Strings ids;
+        Core::OperationReturn visit(Core::Device& device) override {
+            ids.push_back(device.GetUniqueId());
+            return Core::OperationReturn();
+        }
+    } collector;
+    tree.root->Accept(collector);
+    EXPECT_EQ(collector.ids, (Strings{"D1", "D2", "C1", tree.root->GetUniqueId()}));
+}
+
+TEST(DeviceTree, AssociationsReplaceByNameAndDropEmptyOnes) {
+    fake::Tree tree = fake::MakeTree("C1");
+    Core::AssociationPtr first(new Core::DeviceAssociation("ASSOCIATION_A"));
+    first->OnDeviceAdded(tree.root);
+    first->OnDeviceAdded(tree.root);
+    EXPECT_EQ(first->DeviceCount(), 2u);
+    first->OnDeviceDeleted(tree.root);
+    EXPECT_EQ(first->DeviceCount(), 1u);
+    EXPECT_TRUE(tree.controller->OnAssociationAdded(first));
+    Core::AssociationPtr other(new Core::DeviceAssociation("ASSOCIATION_B"));
+    other->OnDeviceAdded(tree.root);
+    EXPECT_TRUE(tree.controller->OnAssociationAdded(other));
+    Core::AssociationPtr second(new Core::DeviceAssociation("ASSOCIATION_A"));
+    second->OnDeviceAdded(tree.root);
+    EXPECT_TRUE(tree.controller->OnAssociationAdded(second));
+    EXPECT_TRUE(*std::next(tree.controller->AssociationsBegin()) == second);
+    EXPECT_FALSE(tree.controller->OnAssociationAdded(Core::AssociationPtr(new Core::DeviceAssociation("ASSOCIATION_A"))));
+    EXPECT_FALSE(tree.controller->HasAssociation("ASSOCIATION_A"));
+    tree.root->ClearAssociations(true);
+    EXPECT_TRUE(tree.controller->AssociationsBegin() == tree.controller->AssociationsEnd());
+}
+
+TEST(DeviceFinder, SearchesByCriteriaOperationsAndDirection) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    DevicePtr d2 = child(tree.controller, "D2");
+
+    Core::DeviceFinder up(d2);
+    up.AddCriterion(Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue(fake::kControllerType)));
+    EXPECT_TRUE(up.Find(Core::DeviceFinder::UP) == tree.controller);
+    EXPECT_TRUE(up.Find(Core::DeviceFinder::SELF).isNull());
+
+    Core::DeviceFinder drives(tree.root);
+    drives.AddCriterion(Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue("wrong")));
+    drives.AddCriterion(Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue(fake::kDriveType)));
+    drives.AddRequiredOperation("OPERATION_WRITE_FAKE_DRIVE");
+    Core::DeviceList found;
+    found.push_back(tree.root);
+    drives.FindAll(found, Core::DeviceFinder::DOWN);
+    EXPECT_EQ(found.size(), 3u);
+    EXPECT_TRUE(drives.Find(Core::DeviceFinder::DOWN) == child(tree.controller, "D1"));
+
+    Core::DeviceFinder exact(tree.root);
+    exact.AddCriterion(Core::AttributePair("ATTR_NAME_SEEN", Core::AttributeValue("yes ")));
+    EXPECT_TRUE(exact.Find(Core::DeviceFinder::DOWN).isNull());
+    Core::DeviceFinder missing(tree.root);
+    missing.AddCriterion(Core::AttributePair("ATTR_NAME_ABSENT", Core::AttributeValue("")));
+    EXPECT_TRUE(missing.Find(Core::DeviceFinder::DOWN).isNull());
+    Core::DeviceFinder associated(tree.root);
+    associated.AddRequiredAssociation(fake::kDriveAssociation);
+    EXPECT_TRUE(associated.Find(Core::DeviceFinder::DOWN) == tree.controller);
+
+}
+
+TEST(DeviceFinder, DeletedDeviceFinderReachesMarkedChildren) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    EXPECT_EQ(fake::script().drivesSeen, (Strings{"0 0", "2 2"}));
+
+    // During the top-down pass the drives are marked before discovery runs:
+    // only the deleted-device finder's FindAll reaches them.
+    fake::script().drivesSeen.clear();
+    tree.controller->Reenumerate(predicate);
+    EXPECT_EQ(fake::script().drivesSeen, (Strings{"0 2", "2 2"}));
+
+    // A deleted start device finds nothing.
+    DevicePtr d1 = child(tree.controller, "D1");
+    fake::script().drives = {"D2"};
+    tree.controller->Reenumerate(predicate);
+    Core::DeviceFinder plain(d1);
+    EXPECT_TRUE(plain.Find(Core::DeviceFinder::SELF).isNull());
+    Core::DeviceFinder fromRoot(tree.root);
+    EXPECT_TRUE(fromRoot.Find(Core::DeviceFinder::UP) == tree.root);
+}
