@@ -7,6 +7,7 @@
 // Every operation takes the descriptor of a device (any device behind the
 // controller will do) and works on the entry of its controller key.
 
+#include "common/Containers.h"
 #include "transport/RequestBlocks.h"
 #include "transport/Transports.h"
 
@@ -81,8 +82,10 @@ struct _SCSI_READ_CACHE {
     std::uint16_t commandStatus = 0;
 };
 
-using PhysicalDeviceMap = std::map<std::uint16_t, std::list<std::string>>;
-using LogicalDeviceMap = std::map<std::uint16_t, std::string>;
+// The discoveries behind a controller fill these (same aliases as theirs).
+using DescriptorList = Common::list<std::string>;
+using LogicalDeviceMap = Common::map<std::uint16_t, std::string>;
+using PhysicalDeviceMap = Common::map<std::uint16_t, Common::list<std::string>>;
 
 struct _CACHE_STATE {
     bool enabled = false;
@@ -91,7 +94,7 @@ struct _CACHE_STATE {
     bool physicalScanned = false;
     PhysicalDeviceMap physicalDevices;
     bool logicalScanned = false;
-    std::list<std::string> logicalDeviceList;
+    DescriptorList logicalDeviceList;
     LogicalDeviceMap logicalDeviceMap;
     bool blockScanned = false;
     std::list<std::string> blockDevices;
