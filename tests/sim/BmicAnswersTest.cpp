@@ -1,0 +1,224 @@
+// The BMIC answers of the demo machine, read at the byte offsets of the
+// controller's payload layouts. Expected values follow from the demo topology:
+// drives 0-3 (1I:1:1-4, 600 GB SAS) hold the RAID 5 logical drive 0 with the
+// spare 6 (1I:1:7); drives 4-5 (1I:1:5-6, 480 GB SATA SSD) the RAID 1 logical
+// drive 1; drives 7-8 (2I:1:1-2) are unassigned; the enclosure processor is
+// device 9.
+
+#include "SimTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using simtest::big;
+using simtest::bmicRead;
+using simtest::little;
+using simtest::textAt;
+
+class Bmic : public testing::Test {
+protected:
+    void SetUp() override {
+        handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+        ASSERT_GE(handle, 0);
+    }
+    std::unique_ptr<sim::Machine> machine = simtest::demo();
+    platform::ScopedPlatform scope{machine->platform()};
+    int handle = -1;
+};
+
+struct Field {
+    const char* name;
+    std::size_t offset, width;
+    std::uint64_t value;
+};
+
+void expectFields(const simtest::Result& r, std::initializer_list<Field> fields) {
+    ASSERT_EQ(r.ioctl, 0);
+    ASSERT_EQ(r.scsiStatus, 0);
+    for (const auto& f : fields) EXPECT_EQ(little(r.data, f.offset, f.width), f.value) << f.name;
+}
+
+TEST_F(Bmic, IdentifyController) {
+    auto r = bmicRead(handle, 0x11, 1024);
+    expectFields(r, {{"bConfiguredLogicalDrives", 0, 1, 2},
+                     {"dwBoardID", 26, 4, 0x1C5E103C},
+                     {"pbBigDrivePresentMap", 54, 2, 0x03FF},     // drives 0-8 and the enclosure 9
+                     {"pbBigNonDiskMap", 86, 2, 0x0200},          // the enclosure processor
+                     {"wMaximumLogicalDevicesSupported", 152, 2, 64},
+                     {"wExtendedLogicalUnitCount", 154, 2, 2},
+                     {"wMaximumPhysicalDevicesSupported", 156, 2, 128},
+                     {"bEnclosureCount", 160, 1, 1},
+                     {"wOffsetToExtendedDrivePresentMap", 162, 2, 0},
+                     {"bPCISlot", 189, 1, 1},
+                     {"dwTotalStructureLength", 196, 4, 1024}});
+    EXPECT_EQ(textAt(r.data, 5, 4), "1.04");
+}
+
+TEST_F(Bmic, LogicalDriveConfigurationsAreTheControllersRecords) {
+    struct Case {
+        std::uint16_t number;
+        std::uint64_t assigned, tolerance, distribution, consumed, dataMap, spareMap;
+    };
+    const Case cases[] = {{0, 4, 3, 2, 1, 0x0F, 0x40}, {1, 2, 2, 0, 1, 0x30, 0x00}, {2, 0, 0, 0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto r = bmicRead(handle, 0x50, 1024, c.number);
+        expectFields(r, {{"wAssignedDrives", 10, 2, c.assigned},
+                         {"wFaultToleranceMode", 12, 2, c.tolerance},
+                         {"bDataDistributionMode", 6, 1, c.distribution},
+                         {"wDrivesConsumedForFaultTolerance", 14, 2, c.consumed},
+                         {"pbBigDriveAssignmentMap", 98, 2, c.dataMap},
+                         {"pbBigSpareAssignmentMap", 114, 2, c.spareMap}});
+        // The original configuration reads the same while nothing changed.
+        EXPECT_EQ(bmicRead(handle, 0x55, 1024, c.number).data, r.data);
+    }
+    auto r = bmicRead(handle, 0x50, 1024, 0);
+    expectFields(r, {{"wDistribution", 50, 2, 512},   // 256 KiB strips
+                     {"bLogicalDriveProperty", 87, 1, 1},
+                     {"qwBigBlocksInLogicalDrive", 16, 8, 3515625000ull},
+                     {"dwTotalStructureLength", 256, 4, 1024}});
+    // The drive parameter table sums to zero.
+    std::uint8_t sum = 0;
+    for (std::size_t i = 30; i < 46; ++i) sum = std::uint8_t(sum + r.data[i]);
+    EXPECT_EQ(sum, 0);
+}
+
+TEST_F(Bmic, IdentifyLogicalDriveAndItsStatus) {
+    auto r = bmicRead(handle, 0x10, 512, 0);
+    expectFields(r, {{"wBlockSize", 0, 2, 512}, {"bFaultToleranceMode", 22, 1, 3}, {"qwBigBlocksInLogicalDrive", 94, 8, 3515625000ull}});
+    EXPECT_EQ(textAt(r.data, 30, 5), std::string("data\0", 5));
+    // The page 0x83 identifier is the one the logical drive's INQUIRY reports.
+    auto vpd = simtest::ciss(handle, {0x12, 0x01, 0x83, 0x00, 0x9D, 0x00}, 157, false,
+                             machine->lunAddress({sim::TargetKind::LogicalDrive, 0, 0}));
+    ASSERT_EQ(vpd.scsiStatus, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(r.data.begin() + 102, r.data.begin() + 118),
+              std::vector<std::uint8_t>(vpd.data.begin() + 8, vpd.data.begin() + 24));
+    EXPECT_EQ(vpd.data[8] & 0xF0, 0x60);
+
+    expectFields(bmicRead(handle, 0x12, 1536, 0), {{"bUnitStatus", 0, 1, 0}, {"dwTotalStructureLength", 1020, 4, 1536}});
+    expectFields(bmicRead(handle, 0x12, 1536, 7), {{"bUnitStatus", 0, 1, 2}});   // not configured
+}
+
+TEST_F(Bmic, IdentifyPhysicalDriveByItsNumber) {
+    struct Case {
+        std::uint16_t number;
+        const char* serialStart;
+        std::uint64_t box, bay, rpm, type;
+    };
+    const Case cases[] = {{0, "SIMD6A", 1, 1, 15000, 2}, {4, "SIMS4B", 1, 5, 1, 1}, {8, "SIMT1D", 1, 2, 7200, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        // The physical drive leaves put the number's low byte into CDB byte 2.
+        auto r = bmicRead(handle, 0x15, 2560, 0, std::uint32_t(c.number) << 24);
+        expectFields(r, {{"wLogicalBlockSize", 2, 2, 512},
+                         {"bDeviceFlags", 103, 1, 3},
+                         {"bPhysicalBox", 114, 1, c.box},
+                         {"bPhysicalBay", 115, 1, c.bay},
+                         {"dwRPM", 116, 4, c.rpm},
+                         {"bDeviceType", 120, 1, c.type}});
+        EXPECT_EQ(textAt(r.data, 52, 6), c.serialStart);
+        EXPECT_EQ(textAt(r.data, 112, 2), c.number < 7 ? "1I" : "2I");
+    }
+    auto missing = bmicRead(handle, 0x15, 2560, 0, 20u << 24);
+    EXPECT_EQ(missing.scsiStatus, 2);
+    EXPECT_EQ(missing.senseKey, 5);
+}
+
+TEST_F(Bmic, BusSubsystemAndCache) {
+    // Bus 0 is the enclosure on 1I box 1 with drives 0-6.
+    expectFields(bmicRead(handle, 0x65, 1536, 0, 0),
+                 {{"bInquiryValid", 36, 1, 1}, {"pbBigBusMap", 232, 2, 0x7F}, {"bBayCount", 266, 1, 8},
+                  {"dwTotalStructureLength", 412, 4, 1536}});
+    expectFields(bmicRead(handle, 0x65, 1536, 0, 1), {{"bInquiryValid", 36, 1, 0}, {"bBayCount", 266, 1, 0}});
+
+    auto sub = bmicRead(handle, 0x66, 2048);
+    expectFields(sub, {{"bControllerSlotNumber", 0, 1, 1}, {"bInternalPortCount", 492, 1, 2},
+                       {"bExternalPortCount", 493, 1, 0}, {"dwTotalStructureLength", 704, 4, 2048}});
+    EXPECT_EQ(textAt(sub.data, 44, 14), "PSIMC0010A1B2C");
+    EXPECT_EQ(textAt(sub.data, 496 + 8, 2), "1I");
+    EXPECT_EQ(textAt(sub.data, 496 + 12 + 8, 2), "2I");
+
+    auto cache = bmicRead(handle, 0xC1, 512);
+    expectFields(cache, {{"wTotalMemorySize", 38, 2, 2048}, {"dwTotalStructureLength", 16, 4, 512 + 4 * 8}});
+    // 64 logical drives: the per-drive maps live past the fixed part.
+    EXPECT_EQ(little(cache.data, 9, 2), 512u);
+}
+
+TEST_F(Bmic, MirrorPairsExpansionSurfaceAndTheSmallSenses) {
+    auto pairs = bmicRead(handle, 0x5D, 1024, 1);
+    expectFields(pairs, {{"drive 4", 8, 2, 5}, {"drive 5", 10, 2, 4}, {"drive 0", 0, 2, 0xFFFF},
+                         {"dwTotalStructureLength", 516, 4, 1024}});
+    expectFields(bmicRead(handle, 0x59, 512), {{"dwTotalStructureLength", 44, 4, 512 + 64}});
+    expectFields(bmicRead(handle, 0x70, 8192), {{"dwTotalStructureLength", 1422, 4, 8192}});
+    expectFields(bmicRead(handle, 0x72, 512), {{"wMNPDelay", 4, 2, 0}});
+    expectFields(bmicRead(handle, 0x78, 1024), {{"dwVersion", 4, 4, 1}});
+    expectFields(bmicRead(handle, 0x64, 512), {{"dwTotalStructureLength", 188, 4, 512}});
+    expectFields(bmicRead(handle, 0xE5, 512), {{"wOffsetToPhysicalDriveEraseState", 0, 4, 512},
+                                               {"wOffsetToLogicalDriveEraseState", 4, 4, 512 + 128},
+                                               {"dwTotalStructureLength", 12, 4, 512 + 128 + 64}});
+    expectFields(bmicRead(handle, 0xEE, 12), {{"dwPowerModeOperational", 0, 4, 2}});
+    expectFields(bmicRead(handle, 0xED, 4), {{"dwTotalBoardPower", 0, 4, 11500}});
+    auto inquiry = bmicRead(handle, 0x92, 802, 0, 4u << 24);
+    expectFields(inquiry, {{"dwNumberInquiryCommands", 0, 4, 1}});
+    EXPECT_EQ(textAt(inquiry.data, 14 + 16, 9), "SIM480SSD");
+}
+
+TEST_F(Bmic, UnsupportedCommandsFailAsIllegalRequests) {
+    struct Case {
+        const char* what;
+        simtest::Result result;
+        std::uint8_t asc;
+    };
+    const Case cases[] = {
+        {"unknown sense opcode", bmicRead(handle, 0x77, 512), 0x20},
+        {"encryption sense on a controller without it", bmicRead(handle, 0x1E, 512, 0, 9), 0x24},
+        {"SSD-cache sense on a controller without it", bmicRead(handle, 0xC1, 512, 0, 0x00030000), 0x24},
+        {"unknown SCSI opcode", simtest::ciss(handle, {0xA3, 0x0C, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}, 512), 0x20},
+        {"logical drive number beyond the limit", bmicRead(handle, 0x50, 1024, 64), 0x24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result.ioctl, 0);
+        EXPECT_EQ(c.result.scsiStatus, 2);
+        EXPECT_EQ(c.result.senseKey, 5);   // never unit attention or not ready: nothing to retry
+        EXPECT_EQ(c.result.asc, c.asc);
+    }
+}
+
+TEST(BmicOptional, EncryptionAndSsdCacheAnswerWhenTheTopologyEnablesThem) {
+    std::string error;
+    auto machine = sim::Machine::fromText("controller encryption=yes ssd-cache=yes\n", &error);
+    ASSERT_TRUE(machine) << error;
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    EXPECT_EQ(bmicRead(handle, 0x1E, 512, 0, 9).scsiStatus, 0);
+    EXPECT_EQ(bmicRead(handle, 0xC1, 512, 0, 0x00030000).scsiStatus, 0);
+}
+
+TEST(BmicLarge, ControllersOfMoreThan128DrivesUseTheExtendedMaps) {
+    std::ifstream in(sim::bundledMachinePath("large"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto machine = sim::Machine::fromText(text, &error);
+    ASSERT_TRUE(machine) << error;
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    auto id = bmicRead(handle, 0x11, 1024 + 3 * 32);
+    ASSERT_EQ(id.scsiStatus, 0);
+    EXPECT_EQ(little(id.data, 196, 4), 1024u + 3 * 32);
+    const std::size_t present = little(id.data, 162, 2);
+    ASSERT_EQ(present, 1024u);
+    // 96 drives then 8 enclosure processors: devices 0-103.
+    EXPECT_EQ(little(id.data, present, 8), ~0ull);
+    EXPECT_EQ(id.data[present + 12], 0xFF);
+    EXPECT_EQ(id.data[present + 13], 0x00);
+    auto config = bmicRead(handle, 0x50, 1024 + 64, 1);
+    const std::size_t data = little(config.data, 250, 2);
+    ASSERT_GE(data, 1024u);
+    EXPECT_EQ(config.data[data], 0x3F);   // drives 0-5 of array A
+    EXPECT_EQ(little(config.data, 256, 4), 1024u + 64);
+}
+
+} // namespace
