@@ -207,3 +207,28 @@ TEST(BmicFormatting, HexTexts) {
     EXPECT_EQ(formatHex32(0x00AB12CDu), "00AB12CD");
     EXPECT_EQ(FormatByteHex(0x0A), "0x0A");
 }
+
+#include "common/DebugLog.h"
+#include "common/OutputStream.h"
+
+TEST(BmicRetry, EachRetryIsTraced) {
+    struct Capture : Common::OutputStream {
+        void write(const char* data, const std::size_t& length) override { text->append(data, length); }
+        std::shared_ptr<std::string> text = std::make_shared<std::string>();
+    };
+    auto capture = new Capture;
+    auto text = capture->text;
+    DebugLogAddStream(1, Common::shared_ptr<Common::OutputStream>(capture));
+    FakeClock clock;
+    Common::ScopedClock useClock(clock);
+    FakeBmicDevice device;
+    device.replies = {unitAttention(), unitAttention(), unitAttention()};
+    NoTransferControllerCommand<SoftResetControllerTrait> command;
+    EXPECT_TRUE(command.Send(device));
+    DebugLogClear();
+    std::size_t lines = 0;
+    for (auto at = text->find("BMIC COMMAND RETRY"); at != std::string::npos;
+         at = text->find("BMIC COMMAND RETRY", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u);
+}
