@@ -15,23 +15,6 @@ namespace {
 
 using namespace Interface::SysMod::Discovery;
 
-// A PCI function in the fixture tree.
-void pciDevice(fixture::RootedFileSystem& fs, const std::string& address, const std::string& cls,
-               const std::string& vendor, const std::string& device, const std::string& subVendor,
-               const std::string& subDevice, const std::string& driver) {
-    std::string dir = "/sys/devices/pci0000:00/" + address;
-    fs.link("/sys/bus/pci/devices/" + address, "../../../devices/pci0000:00/" + address);
-    fs.file(dir + "/class", cls + "\n");
-    fs.file(dir + "/vendor", vendor + "\n");
-    fs.file(dir + "/device", device + "\n");
-    fs.file(dir + "/subsystem_vendor", subVendor + "\n");
-    fs.file(dir + "/subsystem_device", subDevice + "\n");
-    if (!driver.empty()) {
-        fs.dir("/sys/bus/pci/drivers/" + driver);
-        fs.link(dir + "/driver", "../../../bus/pci/drivers/" + driver);
-    }
-}
-
 void scsiHost(fixture::RootedFileSystem& fs, const std::string& parent, const std::string& host,
               const std::string& procName) {
     std::string dir = parent + "/" + host;
@@ -53,7 +36,7 @@ struct AdapterMachine : fixture::Machine {
     int inquiries = 0;
 
     AdapterMachine() {
-        pciDevice(files, "0000:0b:00.0", "0x010700", "0x1c5e", "0x0a10", "0x1c5e", "0x1003", "qzva");
+        fixture::pciDevice(files, "0000:0b:00.0", "0x010700", "0x1c5e", "0x0a10", "0x1c5e", "0x1003", "qzva");
         std::string lun = std::string(kArray) + "/host2/target2:0:0/2:0:0:";
         files.file(lun + "0/type", "0\n");
         files.dir(lun + "0/scsi_generic/sg2");
@@ -62,13 +45,13 @@ struct AdapterMachine : fixture::Machine {
         files.file(std::string(kArray) + "/host2/scsi_host/host2/qz_ssd_velar_path_status", "disabled\n");
         scsiHost(files, "/sys/devices/pci0000:00/0000:0b:00.0", "host2", "qzva");
 
-        pciDevice(files, "0000:03:00.0", "0x010700", "0x1d00", "0x0072", "0x1d00", "0x3020", "mpt2sas");
-        pciDevice(files, "0000:05:00.0", "0x010802", "0x1d01", "0x0001", "0x1d01", "0x0001", "nvme");
+        fixture::pciDevice(files, "0000:03:00.0", "0x010700", "0x1d00", "0x0072", "0x1d00", "0x3020", "mpt2sas");
+        fixture::pciDevice(files, "0000:05:00.0", "0x010802", "0x1d01", "0x0001", "0x1d01", "0x0001", "nvme");
         files.dir(std::string(kNvme) + "/nvme/nvme0/nvme0n1");
         files.link(std::string(kNvme) + "/block", "nvme/nvme0");
-        pciDevice(files, "0000:06:00.0", "0x010601", "0x1d00", "0x0100", "0x1d00", "0x0100", "ahci");
+        fixture::pciDevice(files, "0000:06:00.0", "0x010601", "0x1d00", "0x0100", "0x1d00", "0x0100", "ahci");
         scsiHost(files, "/sys/devices/pci0000:00/0000:06:00.0", "host5", "ahci");
-        pciDevice(files, "0000:07:00.0", "0x0c0330", "0x1d00", "0x0200", "0x1d00", "0x0200", "xhci_hcd");
+        fixture::pciDevice(files, "0000:07:00.0", "0x0c0330", "0x1d00", "0x0200", "0x1d00", "0x0200", "xhci_hcd");
         scsiHost(files, "/sys/devices/virtual", "host9", "iscsi_tcp");
         scsiHost(files, "/sys/devices/virtual", "host8", "usb-storage");
 

@@ -154,6 +154,23 @@ public:
     void unloadLibrary(void*) override {}
 };
 
+// A PCI function below /sys/devices/pci0000:00, linked from /sys/bus/pci/devices.
+inline void pciDevice(RootedFileSystem& fs, const std::string& address, const std::string& cls,
+                      const std::string& vendor, const std::string& device, const std::string& subVendor,
+                      const std::string& subDevice, const std::string& driver) {
+    std::string dir = "/sys/devices/pci0000:00/" + address;
+    fs.link("/sys/bus/pci/devices/" + address, "../../../devices/pci0000:00/" + address);
+    fs.file(dir + "/class", cls + "\n");
+    fs.file(dir + "/vendor", vendor + "\n");
+    fs.file(dir + "/device", device + "\n");
+    fs.file(dir + "/subsystem_vendor", subVendor + "\n");
+    fs.file(dir + "/subsystem_device", subDevice + "\n");
+    if (!driver.empty()) {
+        fs.dir("/sys/bus/pci/drivers/" + driver);
+        fs.link(dir + "/driver", "../../../bus/pci/drivers/" + driver);
+    }
+}
+
 // The three fakes installed together for one test.
 struct Machine {
     RootedFileSystem files;
