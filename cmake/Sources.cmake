@@ -43,6 +43,10 @@ function(drx_tests)
     target_link_libraries(test_${leaf} PRIVATE drxtestsupport GTest::gtest_main)
     target_compile_definitions(test_${leaf} PRIVATE
       DRX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DRX_TEST_DATA_DIR="${dir}")
+    # A folder's tests may need helper targets of their own (stand-in libraries).
+    if(EXISTS ${dir}/TestTargets.cmake)
+      include(${dir}/TestTargets.cmake)
+    endif()
     gtest_discover_tests(test_${leaf} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
   endforeach()
