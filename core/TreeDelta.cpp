@@ -106,7 +106,10 @@ void EventSourceKeelModTreeDelta::Subscribe(Core::EventParameters& parameters, C
         }
     }
 
-    EventPollerRecord record;
+    // Counts are plain: the record is complete in its place before the thread
+    // starts, so nothing here copies a pointer the poller copies too.
+    m_records.push_back(EventPollerRecord());
+    EventPollerRecord& record = *--m_records.end();
     record.running = Common::shared_ptr<bool>(new bool(true));
     record.device = device;
     record.subscribers = Common::shared_ptr<EventSubscriberEntryList>(new EventSubscriberEntryList());
@@ -114,7 +117,6 @@ void EventSourceKeelModTreeDelta::Subscribe(Core::EventParameters& parameters, C
     record.thread = new EventPollerThread(record.running, &m_interval, device, record.subscribers);
     record.handle = new DRXCOMMON::ThreadHandle();
     DRXCOMMON::StartThread(*record.handle, *record.thread);
-    m_records.push_back(record);
 }
 
 void EventSourceKeelModTreeDelta::Unsubscribe(Core::DevicePtr device, Core::EventSubscriberPtr subscriber) {
@@ -135,7 +137,12 @@ void EventSourceKeelModTreeDelta::Unsubscribe(Core::DevicePtr device, Core::Even
         if (!record->subscribers->empty())
             return;
         *record->running = false;
-        finished = *record;
+        // Taken out by exchange, not by copy: the poller shares these counts.
+        finished.thread = record->thread;
+        finished.handle = record->handle;
+        finished.running.swap(record->running);
+        finished.device.swap(record->device);
+        finished.subscribers.swap(record->subscribers);
         m_records.erase(record);
     }
     // The poller's refresh takes the tree-delta mutex: wait for it outside.

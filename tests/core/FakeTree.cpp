@@ -65,6 +65,12 @@ public:
     std::int32_t CategoryImpl() const override { return CATEGORY_READ; }
     OperationReturn visit(Controller& controller) override {
         recordRead(controller, *this);
+        if (script().refreshOnRead) {
+            // An operation run by a pass that re-enumerates in turn.
+            script().refreshOnRead = false;
+            ++script().nestedRefreshes;
+            controller.Refresh();
+        }
         return OperationReturn();
     }
     using DeviceOperation::visit;
@@ -130,9 +136,11 @@ public:
         mode->OnCapabilityAdded(Core::CapabilityPtr(new Core::CapabilityInstance(AttributeValue("SLOW"), false, true)));
         return root;
     }
-    OperationReturn visit(Drive&) override {
+    OperationReturn visit(Drive& drive) override {
         for (auto it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
             script().writeArguments.push_back(it->second.first + "=" + it->second.second.text());
+        if (script().refreshOnWrite)
+            drive.Refresh();
         return OperationReturn();
     }
     using DeviceOperation::visit;

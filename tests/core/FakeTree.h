@@ -92,6 +92,9 @@ struct Script {
     int writeFilterRuns = 0;
     // "present marked" drives that discovery's finders saw, before and after adding.
     std::vector<std::string> drivesSeen;
+    bool refreshOnWrite = false;          // the write re-enumerates its drive
+    bool refreshOnRead = false;           // the controller read re-enumerates its controller
+    int nestedRefreshes = 0;
     std::vector<std::string> writeArguments;  // arguments the write saw
 };
 

@@ -2,9 +2,13 @@
 
 #include "core/DeviceFinder.h"
 
+#include "common/DebugLog.h"
+#include "common/OutputStream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using Strings = std::vector<std::string>;
@@ -283,4 +287,111 @@ TEST(DeviceFinder, DeletedDeviceFinderReachesMarkedChildren) {
     EXPECT_TRUE(plain.Find(Core::DeviceFinder::SELF).isNull());
     Core::DeviceFinder fromRoot(tree.root);
     EXPECT_TRUE(fromRoot.Find(Core::DeviceFinder::UP) == tree.root);
+}
+
+TEST(Reenumerate, AnOperationOfAPassMayReenumerateAgain) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1"};
+    fake::script().refreshOnRead = true;
+    Core::Device::ReenumeratePredicate predicate;
+    Core::OperationReturnList results = tree.controller->Reenumerate(predicate);
+    EXPECT_EQ(fake::script().nestedRefreshes, 1);
+    EXPECT_EQ(fake::script().reads, (Strings{"C1 1 C1", "C1 1 C1", "C1 2 C1", "D1 1 C1", "C1 2 C1"}));
+    EXPECT_EQ(fake::Describe(results).back(), "OPERATION_DEVICE_INTERFACE@C1");
+}
+
+TEST(Reenumerate, ReenumerationAndReenumeratingWritesDoNotDeadlock) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    DevicePtr d1 = child(tree.controller, "D1");
+    auto write = d1->GetOperation("OPERATION_WRITE_FAKE_DRIVE");
+    fake::script().refreshOnWrite = true;
+
+    // One thread re-enumerates (re-enumeration mutex, then tree lock in the
+    // order of the locks' own users), the other performs a write that
+    // refreshes its drive (tree lock, then re-enumeration mutex).
+    Core::Device* controller = tree.controller.get();
+    std::thread other([controller] {
+        Core::Device::ReenumeratePredicate inner;
+        for (int i = 0; i < 50; ++i)
+            controller->Reenumerate(inner);
+    });
+    int done = 0;
+    for (int i = 0; i < 50; ++i)
+        if (d1->PerformOperation(write).IsSuccess())
+            ++done;
+    other.join();
+    EXPECT_EQ(done, 50);
+    EXPECT_TRUE(d1->IsPresent());
+}
+
+TEST(PerformOperation, LogsFailuresAndProfilesOnRequest) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    DevicePtr d1 = child(tree.controller, "D1");
+    auto write = d1->GetOperation("OPERATION_WRITE_FAKE_DRIVE");
+    auto readController = tree.controller->GetOperation("OPERATION_READ_FAKE_CONTROLLER");
+
+    auto* buffer = new Common::OutputStreamToBuffer();
+    Common::shared_ptr<Common::OutputStream> keep(buffer);
+    DebugLogAddStream(1, keep);
+    auto logged = [buffer] {
+        // Drop the time stamps: "[YYYY-MM-DD HH:MM:SS] " before each line.
+        std::string text = buffer->getString(), plain;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            plain += (line.size() >= 22 ? line.substr(22) : line) + "|";
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        buffer->clear();
+        return plain;
+    };
+
+    d1->PerformOperation(write);
+    EXPECT_EQ(logged(), "Performing Operation:  OPERATION_WRITE_FAKE_DRIVE|");
+    d1->PerformOperation(readController);
+    EXPECT_EQ(logged(), "Performing Operation:  OPERATION_READ_FAKE_CONTROLLER|"
+                        "ATTR_NAME_OPERATION_NAME = OPERATION_READ_FAKE_CONTROLLER|"
+                        "ATTR_NAME_STATUS = ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE|"
+                        "ATTR_NAME_UNIQUE_ID = D1||");
+
+    Interface::KeelMod::m_enableProfiling = true;
+    Core::OperationReturn profiled = d1->PerformOperation(write);
+    Interface::KeelMod::m_enableProfiling = false;
+    DebugLogClear();
+    const std::string time = profiled.GetValueAsString(ReturnNames::ATTR_NAME_PERFORM_TIME);
+    EXPECT_EQ(time.size() - time.find('.'), 7u) << time;
+    EXPECT_NE(logged().find("ATTR_NAME_PERFORM_TIME = " + time + "|"), std::string::npos);
+}
+
+TEST(DeviceTree, ChildrenShareTheParentLockUnlessTheyKeepTheirOwn) {
+    struct Loner : fake::Drive {
+        Loner() : fake::Drive("L") { m_adoptParentLock = false; }
+    };
+    fake::Tree tree = fake::MakeTree("C1");
+    EXPECT_TRUE(tree.controller->TreeLock() == tree.root->TreeLock());
+    DevicePtr loner(new Loner());
+    Core::Device::TreeMutex* own = loner->TreeLock();
+    EXPECT_TRUE(tree.controller->OnDeviceAdded(loner));
+    EXPECT_TRUE(loner->TreeLock() == own);
+    EXPECT_TRUE(loner->SharedFromThis() == loner);
+    EXPECT_EQ(loner->GetValueAsString("ATTR_NAME_UNIQUE_ID"), "L");
+
+    // The same device reported again: one child, updated, not relinked.
+    DevicePtr again(new fake::Drive("L"));
+    again->SetAttribute(Core::AttributePair("ATTR_NAME_NEW", Core::AttributeValue("n")));
+    EXPECT_FALSE(tree.controller->OnDeviceAdded(again));
+    EXPECT_EQ(fake::ChildIds(tree.controller), (Strings{"L"}));
+    EXPECT_EQ(loner->GetValueAsString("ATTR_NAME_NEW"), "n");
+    EXPECT_TRUE(again->SharedFromThis().isNull());
+
+    tree.controller->OnDeviceDeleted(loner);
+    EXPECT_TRUE(loner->SharedFromThis().isNull());
+    EXPECT_TRUE(loner->GetParent().isNull());
 }
