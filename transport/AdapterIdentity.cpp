@@ -18,12 +18,9 @@ std::string firstLine(const std::string& path) {
 
 void setNode(DescriptorFields& fields, const std::string& node) { fields[Descriptor::kNode] = node; }
 
-// The first storage-array-controller LUN (type 12) among entries named `name`
-// below the adapter directory.
-bool findControllerLun(const std::string& adapterDirectory, const char* name, Core::SysMod::FileInfo& candidate) {
-    Core::SysMod::FileInfo directory(adapterDirectory);
-    FileInfoList found;
-    if (FindAllMatches(directory, name, found, true, true) == 0) return false;
+// The first storage-array-controller LUN (type 12) among the entries found;
+// the type is that of the SCSI device holding the entry.
+bool findControllerLun(FileInfoList& found, Core::SysMod::FileInfo& candidate) {
     for (auto& entry : found) {
         std::string type = firstLine(DirectoryName(entry.Path()) + "/type");
         if (type.compare(0, 2, "12") == 0) {
@@ -62,17 +59,18 @@ bool findAdapterNode(const std::string& adapterDirectory, const std::string& dri
     }
     if (driver != "nvme") {
         Core::SysMod::FileInfo candidate;
-        Core::SysMod::FileInfo any(adapterDirectory);
-        FileInfoList generics;
-        if (FindAllMatches(any, "scsi_generic", generics, true, true) > 0) {
-            if (findControllerLun(adapterDirectory, "scsi_generic", candidate)) {
+        Core::SysMod::FileInfo below(adapterDirectory);
+        FileInfoList entries;
+        if (FindAllMatches(below, "scsi_generic", entries, true, true) > 0) {
+            if (findControllerLun(entries, candidate)) {
                 std::string sg = FindFirstMatch(candidate, "sg*", false);
                 if (!sg.empty()) {
                     setNode(fields, "/dev/" + BaseName(sg));
                     return true;
                 }
             }
-        } else if (findControllerLun(adapterDirectory, "generic", candidate) && candidate.IsSymlink()) {
+        } else if (FindAllMatches(below, "generic", entries, true, true) > 0 && findControllerLun(entries, candidate) &&
+                   candidate.IsSymlink()) {
             std::string target = BaseName(ReadSymbolicLink(candidate));
             if (target.compare(0, 2, "sg") == 0) {
                 setNode(fields, "/dev/" + target);

@@ -118,7 +118,7 @@ std::uint32_t scanBlockDevices(const std::string& adapterDescriptor, std::list<s
                 directoryStyle = true;
             }
         }
-        if (controllerKey.empty() || devicePath.compare(0, controllerKey.size(), controllerKey) != 0) continue;
+        if (devicePath.compare(0, controllerKey.size(), controllerKey) != 0) continue;
 
         DescriptorFields fields;
         fields[Descriptor::kControllerKey] = devicePath;
