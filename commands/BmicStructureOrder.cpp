@@ -2,14 +2,83 @@
 
 #include "commands/ControllerCommand.h"
 
+#include "commands/ByteOrder.h"
+#include "commands/payload/PayloadDictionary.h"
+
 #include <bit>
+#include <cstring>
+#include <string>
 
 namespace bmic {
 
+namespace {
+
+constexpr unsigned kMaxNesting = 8;
+
+const StructureInstance* findStructure(const char* name, std::uint64_t& index) {
+    for (index = 0; index < structureInstanceCount && index < kMaxStructureInstances; ++index)
+        if (std::strncmp(structureInstances[index].name, name, kPayloadNameLength) == 0)
+            return &structureInstances[index];
+    return nullptr;
+}
+
+unsigned numberWidth(const std::string& type) {
+    if (type == "WORD") return 2;
+    if (type == "DWORD") return 4;
+    if (type == "QWORD") return 8;
+    return 0;
+}
+
+void walk(const char* layout, std::uint64_t base, std::uint32_t size, unsigned depth,
+          const std::function<void(std::uint32_t, unsigned)>& visit) {
+    std::uint64_t index = 0;
+    if (depth > kMaxNesting || findStructure(layout, index) == nullptr) return;
+    for (std::uint64_t m = 0; m < memberInstanceCount && m < kMaxMemberInstances; ++m) {
+        const MemberInstance& member = memberInstances[m];
+        if (member.structureIndex != index) continue;
+        std::string type(member.typeName, strnlen(member.typeName, kPayloadNameLength));
+        const std::string arrayMark = " []";
+        if (type.size() > arrayMark.size() && type.compare(type.size() - arrayMark.size(), arrayMark.size(), arrayMark) == 0)
+            type.resize(type.size() - arrayMark.size());
+        const std::uint64_t start = base + member.offset;
+        if (const unsigned width = numberWidth(type)) {
+            for (std::uint64_t at = start; at + width <= start + member.size && at + width <= size; at += width)
+                visit(static_cast<std::uint32_t>(at), width);
+            continue;
+        }
+        std::uint64_t nested = 0;
+        const StructureInstance* embedded = findStructure(type.c_str(), nested);
+        if (embedded == nullptr || embedded->size == 0) continue;
+        for (std::uint64_t at = start; at + embedded->size <= start + member.size && at < size; at += embedded->size)
+            walk(embedded->name, at, size, depth + 1, visit);
+    }
+}
+
+template <class T>
+void swapAt(std::uint8_t* buffer, std::uint32_t offset, T (*swap)(T)) {
+    T value;
+    std::memcpy(&value, buffer + offset, sizeof value);
+    value = swap(value);
+    std::memcpy(buffer + offset, &value, sizeof value);
+}
+
+} // namespace
+
+void forEachMultiByteField(const char* layout, std::uint32_t size,
+                           const std::function<void(std::uint32_t offset, unsigned width)>& visit) {
+    if (layout != nullptr) walk(layout, 0, size, 0, visit);
+}
+
 void convertStructure(const char* layout, std::uint8_t* buffer, std::uint32_t size, std::uint32_t direction) {
+    // Little-endian in both directions: the same swap serves both.
     (void)direction;
     if (layout == nullptr || buffer == nullptr || size == 0) return;
     if constexpr (std::endian::native == std::endian::little) return;
+    forEachMultiByteField(layout, size, [buffer](std::uint32_t offset, unsigned width) {
+        if (width == 2) swapAt<std::uint16_t>(buffer, offset, swapBytes16);
+        if (width == 4) swapAt<std::uint32_t>(buffer, offset, swapBytes32);
+        if (width == 8) swapAt<std::uint64_t>(buffer, offset, swapBytes64);
+    });
 }
 
 std::uint32_t learnedLength(const std::vector<std::uint8_t>& buffer, std::uint32_t lengthField,
