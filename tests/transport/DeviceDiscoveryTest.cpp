@@ -461,6 +461,26 @@ TEST(CsmiPhysicalDiscovery, FailedAndOverstatedPhyInformation) {
     }
 }
 
+TEST(CsmiPhysicalDiscovery, EndlessExpanderChainsAndSilentExpandersStop) {
+    testsupport::FakeClock clock;
+    Common::ScopedClock installed{clock};
+    lowiotest::FakeMachine m;
+    Sas sas;
+    // Each expander reports one more behind it, forty deep.
+    for (std::uint8_t i = 0; i < 40; ++i)
+        sas.expanders[address(0x50, i)] = {{2, 0x02, false, address(0x50, static_cast<std::uint8_t>(i + 1))}};
+    sas.phys.push_back({0x20, 0x02, 0, address(0x50, 0)});
+    sas.phys.push_back({0x30, 0x02, 1, address(0x60, 0)});   // answers no SMP request
+    sas.phys.push_back({0x20, 0x00, 2, address(0x70, 0)});   // no SMP target: not walked
+    sas.install(m);
+    PhysicalDeviceMap result;
+    const std::uint32_t found = DiscoverCSMIPhysicalDevices(controllerDescriptor("2", "CSMI_HBA"), result);
+    EXPECT_EQ(found, kMaxExpanderDepth + 1 + 1);
+    EXPECT_EQ(result[5].size(), found);
+    EXPECT_EQ(std::count_if(sas.log.begin(), sas.log.end(), [](const std::string& l) { return l.rfind("general", 0) == 0; }),
+              static_cast<long>(kMaxExpanderDepth));
+}
+
 using Core::SysMod::CSMIPhysicalDeviceInfo;
 
 TEST(CsmiPhysicalDiscovery, KeysWeighTheLastAddressByteMost) {
