@@ -256,7 +256,10 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         r->bPCISlot = std::uint8_t(c.slot);
         r->wDaughterboardSizeInMB = std::uint16_t(c.cacheMiB);
         r->wTotalAvailableMemorySize = std::uint16_t(c.cacheMiB);
-        r->bCurrentControllerMode = c.mode == "hba" ? 1 : c.mode == "mixed" ? 2 : 0;
+        // Bit 20: the fields added after the first layouts (controller mode
+        // included) are valid up to the fixed length.
+        r->dwYetMoreControllerFlags = 1u << 20;
+        r->bCurrentControllerMode = c.mode == "hba" ? 1 : 0;
         text(r->sVendorID, "VELAR");
         text(r->sProductID, c.model);
         text(r->sPartNumber, "SIM-" + c.model, '\0');
@@ -610,12 +613,16 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     }
     case 0xE5: return send(eraseState(c, s));
     case 0xEE: {
+        // A new power mode is configured at once and operational after a reboot.
         auto bytes = blank<GET_POWER_MODE>();
-        std::uint32_t mode = 2;
+        constexpr std::uint32_t kPerformant = 4;
+        std::uint32_t configured = kPerformant;
         if (auto* stored = storedReply(s, key(0xEE)); stored && stored->size() >= 4)
-            mode = std::uint32_t(getLittle(stored->data(), 4));
-        view<GET_POWER_MODE>(bytes)->dwPowerModeOperational = mode;
-        view<GET_POWER_MODE>(bytes)->dwPowerModeConfigured = mode;
+            configured = std::uint32_t(getLittle(stored->data(), 4));
+        auto* r = view<GET_POWER_MODE>(bytes);
+        r->dwPowerModeOperational = kPerformant;
+        r->dwPowerModeConfigured = configured;
+        r->dwWarningMap = configured != kPerformant ? 0x01 : 0x00;   // reboot required
         return send(bytes);
     }
     case 0xED: {
@@ -727,6 +734,18 @@ std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned
         return r->qwBigBlocksInLogicalDrive;
     const auto& t = r->logicalDriveParamTable;
     return std::uint64_t(t.wMaxCylinders) * t.bMaxHeads * t.bSectorsPerTrack;
+}
+
+std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine::ControllerState& state) {
+    std::vector<unsigned> drives;
+    for (const auto& [number, record] : state.config) {
+        if (!assignedDrives(record)) continue;
+        for (const MapPlace& place : {kDataDrives, kSpareDrives})
+            for (unsigned d : readMap(record, spec.maxPhysical, place)) drives.push_back(d);
+    }
+    std::sort(drives.begin(), drives.end());
+    drives.erase(std::unique(drives.begin(), drives.end()), drives.end());
+    return drives;
 }
 
 void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& state) {

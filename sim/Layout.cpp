@@ -4,6 +4,7 @@
 
 #include "sim/MachineState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -29,6 +30,8 @@ std::string blockName(unsigned index) {
 
 constexpr unsigned kSgMajor = 21;
 constexpr unsigned kSdMajor = 8;
+// Names of drives handed to the host are kept apart from logical drive numbers.
+constexpr unsigned kDriveKey = 0x10000;
 
 } // namespace
 
@@ -61,7 +64,8 @@ std::string Machine::addScsiDevice(unsigned i, unsigned lun, unsigned sg, const 
 void Machine::layOutLogicalDrives(unsigned i) {
     auto& t = m_tree;
     for (auto it = m_nodes.begin(); it != m_nodes.end();) {
-        if (it->second.target.kind == TargetKind::LogicalDrive && it->second.target.controller == i) {
+        const TargetKind kind = it->second.target.kind;
+        if ((kind == TargetKind::LogicalDrive || kind == TargetKind::PhysicalDrive) && it->second.target.controller == i) {
             t.unlink(it->first);
             it = m_nodes.erase(it);
         } else {
@@ -83,38 +87,54 @@ void Machine::layOutLogicalDrives(unsigned i) {
         }
     }
 
+    // A disk: a SCSI device of type 0 with its block device, named once and
+    // keeping its name, generic node and minor number while the machine runs.
+    auto addDisk = [&](unsigned key, unsigned lun, const std::string& model, Target what, std::uint64_t blocks,
+                       unsigned blockSize) {
+        auto& sg = m_ldSg[{i, key}];
+        if (sg == 0) sg = m_nextSg++;
+        auto named = m_blockNames.find({i, key});
+        if (named == m_blockNames.end()) {
+            std::string name;
+            do name = blockName(m_nextDisk++);
+            while (usedBlockName(name));
+            named = m_blockNames.emplace(std::make_pair(i, key), name).first;
+        }
+        const std::string& name = named->second;
+        const std::string dir = addScsiDevice(i, lun, sg, "0", model, what);
+        auto minorAt = m_blockMinor.find({i, key});
+        if (minorAt == m_blockMinor.end()) minorAt = m_blockMinor.emplace(std::make_pair(i, key), 16 * m_nextMinor++).first;
+        const unsigned minor = minorAt->second;
+        const std::string block = dir + "/block/" + name;
+        t.addFile(block + "/size", std::to_string(blocks * (blockSize / 512)) + "\n");
+        t.addFile(block + "/removable", "0\n");
+        t.addFile(block + "/ro", "0\n");
+        t.addFile(block + "/dev", std::to_string(kSdMajor) + ":" + std::to_string(minor) + "\n");
+        t.addFile(block + "/queue/logical_block_size", std::to_string(blockSize) + "\n");
+        t.addFile(block + "/queue/physical_block_size", std::to_string(blockSize) + "\n");
+        t.addLink(block + "/device", "../../../" + std::to_string(i) + ":0:0:" + std::to_string(lun));
+        t.addLink("/sys/block/" + name, ".." + block.substr(4));
+        m_blockLinks[{i, key}] = name;
+        t.addDevice("/dev/" + name, true, kSdMajor, minor);
+        m_nodes["/dev/" + name] = NodeInfo{what, "/dev/" + name};
+    };
+
     const ControllerState& s = state(i);
     for (const auto& [number, record] : s.config) {
         (void)record;
         const std::uint64_t blocks = answers::logicalDriveBlocks(s, number);
         if (blocks == 0) continue;
-        auto& sg = m_ldSg[{i, number}];
-        if (sg == 0) sg = m_nextSg++;
-        auto named = m_blockNames.find({i, number});
-        if (named == m_blockNames.end()) {
-            std::string name;
-            do name = blockName(m_nextDisk++);
-            while (usedBlockName(name));
-            named = m_blockNames.emplace(std::make_pair(i, number), name).first;
-        }
-        const std::string& name = named->second;
-        const unsigned lun = number + 1;
-        const std::string dir = addScsiDevice(i, lun, sg, "0", "LOGICAL VOLUME", Target{TargetKind::LogicalDrive, i, number});
-        auto minorAt = m_blockMinor.find({i, number});
-        if (minorAt == m_blockMinor.end()) minorAt = m_blockMinor.emplace(std::make_pair(i, number), 16 * m_nextMinor++).first;
-        const unsigned minor = minorAt->second;
-        const std::string block = dir + "/block/" + name;
-        t.addFile(block + "/size", std::to_string(blocks) + "\n");
-        t.addFile(block + "/removable", "0\n");
-        t.addFile(block + "/ro", "0\n");
-        t.addFile(block + "/dev", std::to_string(kSdMajor) + ":" + std::to_string(minor) + "\n");
-        t.addFile(block + "/queue/logical_block_size", "512\n");
-        t.addFile(block + "/queue/physical_block_size", "512\n");
-        t.addLink(block + "/device", "../../../" + std::to_string(i) + ":0:0:" + std::to_string(lun));
-        t.addLink("/sys/block/" + name, ".." + block.substr(4));
-        m_blockLinks[{i, number}] = name;
-        t.addDevice("/dev/" + name, true, kSdMajor, minor);
-        m_nodes["/dev/" + name] = NodeInfo{Target{TargetKind::LogicalDrive, i, number}, "/dev/" + name};
+        addDisk(number, number + 1, "LOGICAL VOLUME", Target{TargetKind::LogicalDrive, i, number}, blocks, 512);
+    }
+    // A controller in HBA mode hands every drive to the host; in mixed mode
+    // the drives that no logical drive uses.
+    const ControllerSpec& c = m_topology.controllers[i];
+    if (c.mode == "raid") return;
+    const auto used = c.mode == "mixed" ? answers::configuredDrives(c, s) : std::vector<unsigned>{};
+    for (const auto& d : c.drives) {
+        if (d.status != "ok" || std::find(used.begin(), used.end(), d.index) != used.end()) continue;
+        addDisk(kDriveKey + d.index, c.maxLogical + 1 + d.index, d.model, Target{TargetKind::PhysicalDrive, i, d.index},
+                d.blocks, d.blockSize);
     }
 }
 

@@ -48,6 +48,9 @@ std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, 
 // holds no configuration).
 std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned number);
 
+// Drives that a configuration record uses as data drives or spares.
+std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine::ControllerState& state);
+
 // Helpers for filling replies.
 void putText(std::uint8_t* out, std::size_t width, const std::string& text, char pad = ' ');
 void putBig(std::uint8_t* out, std::size_t bytes, std::uint64_t value);

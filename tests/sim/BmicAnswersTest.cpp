@@ -51,7 +51,9 @@ TEST_F(Bmic, IdentifyController) {
                      {"wMaximumPhysicalDevicesSupported", 156, 2, 128},
                      {"bEnclosureCount", 160, 1, 1},
                      {"wOffsetToExtendedDrivePresentMap", 162, 2, 0},
+                     {"dwYetMoreControllerFlags", 184, 4, 1u << 20},
                      {"bPCISlot", 189, 1, 1},
+                     {"bCurrentControllerMode", 292, 1, 0},
                      {"dwTotalStructureLength", 196, 4, 1024}});
     EXPECT_EQ(textAt(r.data, 5, 4), "1.04");
 }
@@ -158,7 +160,7 @@ TEST_F(Bmic, MirrorPairsExpansionSurfaceAndTheSmallSenses) {
     expectFields(bmicRead(handle, 0xE5, 512), {{"wOffsetToPhysicalDriveEraseState", 0, 4, 512},
                                                {"wOffsetToLogicalDriveEraseState", 4, 4, 512 + 128},
                                                {"dwTotalStructureLength", 12, 4, 512 + 128 + 64}});
-    expectFields(bmicRead(handle, 0xEE, 12), {{"dwPowerModeOperational", 0, 4, 2}});
+    expectFields(bmicRead(handle, 0xEE, 12), {{"dwPowerModeOperational", 0, 4, 4}, {"dwPowerModeConfigured", 4, 4, 4}});
     expectFields(bmicRead(handle, 0xED, 4), {{"dwTotalBoardPower", 0, 4, 11500}});
     auto inquiry = bmicRead(handle, 0x92, 802, 0, 4u << 24);
     expectFields(inquiry, {{"dwNumberInquiryCommands", 0, 4, 1}});

@@ -89,3 +89,33 @@ TEST(LayoutEmpty, AMachineWithoutControllersShowsNone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LayoutModes, DrivesHandedToTheHostAreBlockDevicesToo) {
+    const std::string drives = "drive port=1I bay=1-3 size=100GB\narray name=A drives=1I:1:1-2\n"
+                               "ld array=A raid=1\n";
+    struct Case {
+        const char* mode;
+        std::vector<std::string> disks;
+    };
+    const Case cases[] = {{"raid", {"sda"}}, {"mixed", {"sda", "sdb"}}, {"hba", {"sda", "sdb", "sdc", "sdd"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string error;
+        auto machine = sim::Machine::fromText(std::string("controller mode=") + c.mode + "\n" + drives, &error);
+        ASSERT_TRUE(machine) << error;
+        platform::ScopedPlatform scope(machine->platform());
+        auto& fs = platform::current().files();
+        EXPECT_EQ(fs.listDirectory("/sys/block"), c.disks);
+        if (std::string(c.mode) == "mixed") {
+            // The unassigned drive 1I:1:3 (device 2) is the host's.
+            EXPECT_EQ(fs.readFirstLine("/sys/block/sdb/size"), "195312500");
+            const int node = platform::current().devices().open("/dev/sdb", O_RDWR);
+            auto inquiry = simtest::sgio(node, {0x12, 0x01, 0x80, 0x00, 0x60, 0x00}, 96);
+            EXPECT_EQ(simtest::textAt(inquiry.data, 4, inquiry.data[3]), machine->topology().controllers[0].drives[2].serial);
+        }
+    }
+}
+
+} // namespace

@@ -88,7 +88,10 @@ TEST_F(State, OtherWritesAreStoredAndEchoed) {
     EXPECT_NE(erase[little(erase, 0, 4) + 7], 0);
     EXPECT_EQ(erase[little(erase, 0, 4) + 6], 0);
     ASSERT_EQ(bmicWrite(handle, 0xEE, {1, 0, 0, 0}).scsiStatus, 0);
-    EXPECT_EQ(little(bmicRead(handle, 0xEE, 12).data, 0, 4), 1u);
+    auto power = bmicRead(handle, 0xEE, 12).data;
+    EXPECT_EQ(little(power, 0, 4), 4u);   // operational until a reboot
+    EXPECT_EQ(little(power, 4, 4), 1u);   // configured
+    EXPECT_EQ(little(power, 8, 4), 1u);   // reboot required
 }
 
 TEST_F(State, FaultsFailCommandsOnceOrAlwaysByOpcodeAndTarget) {
