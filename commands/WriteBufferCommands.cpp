@@ -114,6 +114,13 @@ bool FlashSESFirmware::ExecuteWithRetry(SCSIDevice& device) {
     return false;
 }
 
+// Processors flashed in parallel share the command path below the transport,
+// so every send of a download goes through the one mutex, one at a time.
+bool FlashSESFirmware::ExecuteLocked(SCSIDevice& device) {
+    Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(flashMutex);
+    return ExecuteWithRetry(device);
+}
+
 bool FlashSESFirmware::SendSlices(SCSIDevice& device) {
     return sendImageSlices(
         m_image, m_imageLength, m_sliceSize,
@@ -121,11 +128,7 @@ bool FlashSESFirmware::SendSlices(SCSIDevice& device) {
             SetTransfer(slice, length, offset);
         },
         [&](bool fullSlice) {
-            bool sent;
-            {
-                Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(flashMutex);
-                sent = ExecuteWithRetry(device);
-            }
+            const bool sent = ExecuteLocked(device);
             if (fullSlice) pause(kSlicePauseMilliseconds);
             return sent;
         });
@@ -171,7 +174,7 @@ bool FlashSESFirmware::SendTextRecords(SCSIDevice& device) {
         } while (remaining != 0 && sliceLength < kTextSliceLimit);
 
         SetTransfer(image + sliceStart, sliceLength, sliceStart);
-        if (!ExecuteWithRetry(device)) return false;
+        if (!ExecuteLocked(device)) return false;
         sentAny = true;
     }
     return sentAny;
@@ -183,7 +186,7 @@ bool FlashSESFirmware::Execute(SCSIDevice& device) {
     switch (m_mode) {
     case 5:
     case 15:
-        return ExecuteWithRetry(device);
+        return ExecuteLocked(device);
     case 1:
     case 7:
     case 14:

@@ -56,6 +56,7 @@ public:
     static constexpr std::uint32_t kTextSliceLimit = 0x2C00;
 
 private:
+    bool ExecuteLocked(SCSIDevice& device);
     bool SendSlices(SCSIDevice& device);
     bool SendTextRecords(SCSIDevice& device);
 
