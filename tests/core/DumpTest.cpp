@@ -18,6 +18,7 @@ const char* const kGoldenDump =
     "<Attribute ATTR_NAME_UNIQUE_ID=\"C1\" />"
     "<Operation Name=\"OPERATION_DISCOVER_FAKE_DRIVES\"></Operation>"
     "<Operation Name=\"OPERATION_READ_FAKE_CONTROLLER\"></Operation>"
+    "<Operation Name=\"OPERATION_READ_FAKE_ON_REQUEST\"></Operation>"
     "<Association name=\"ASSOCIATION_FAKE_DRIVE\">"
     "<device ATTR_NAME_UNIQUE_ID=\"D1\" />"
     "<device ATTR_NAME_UNIQUE_ID=\"D2\" />"

@@ -76,6 +76,19 @@ public:
     using DeviceOperation::visit;
 };
 
+// Read only on request: listed by re-enumeration, never run by it.
+class ReadOnRequest : public DeviceOperation, public VisitorController {
+public:
+    ReadOnRequest() : DeviceOperation(0) {}
+    std::string NameImpl() const override { return "OPERATION_READ_FAKE_ON_REQUEST"; }
+    std::int32_t CategoryImpl() const override { return CATEGORY_READ; }
+    OperationReturn visit(Controller& controller) override {
+        script().reads.push_back(controller.GetUniqueId() + " on request");
+        return OperationReturn();
+    }
+    using DeviceOperation::visit;
+};
+
 class ReadDrive : public DeviceOperation, public VisitorDrive {
 public:
     ReadDrive() : DeviceOperation(7) {}
@@ -163,6 +176,7 @@ void RegisterFakeOperations() {
     Core::RegisterOperationCreator(kControllerType, creator<DiscoverDrives>(), true);
     Core::RegisterOperationCreator(kControllerType, creator<ReadController>(), true);
     Core::RegisterOperationCreator(kControllerType, creator<AssociateDrives>(), true);
+    Core::RegisterOperationCreator(kControllerType, creator<ReadOnRequest>(), true);
     Core::RegisterOperationCreator(kDriveType, creator<ReadDrive>(), true);
     Core::RegisterOperationCreator(kDriveType, creator<WriteDrive>(), false);
     Core::EnableOperation(kDriveType, "OPERATION_WRITE_FAKE_DRIVE");

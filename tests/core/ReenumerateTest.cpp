@@ -50,8 +50,11 @@ TEST(Reenumerate, RunsThePassesInOrderWithTheirContexts) {
                                        }));
     EXPECT_EQ(fake::script().reads, (Strings{"C1 1 C1", "D1 1 C1", "D2 1 C1", "C1 2 C1"}));
     EXPECT_EQ(fake::ChildIds(tree.controller), (Strings{"D1", "D2"}));
+    // Listed though no pass runs it; a client can.
+    EXPECT_TRUE(tree.controller->PerformOperation(tree.controller->GetOperation("OPERATION_READ_FAKE_ON_REQUEST")).IsSuccess());
+    EXPECT_EQ(fake::script().reads.back(), "C1 on request");
     EXPECT_EQ(fake::OperationNames(tree.controller),
-              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES", "OPERATION_READ_FAKE_CONTROLLER"}));
+              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES", "OPERATION_READ_FAKE_CONTROLLER", "OPERATION_READ_FAKE_ON_REQUEST"}));
     EXPECT_EQ(fake::OperationNames(child(tree.controller, "D1")),
               (Strings{"OPERATION_READ_FAKE_DRIVE", "OPERATION_WRITE_FAKE_DRIVE"}));
     auto association = tree.controller->FindAssociation(fake::kDriveAssociation);
@@ -129,12 +132,20 @@ TEST(Reenumerate, RefreshAndReset) {
     EXPECT_TRUE(child(tree.controller, "D1") == d1);
     EXPECT_EQ(fake::OperationNames(d1), (Strings{"OPERATION_READ_FAKE_DRIVE", "OPERATION_WRITE_FAKE_DRIVE"}));
 
+    // Reset of a drive whose write is refused: neither listed nor recorded.
+    fake::script().refused = {"D1"};
+    d1->RegisterWriteOperations();
+    ASSERT_TRUE(d1->HasUnavailableOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    d1->Reset();
+    EXPECT_EQ(fake::OperationNames(d1), (Strings{"OPERATION_READ_FAKE_DRIVE"}));
+    EXPECT_TRUE(d1->UnavailableOperationsBegin() == d1->UnavailableOperationsEnd());
+
     Core::OperationReturnList reset = tree.controller->Reset();
     EXPECT_EQ(fake::Describe(reset), (Strings{"OPERATION_DEVICE_INTERFACE@C1"}));
     EXPECT_TRUE(fake::ChildIds(tree.controller).empty());
     EXPECT_FALSE(d1->IsPresent());
     EXPECT_EQ(fake::OperationNames(tree.controller),
-              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES", "OPERATION_READ_FAKE_CONTROLLER"}));
+              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES", "OPERATION_READ_FAKE_CONTROLLER", "OPERATION_READ_FAKE_ON_REQUEST"}));
     EXPECT_TRUE(tree.controller->UnavailableOperationsBegin() == tree.controller->UnavailableOperationsEnd());
     EXPECT_FALSE(tree.controller->HasAssociation(fake::kDriveAssociation));
 }
@@ -394,4 +405,23 @@ TEST(DeviceTree, ChildrenShareTheParentLockUnlessTheyKeepTheirOwn) {
     tree.controller->OnDeviceDeleted(loner);
     EXPECT_TRUE(loner->SharedFromThis().isNull());
     EXPECT_TRUE(loner->GetParent().isNull());
+}
+
+TEST(Reenumerate, PendingFiltersOfARemovedDeviceAreNotEvaluated) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    DeferredPredicate deferred;
+    tree.controller->Reenumerate(deferred);
+    DevicePtr d2 = child(tree.controller, "D2");
+    fake::script().drives = {"D1"};
+    tree.controller->Reenumerate(deferred);
+    ASSERT_FALSE(d2->IsPresent());
+
+    // A removed device has no owner to hand to a filter: its write
+    // operations stay unlisted instead of being judged on a null device.
+    const int runs = fake::script().writeFilterRuns;
+    EXPECT_FALSE(d2->HasOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    EXPECT_FALSE(d2->HasUnavailableOperation("OPERATION_WRITE_FAKE_DRIVE"));
+    EXPECT_FALSE(d2->WriteOperationsPending());
+    EXPECT_EQ(fake::script().writeFilterRuns, runs);
 }
