@@ -204,5 +204,5 @@ TEST(TreeDeltaSource, IntervalOnlyFallsAndOnePollerServesARoot) {
     Core::EventParameters empty;
     fresh.Subscribe(empty, tree.root, a, Core::EventSubscriberContextPtr());
     EXPECT_EQ(fresh.PollInterval(), 0u);
-    fresh.Unsubscribe(tree.root, a);
+    fresh.Unsubscribe(twin, a);
 }
