@@ -2,6 +2,7 @@
 
 #include "common/DebugLog.h"
 #include "common/Clock.h"
+#include "common/Convert.h"
 #include "transport/Transports.h"
 
 #include <chrono>
@@ -69,11 +70,7 @@ std::string formatHex32(std::uint32_t value) {
     return text;
 }
 
-std::string FormatByteHex(std::uint8_t value) {
-    char text[5];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
-}
+std::string FormatByteHex(std::uint8_t value) { return FormatByteArrayHex(&value, 1); }
 
 void buildBmicCdb(const Interface::SysMod::Command::BMICRequest& request, std::uint8_t cdb[10]) {
     const std::uint32_t length = request.blockCount != 0 ? request.blockCount : request.dataLength;

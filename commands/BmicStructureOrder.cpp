@@ -2,10 +2,9 @@
 
 #include "commands/ControllerCommand.h"
 
-#include "commands/ByteOrder.h"
+#include "common/Convert.h"
 #include "commands/payload/PayloadDictionary.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -54,11 +53,12 @@ void walk(const char* layout, std::uint64_t base, std::uint32_t size, unsigned d
     }
 }
 
+// Brings one field between host order and the controller's little-endian order.
 template <class T>
-void swapAt(std::uint8_t* buffer, std::uint32_t offset, T (*swap)(T)) {
+void convertAt(std::uint8_t* buffer, std::uint32_t offset, T (*convert)(T)) {
     T value;
     std::memcpy(&value, buffer + offset, sizeof value);
-    value = swap(value);
+    value = convert(value);
     std::memcpy(buffer + offset, &value, sizeof value);
 }
 
@@ -70,14 +70,13 @@ void forEachMultiByteField(const char* layout, std::uint32_t size,
 }
 
 void convertStructure(const char* layout, std::uint8_t* buffer, std::uint32_t size, std::uint32_t direction) {
-    // Little-endian in both directions: the same swap serves both.
+    // The conversion is its own inverse: one walk serves both directions.
     (void)direction;
     if (layout == nullptr || buffer == nullptr || size == 0) return;
-    if constexpr (std::endian::native == std::endian::little) return;
     forEachMultiByteField(layout, size, [buffer](std::uint32_t offset, unsigned width) {
-        if (width == 2) swapAt<std::uint16_t>(buffer, offset, swapBytes16);
-        if (width == 4) swapAt<std::uint32_t>(buffer, offset, swapBytes32);
-        if (width == 8) swapAt<std::uint64_t>(buffer, offset, swapBytes64);
+        if (width == 2) convertAt<std::uint16_t>(buffer, offset, Common::toUInt16);
+        if (width == 4) convertAt<std::uint32_t>(buffer, offset, Common::toUInt32);
+        if (width == 8) convertAt<std::uint64_t>(buffer, offset, Common::toUInt64);
     });
 }
 

@@ -1,13 +1,13 @@
 #include "commands/PerformanceSample.h"
 
-#include "commands/ByteOrder.h"
+#include "common/Convert.h"
 
-#include <bit>
 #include <cstring>
 
 namespace {
 
-// The controller's order is little-endian: conversions only act on a big-endian host.
+// Fields are converted in place between the controller's little-endian order
+// and host order, only where the sample holds them.
 class SampleView {
 public:
     SampleView(std::uint8_t* sample, std::uint32_t size) : m_sample(sample), m_size(size) {}
@@ -16,11 +16,11 @@ public:
 
     void convert32(std::uint64_t offset) {
         if (!holds(offset, 4)) return;
-        if constexpr (std::endian::native == std::endian::big) swapInPlace<std::uint32_t>(offset, swapBytes32);
+        convertInPlace<std::uint32_t>(offset, Common::toUInt32);
     }
     void convert16(std::uint64_t offset) {
         if (!holds(offset, 2)) return;
-        if constexpr (std::endian::native == std::endian::big) swapInPlace<std::uint16_t>(offset, swapBytes16);
+        convertInPlace<std::uint16_t>(offset, Common::toUInt16);
     }
     std::uint32_t word(std::uint64_t offset) const {
         if (!holds(offset, 4)) return 0;
@@ -30,11 +30,11 @@ public:
     }
 
 private:
-    template <class T, class Swap>
-    void swapInPlace(std::uint64_t offset, Swap swap) {
+    template <class T>
+    void convertInPlace(std::uint64_t offset, T (*convert)(T)) {
         T value;
         std::memcpy(&value, m_sample + offset, sizeof value);
-        value = swap(value);
+        value = convert(value);
         std::memcpy(m_sample + offset, &value, sizeof value);
     }
 
