@@ -388,6 +388,8 @@ std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
         text(r->sPhysicalPort, e.port);
         r->bBayCount = std::uint8_t(e.bays);
         text(r->sChassisSerialNumber, e.serial, '\0');
+        r->wConnectionFlags = !e.port.empty() && e.port.back() == 'E' ? 0x0001 : 0x0000;   // external
+        putText(r->bLongConnectorName, sizeof r->bLongConnectorName, e.port, '\0');
         r->bSEPCount = 1;
         r->wSEPDeviceNumbers[0] = std::uint16_t(e.index);
         for (const auto& d : c.drives) {
@@ -411,16 +413,26 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
     text(r->sChassisSerialNumber, "SIMCHASSIS01", '\0');
     r->bInternalPortCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size(), 8));
     r->bExternalPortCount = std::uint8_t(std::min<std::size_t>(c.externalPorts.size(), 8));
-    for (unsigned i = 0; i < r->bInternalPortCount; ++i) {
-        text(r->internalPortInfo[i].sPhysicalPort, c.internalPorts[i]);
-        r->internalPortInfo[i].qwControllerPhyMap = 0xFull << (4 * i);
-        putText(r->longConnectorNameInternal[i].bConnectorName, 8, c.internalPorts[i], '\0');
-    }
-    for (unsigned i = 0; i < r->bExternalPortCount; ++i) {
-        text(r->externalPortInfo[i].sPhysicalPort, c.externalPorts[i]);
-        r->externalPortInfo[i].qwControllerPhyMap = 0xFull << (4 * (i + r->bInternalPortCount));
-        putText(r->longConnectorNameExternal[i].bConnectorName, 8, c.externalPorts[i], '\0');
-    }
+    // Ports are numbered internal ones first; each is a four-phy connector
+    // with a SAS address of its own and the controller's mode.
+    const std::uint8_t mode = c.mode == "hba" ? 1 : c.mode == "mixed" ? 2 : 0;
+    auto port = [&](PHYSICAL_PORT_INFO& info, ADDITIONAL_PHYSICAL_PORT_INFO& more, LONG_CONNECTOR_NAME& name,
+                    const std::string& label, unsigned number) {
+        text(info.sPhysicalPort, label);
+        info.qwControllerPhyMap = 0xFull << (4 * number);
+        putBig(more.bSASAddress, 4, 0x50014C50);
+        putBig(more.bSASAddress + 4, 4, hashOf(c.serial) + number);
+        more.bConnectionNumber = std::uint8_t(number);
+        more.bConnectionMode = mode;
+        more.bConnModeSupport = 0x07;
+        putText(name.bConnectorName, 8, label, '\0');
+    };
+    for (unsigned i = 0; i < r->bInternalPortCount; ++i)
+        port(r->internalPortInfo[i], r->additionalInternalPortInfo[i], r->longConnectorNameInternal[i],
+             c.internalPorts[i], i);
+    for (unsigned i = 0; i < r->bExternalPortCount; ++i)
+        port(r->externalPortInfo[i], r->additionalExternalPortInfo[i], r->longConnectorNameExternal[i],
+             c.externalPorts[i], r->bInternalPortCount + i);
     text(r->sProductID, c.model);
     r->bControllerTemperature = 45;
     r->dwTotalStructureLength = sizeof(SUBSYSTEM_PARAMETERS);

@@ -137,7 +137,9 @@ TEST_F(Bmic, BusSubsystemAndCache) {
 
     auto sub = bmicRead(handle, 0x66, 2048);
     expectFields(sub, {{"bControllerSlotNumber", 0, 1, 1}, {"bInternalPortCount", 492, 1, 2},
-                       {"bExternalPortCount", 493, 1, 0}, {"dwTotalStructureLength", 704, 4, 2048}});
+                       {"bExternalPortCount", 493, 1, 0}, {"dwTotalStructureLength", 704, 4, 2048},
+                       {"second port's bConnectionNumber", 708 + 32 + 8, 1, 1},
+                       {"second port's bConnectionMode", 708 + 32 + 9, 1, 0}});
     EXPECT_EQ(textAt(sub.data, 44, 14), "PSIMC0010A1B2C");
     EXPECT_EQ(textAt(sub.data, 496 + 8, 2), "1I");
     EXPECT_EQ(textAt(sub.data, 496 + 12 + 8, 2), "2I");
