@@ -1,5 +1,6 @@
 #include "transport/EfiVariables.h"
 
+#include "transport/SystemManagementInterface.h"
 #include "transport/platform/Platform.h"
 
 #include <algorithm>
@@ -39,6 +40,11 @@ bool servedRequest(const std::string& name, std::int32_t length) {
 bool IsEFISystem() {
     auto& files = platform::current().files();
     return files.exists("/proc/efi/systab") || files.exists("/sys/firmware/efi/systab");
+}
+
+bool IsSystemROMInterfaceAvailable() {
+    if (IsEFISystem()) return false;
+    return g_systemManagementInterface.LoadSystemManagementInterface();
 }
 
 std::int32_t EFIVariableFileName(const EFIVariable& variable, std::string& fileName) {

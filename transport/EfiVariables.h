@@ -42,6 +42,9 @@ inline constexpr std::uint32_t kDataSize = 40;
 
 // True when "/proc/efi/systab" or "/sys/firmware/efi/systab" exists.
 bool IsEFISystem();
+// False on an EFI system, without loading anything; otherwise whether the
+// system-management interface library loads.
+bool IsSystemROMInterfaceAvailable();
 
 // Only "TWHRRAC" on an EFI system; length must lie within the 40-byte value.
 bool ReadEFIEnvironmentVariable(const std::string& name, void* destination, std::int32_t length);

@@ -78,4 +78,13 @@ TEST(EfiVariables, RefusesOtherNamesMissingEntriesAndLegacySystems) {
     EXPECT_TRUE(m.files.writes.empty());
 }
 
+TEST(EfiVariables, SystemRomInterfaceOnlyWithoutEfi) {
+    fixture::Machine m;
+    EXPECT_FALSE(IsSystemROMInterfaceAvailable());   // legacy BIOS, library missing
+    EXPECT_EQ(m.processes.loads.size(), 1u);
+    m.files.file("/sys/firmware/efi/systab", "");
+    EXPECT_FALSE(IsSystemROMInterfaceAvailable());
+    EXPECT_EQ(m.processes.loads.size(), 1u);   // not even tried on an EFI system
+}
+
 } // namespace

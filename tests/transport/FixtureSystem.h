@@ -149,9 +149,14 @@ public:
     int mount(const std::string&, const std::string&, const std::string&, unsigned long,
               const std::string&) override { return -EPERM; }
     int unmount(const std::string&) override { return -EPERM; }
-    void* loadLibrary(const std::string&) override { return nullptr; }
+    void* loadLibrary(const std::string& path) override {
+        loads.push_back(path);
+        return nullptr;
+    }
     void* resolve(void*, const std::string&) override { return nullptr; }
     void unloadLibrary(void*) override {}
+
+    std::vector<std::string> loads;
 };
 
 // A PCI function below /sys/devices/pci0000:00, linked from /sys/bus/pci/devices.
