@@ -36,7 +36,8 @@ bool ModeSense10::Execute(SCSIDevice& device) {
     if (!SubmitCdb(device, cdb, sizeof cdb, kDirectionIn, reply.data(), kLength)) return false;
 
     const std::uint16_t total = static_cast<std::uint16_t>(loadBigEndian16(&reply[0]) + 2);
-    const std::uint16_t headerSize = static_cast<std::uint16_t>(loadBigEndian16(&reply[6]) + 8);
+    // Kept wider than the field so that a huge descriptor length cannot wrap to a small header.
+    const std::uint32_t headerSize = loadBigEndian16(&reply[6]) + 8u;
     const bool empty = reply[0] == 0 && reply[1] == 0 && reply[6] == 0 && reply[7] == 0;
     if (empty || total <= headerSize) return false;
 

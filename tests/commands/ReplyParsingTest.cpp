@@ -124,6 +124,7 @@ TEST(ModeSense, PagesWithinTheReply) {
         // Zero bytes after the page read as two-byte pages of code 0.
         {"total beyond the buffer", reply(0xFFF0, 0, {page(0x01, 10)}), true, 8, {{0x00, 2}, {0x01, 12}}},
         {"header beyond the buffer", reply(0xFFF0, 0xFFF0, {}), false, 0, {}},
+        {"descriptor length that would wrap the header size", reply(0x0020, 0xFFF8, {}), false, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
