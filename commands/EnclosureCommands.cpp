@@ -95,7 +95,7 @@ bool ReadEnclosureSubcomponentVersions2::ParseVersions(const std::uint8_t* confi
             }
         }
     }
-    // The two link modules report one firmware; either text stands for both.
+    // A link module without versions of its own shows those of the other one.
     if (m_versions[6].empty())
         m_versions[6] = m_versions[12];
     else if (m_versions[12].empty())
