@@ -544,7 +544,7 @@ long Machine::writeAt(int handle, const void* buffer, std::size_t length, std::u
 // programs see each other's changes.
 //   controller N
 //   config NUMBER HEX      label NUMBER HEX      stored KEY HEX
-//   block NUMBER LBA HEX
+//   erasing DRIVE PATTERN  block NUMBER LBA HEX
 void Machine::loadState() {
     if (m_options.stateFile.empty()) return;
     std::ifstream in(m_options.stateFile);
@@ -566,6 +566,7 @@ void Machine::loadState() {
                 current->labels.clear();
                 current->stored.clear();
                 current->blocks.clear();
+                current->erasing.clear();
             }
             continue;
         }
@@ -582,6 +583,10 @@ void Machine::loadState() {
             std::string key, hex;
             words >> key >> hex;
             if (words) current->stored[key] = unhex(hex);
+        } else if (kind == "erasing") {
+            unsigned drive = 0, pattern = 0;
+            words >> drive >> pattern;
+            if (words) current->erasing[drive] = pattern;
         } else if (kind == "block") {
             unsigned number = 0;
             std::uint64_t lba = 0;
@@ -609,6 +614,7 @@ void Machine::saveState() const {
                 out << "label " << number << ' '
                     << hexBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) << '\n';
             for (const auto& [key, bytes] : s.stored) out << "stored " << key << ' ' << hexBytes(bytes.data(), bytes.size()) << '\n';
+            for (const auto& [drive, pattern] : s.erasing) out << "erasing " << drive << ' ' << pattern << '\n';
             for (const auto& [where, bytes] : s.blocks)
                 out << "block " << where.first << ' ' << where.second << ' ' << hexBytes(bytes.data(), bytes.size()) << '\n';
         }

@@ -184,6 +184,7 @@ TEST_F(Files, TwoRunsShareTheirChangesThroughTheStateFile) {
         std::vector<std::uint8_t> label(512, 0);
         std::memcpy(&label[4], "kept", 4);
         bmicWrite(handle, 0x57, label, 0);
+        bmicWrite(handle, 0xE4, std::vector<std::uint8_t>(512, 2), 0, 8u << 24);
     }
     auto second = simtest::demo(options);
     platform::ScopedPlatform scope(second->platform());
@@ -191,6 +192,8 @@ TEST_F(Files, TwoRunsShareTheirChangesThroughTheStateFile) {
     EXPECT_EQ(little(bmicRead(handle, 0x11, 1024).data, 0, 1), 1u);
     EXPECT_EQ(simtest::textAt(bmicRead(handle, 0x10, 512, 0).data, 30, 4), "kept");
     EXPECT_EQ(platform::current().files().listDirectory("/sys/block"), (std::vector<std::string>{"sda"}));
+    auto erase = bmicRead(handle, 0xE5, 1024).data;
+    EXPECT_EQ(erase[little(erase, 0, 4) + 8], 2);
 
     std::ifstream log(options.logFile);
     std::string line;
@@ -199,7 +202,7 @@ TEST_F(Files, TwoRunsShareTheirChangesThroughTheStateFile) {
         ++lines;
         EXPECT_EQ(line.rfind("node=/dev/sg0 kind=CISS ", 0), 0u) << line;
     }
-    EXPECT_EQ(lines, 5u);   // three commands of the first run, two of the second
+    EXPECT_EQ(lines, 7u);   // four commands of the first run, three of the second
 }
 
 TEST_F(Files, TheProgramsInstallTheMachineTheEnvironmentNames) {

@@ -189,3 +189,31 @@ TEST_F(Scsi, DriverIoctls) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScsiDirect, TestsCanSendToATargetWithoutANode) {
+    auto machine = simtest::demo();
+    const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
+    std::uint8_t data[36] = {};
+    sim::ScsiExchange exchange;
+    exchange.cdb = cdb;
+    exchange.cdbLength = 6;
+    exchange.direction = 0;
+    exchange.data = data;
+    exchange.length = sizeof data;
+    machine->submit({sim::TargetKind::PhysicalDrive, 0, 4}, exchange);
+    EXPECT_EQ(exchange.status, 0);
+    EXPECT_EQ(exchange.transferred, 36u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + 16, 9), "SIM480SSD");
+    ASSERT_EQ(machine->log().size(), 1u);
+    EXPECT_EQ(machine->log()[0].node, "direct");
+    EXPECT_EQ(machine->log()[0].lun, "0000000000000401");
+
+    machine->submit({sim::TargetKind::None, 0, 0}, exchange);
+    EXPECT_EQ(exchange.status, 2);
+    EXPECT_EQ(exchange.sense[2], 5);
+    EXPECT_EQ(exchange.sense[12], 0x25);   // logical unit not supported
+}
+
+} // namespace
