@@ -285,7 +285,6 @@ private:
             else if (k == "size") size = v;
             else if (k == "label") l.label = v;
             else if (k == "block") l.blockDevice = v;
-            else if (k == "status") l.status = v;
             else unknown("logicaldrive", k);
         }
         const ArraySpec* a = current().findArray(l.array);

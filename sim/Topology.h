@@ -55,7 +55,6 @@ struct LogicalDriveSpec {
     std::uint64_t blocks = 0; // 512-byte blocks; 0: all the array can give
     std::string label;
     std::string blockDevice;  // "sda"; empty: assigned in order
-    std::string status = "ok";
 };
 
 struct FaultSpec {

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -223,6 +224,45 @@ TEST(BmicLarge, ControllersOfMoreThan128DrivesUseTheExtendedMaps) {
     ASSERT_GE(data, 1024u);
     EXPECT_EQ(config.data[data], 0x3F);   // drives 0-5 of array A
     EXPECT_EQ(little(config.data, 256, 4), 1024u + 64);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BmicFailedDrives, StatusFollowsTheFailedMembers) {
+    struct Case {
+        const char* statuses;   // of drives 1-4
+        std::uint8_t unitStatus;
+        std::uint8_t failureMap;
+    };
+    const Case cases[] = {{"ok ok ok ok", 0, 0x00}, {"ok failed ok ok", 3, 0x02}, {"failed ok offline ok", 1, 0x05}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statuses);
+        std::istringstream words(c.statuses);
+        std::string text = "controller max-physical=128\n";
+        std::vector<std::string> statuses(4);
+        for (int bay = 1; bay <= 4; ++bay) {
+            std::string& status = statuses[bay - 1];
+            words >> status;
+            text += "drive port=1I bay=" + std::to_string(bay) + " size=1TB status=" + status + "\n";
+        }
+        text += "array name=A drives=1I:1:1-4\nld array=A raid=5\n";
+        std::string error;
+        auto machine = sim::Machine::fromText(text, &error);
+        ASSERT_TRUE(machine) << error;
+        platform::ScopedPlatform scope(machine->platform());
+        const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+        auto status = bmicRead(handle, 0x12, 1536, 0);
+        EXPECT_EQ(status.data[0], c.unitStatus);
+        EXPECT_EQ(status.data[539], c.failureMap);   // pbBigDriveFailureMap
+        auto drive = bmicRead(handle, 0x15, 2560, 0, 1u << 24);
+        const bool failed = statuses[1] != "ok";
+        EXPECT_EQ(drive.data[103], failed ? 0 : 3);   // bDeviceFlags: usable
+        auto inquiry = simtest::ciss(handle, {0x12, 0, 0, 0, 36, 0}, 36, false,
+                                     machine->lunAddress({sim::TargetKind::PhysicalDrive, 0, 1}));
+        EXPECT_EQ(inquiry.senseKey, failed ? 2 : 0);
+    }
 }
 
 } // namespace
