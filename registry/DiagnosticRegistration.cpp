@@ -1,0 +1,34 @@
+// The diagnostic operations and the firmware-update operations: every pair
+// made known only. The diagnostic set enables the diagnostic pairs an
+// application offers; the flash command enables the firmware operation it
+// needs when it runs. Each operation class adds its rows when it is built.
+
+#include "registry/OperationRegistration.h"
+
+namespace {
+
+using DRXREGISTRY::RegistrationRow;
+
+const RegistrationRow kDiagnosticRows[] = {
+    {nullptr, nullptr, nullptr, false},
+};
+
+const RegistrationRow kFlashRows[] = {
+    {nullptr, nullptr, nullptr, false},
+};
+
+} // namespace
+
+void registerDiagnosticOperationCreators() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    DRXREGISTRY::RegisterRows(kDiagnosticRows);
+}
+
+void RegisterFlashOperations() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    DRXREGISTRY::RegisterRows(kFlashRows);
+}

@@ -1,0 +1,63 @@
+// The discovery, information, association and pass-through operations, with
+// the model-root settings that travel with them. Standing rows go into their
+// type's list at once, in row order; the others are made known for the
+// discovery and offline sets.
+//
+// Blocks, in order: model root, array, array controller, drive cage,
+// expander, logical drive, mirror group, parity group, physical drive, tape
+// drive, drive outside an array controller, port, enclosure processor,
+// expander (SMP pass-through), storage enclosure, host bus adapter, storage
+// volume, remote volume. Each operation class adds its rows at its place in
+// its block when it is built.
+
+#include "registry/OperationRegistration.h"
+
+#include "commands/SCSIStatus.h"
+#include "discovery/WriteAllowedControllerDiscovery.h"
+#include "discovery/WriteSetCapabilityMask.h"
+#include "operations/WriteCacheSettings.h"
+
+namespace Schema {
+class ModRoot;
+class ArrayController;
+} // namespace Schema
+
+namespace {
+
+using DRXREGISTRY::RegistrationRow;
+using DRXREGISTRY::creatorOf;
+using DRXREGISTRY::operationListOf;
+
+constexpr const char* kModRoot = "ATTR_VALUE_TYPE_MOD_ROOT";
+constexpr const char* kArrayController = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+
+const RegistrationRow kDiscoveryRows[] = {
+    // Model root.
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteAllowedControllerDiscovery>, false},
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteCacheSettings>, false},
+    // Array controller.
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
+    {nullptr, nullptr, nullptr, false},
+};
+
+// The status texts are kept by pointer in the status table.
+constexpr char kInvalidFieldInCdb[] = "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB";
+constexpr char kInvalidFieldInParameterList[] = "ATTR_VALUE_STATUS_INVALID_FIELD_IN_PARAMETER_LIST";
+
+} // namespace
+
+void registerDiscoveryOperationCreators() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    DRXREGISTRY::RegisterRows(kDiscoveryRows);
+
+    // Command status 255 exactly, CHECK CONDITION, ILLEGAL REQUEST, any ASCQ.
+    const std::uint16_t commandStatus = 255;
+    const std::uint8_t checkCondition = 2, illegalRequest = 5, anyAscq = 0xFF;
+    const std::uint8_t invalidFieldInCdb = 0x24, invalidFieldInParameterList = 0x26;
+    SCSIStatus::AddStatusMessage(commandStatus, checkCondition, illegalRequest, invalidFieldInCdb, anyAscq, kInvalidFieldInCdb);
+    SCSIStatus::AddStatusMessage(commandStatus, checkCondition, illegalRequest, invalidFieldInParameterList, anyAscq,
+                                 kInvalidFieldInParameterList);
+}

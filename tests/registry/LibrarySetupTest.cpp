@@ -1,0 +1,187 @@
+#include "ServiceTestKit.h"
+
+#include "common/DebugLog.h"
+#include "discovery/AllowedControllers.h"
+#include "discovery/GlobalCapabilityMask.h"
+#include "registry/OperationSets.h"
+#include "registry/service/KAL.h"
+#include "registry/service/ModelRootSettings.h"
+#include "transport/CommandCache.h"
+
+#include <gtest/gtest.h>
+
+namespace Schema {
+class ArrayController;
+class Array;
+class LogicalDrive;
+class PhysicalDrive;
+} // namespace Schema
+
+namespace {
+
+using servicetest::Environment;
+using servicetest::namesOf;
+using Strings = std::vector<std::string>;
+
+// The operation lists of the device types after the command-line program's
+// set-up, for the operations built so far: a type's list keeps the order in
+// which its operations became available (configuration set, diagnostic set,
+// standing discovery operations, discovery set).
+const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_SET_CAPABILITY_MASK",
+                              "OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kArrayControllerList = {"OPERATION_WRITE_CACHE_SETTINGS"};
+
+struct Lists {
+    Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
+    bool operator==(const Lists&) const = default;
+};
+
+Lists currentLists() {
+    return Lists{namesOf(DeviceOperationRegistry<Schema::ModRoot>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::ArrayController>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::Array>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::LogicalDrive>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations)};
+}
+
+TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
+    Environment env;
+    DRXKAL::Initialize("qzdrxcli", false, false, false);
+
+    Lists lists = currentLists();
+    EXPECT_EQ(lists.modRoot, kModRootList);
+    EXPECT_EQ(lists.arrayController, kArrayControllerList);
+    EXPECT_TRUE(lists.array.empty());
+    EXPECT_TRUE(lists.logicalDrive.empty());
+    EXPECT_TRUE(lists.physicalDrive.empty());
+
+    // The root copy is registered under its id and offers the root settings.
+    Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
+    ASSERT_FALSE(root.isNull());
+    EXPECT_EQ(env.state().m_DeviceManager.FindDevice("MR:0").get(), root.get());
+    for (const std::string& name : kModRootList) EXPECT_TRUE(root->HasOperation(name)) << name;
+    EXPECT_EQ(env.state().m_OperationHints.size(), 84u);
+}
+
+TEST(LibrarySetup, SetUpSwitchesTheCommandCacheOnAndRestrictsDiscovery) {
+    Environment env;
+    setCommandCacheEnabled(false);
+    SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
+    DRXKAL::Initialize("qzdrxcli", false, false, false);
+
+    EXPECT_TRUE(isCommandCacheEnabled());
+    EXPECT_TRUE(isDeviceCacheDefaultEnabled());
+    EXPECT_EQ(AllowedControllerMaskType(), AllowedControllerMask::kEnabled);
+    EXPECT_EQ(AllowedControllerNames().size(), 79u);
+    EXPECT_TRUE(IsControllerDiscoveryAllowed("ATTR_VALUE_CONTROLLER_NAME_VELAR_C310"));
+    EXPECT_FALSE(IsControllerDiscoveryAllowed("ATTR_VALUE_CONTROLLER_NAME_GENERIC"));
+    EXPECT_NE(env.log().find("KAL: Register supported controllers"), std::string::npos);
+}
+
+TEST(LibrarySetup, SettingUpAgainChangesNothing) {
+    {
+        Environment env;
+        DRXKAL::Initialize("qzdrxcli", false, false, false);
+    }
+    Lists before = currentLists();
+    enableConfigurationOperations();
+    enableDiagnosticOperations();
+    enableDiscoveryOperations();
+    enableOfflineOperations();
+    registerConfigurationOperations();
+    registerDiscoveryOperations();
+    registerDiagnosticOperations();
+    initializeKeelLibrary();
+    EXPECT_EQ(currentLists(), before);
+
+    // A second Initialize of the same state is ignored, whatever it asks.
+    Environment env;
+    DRXKAL::Initialize("qzdrxcli", false, false, false);
+    env.clearLog();
+    DRXKAL::Initialize("other", false, true, false);
+    EXPECT_FALSE(env.state().m_OfflineMode);
+    EXPECT_EQ(env.state().m_ApplicationName, "qzdrxcli");
+    EXPECT_EQ(env.log(), "");
+    EXPECT_EQ(currentLists(), before);
+}
+
+TEST(LibrarySetup, OfflineSetUpLogsItsStepsAndSwitchesTheOfflineCapabilityOn) {
+    Environment env;
+    Interface::RizededAra::GlobalCapabilityMaskClass::m_EnableOfflineSupport = false;
+    DRXKAL::Initialize("qzdrx", false, true, false);
+
+    const std::string log = env.log();
+    const auto registered = log.find("KAL: Register Operations");
+    const auto offline = log.find("KAL: Register Offline Operations");
+    const auto enable = log.find("KAL: Enable offline operations");
+    const auto supported = log.find("KAL: Register supported controllers");
+    ASSERT_NE(registered, std::string::npos);
+    ASSERT_NE(offline, std::string::npos);
+    ASSERT_NE(enable, std::string::npos);
+    EXPECT_LT(registered, offline);
+    EXPECT_LT(offline, enable);
+    EXPECT_LT(enable, supported);
+    EXPECT_TRUE(Interface::RizededAra::GlobalCapabilityMaskClass::m_EnableOfflineSupport);
+    Interface::RizededAra::GlobalCapabilityMaskClass::m_EnableOfflineSupport = false;
+
+    auto information = DRXKAL::GetSystemInformation();
+    ASSERT_EQ(information.size(), 15u);
+    EXPECT_EQ(information[2].second, "Offline");
+}
+
+TEST(LibrarySetup, SystemInformationListsFifteenPairsInOrder) {
+    Environment env;
+    DRXKAL::Initialize("qzdrxcli", false, false, false);
+    const char* names[] = {"BuildType", "Personality", "OperationMode", "Version", "RoziZEDVersion", "SystemName",
+                           "OSVersion", "OSName", "ApplicationTitle", "VelarCachingSupport", "EncryptionSupport",
+                           "DiagnosticsSupport", "SASZoningSupport", "PerformanceAnalysisSupport", "SanitizeSupport"};
+    auto information = DRXKAL::GetSystemInformation();
+    ASSERT_EQ(information.size(), 15u);
+    for (unsigned i = 0; i < 15; ++i) EXPECT_EQ(information[i].first, names[i]);
+    EXPECT_EQ(information[0].second, "Release");
+    EXPECT_EQ(information[1].second, "QZ");
+    EXPECT_EQ(information[2].second, "Online");
+    EXPECT_EQ(information[3].second, "2.50.1.0");
+    EXPECT_EQ(information[4].second, env.state().m_DeviceManager.GetRoot()->GetValueAsString("ATTR_NAME_KEELMOD_VERSION"));
+    EXPECT_FALSE(information[4].second.empty());
+    EXPECT_EQ(information[8].second, "QZR Velar Storage Administrator");
+    for (unsigned i = 9; i < 15; ++i) EXPECT_EQ(information[i].second, "YES");
+}
+
+TEST(LibrarySetup, ShutdownRemovesDebugLogStreamsOnlyWhenItAddedOne) {
+    struct Case {
+        bool debugLog;
+        bool streamsLeft;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.debugLog);
+        Environment env;
+        DebugLogAddStream(1, Common::shared_ptr<Common::OutputStream>(new servicetest::CapturedLog()));
+        DRXKAL::Initialize("qzdrxcli", c.debugLog, false, false);
+        DRXKAL::Shutdown();
+        EXPECT_EQ(DebugLogIsEnabled(), c.streamsLeft);
+        DebugLogClear();
+    }
+}
+
+TEST(KALEvents, SelectionLineJoinsUniqueIdsAndUnknownEventsLogNothing) {
+    Environment env;
+    Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
+    Core::DevicePtr a = servicetest::addChild(root, new servicetest::Node<40>("A", "ATTR_VALUE_TYPE_ARRAY"));
+    Core::DevicePtr b = servicetest::addChild(root, new servicetest::Node<40>("B", "ATTR_VALUE_TYPE_ARRAY"));
+
+    Common::list<Core::DevicePtr> none;
+    DRXKAL_PRIVATE::LogKALEvent(DRXKAL_PRIVATE::KAL_EVENT_DEVICES_SELECTED, none);
+    Common::list<Core::DevicePtr> two;
+    two.push_back(a);
+    two.push_back(b);
+    DRXKAL_PRIVATE::LogKALEvent(DRXKAL_PRIVATE::KAL_EVENT_DEVICES_SELECTED, two);
+    DRXKAL_PRIVATE::LogKALEvent(static_cast<DRXKAL_PRIVATE::KALEvent>(8), two);
+    DRXKAL_PRIVATE::LogKALEvent(DRXKAL_PRIVATE::KAL_EVENT_FILTER_INFO_REQUESTED, none);
+    EXPECT_EQ(env.log(),
+              "KAL: Device(s) Selected (0): \r\n"
+              "KAL: Device(s) Selected (2): A, B\r\n"
+              "KAL: Filter Info Requested\r\n");
+}
+
+} // namespace
