@@ -513,21 +513,48 @@ std::vector<std::uint8_t> expansionAbility(const ControllerSpec& c) {
     return bytes;
 }
 
+// Erase states: one 16-bit word per physical drive and per logical drive, in
+// two arrays past the fixed part that offsets in bytes 0-3 and 4-7 locate.
+constexpr unsigned kLogicalEraseKey = 0x10000;
+
 std::vector<std::uint8_t> eraseState(const ControllerSpec& c, const Machine::ControllerState& s) {
     auto bytes = blank<ERASE_STATE>();
+    const std::size_t physical = bytes.size();
+    const std::size_t logical = physical + 2 * std::size_t(c.maxPhysical);
+    bytes.resize(logical + 2 * std::size_t(c.maxLogical), 0);
     auto* r = view<ERASE_STATE>(bytes);
     r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
     r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
     r->dwFixedStructureLength = sizeof(ERASE_STATE);
-    const std::size_t physical = bytes.size();
-    bytes.resize(physical + c.maxPhysical + c.maxLogical, 0);
-    r = view<ERASE_STATE>(bytes);
     r->wOffsetToPhysicalDriveEraseState = std::uint32_t(physical);
-    r->wOffsetToLogicalDriveEraseState = std::uint32_t(physical + c.maxPhysical);
-    for (const auto& [drive, pattern] : s.erasing)
-        if (drive < c.maxPhysical) bytes[physical + drive] = std::uint8_t(pattern ? pattern : 1);
+    r->wOffsetToLogicalDriveEraseState = std::uint32_t(logical);
     r->dwTotalStructureLength = std::uint32_t(bytes.size());
+    for (const auto& [key, word] : s.erasing) {
+        if (key >= kLogicalEraseKey) {
+            if (key - kLogicalEraseKey < c.maxLogical) putLittle(&bytes[logical + 2 * (key - kLogicalEraseKey)], 2, word);
+        } else if (key < c.maxPhysical) {
+            putLittle(&bytes[physical + 2 * key], 2, word);
+        }
+    }
     return bytes;
+}
+
+// An erase request carries one word per drive: 1 starts an erase with the
+// pattern in bits 3-7, which the machine reports completed at once; 2 stops
+// it or returns the erased drive to use.
+void applyEraseRequest(const ControllerSpec& c, Machine::ControllerState& s, const std::vector<std::uint8_t>& request) {
+    if (request.size() < sizeof(ERASE_STATE)) return;
+    auto walk = [&](std::size_t offsetField, unsigned count, unsigned keyBase) {
+        const std::size_t at = std::size_t(getLittle(&request[offsetField], 4));
+        for (unsigned i = 0; i < count; ++i) {
+            if (at < sizeof(ERASE_STATE) || at + 2 * std::size_t(i) + 2 > request.size()) break;
+            const unsigned word = unsigned(getLittle(&request[at + 2 * i], 2));
+            if ((word & 7) == 1) s.erasing[keyBase + i] = (word & 0xF8) | 3 | (100u << 8);
+            else if ((word & 7) == 2) s.erasing.erase(keyBase + i);
+        }
+    };
+    walk(offsetof(ERASE_STATE, wOffsetToPhysicalDriveEraseState), c.maxPhysical, 0);
+    walk(offsetof(ERASE_STATE, wOffsetToLogicalDriveEraseState), c.maxLogical, kLogicalEraseKey);
 }
 
 std::vector<std::uint8_t> specialInquiry(const DriveSpec& d) {
@@ -704,11 +731,9 @@ void answerSet(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& ex
         machine.configurationChanged(index);
         return;
     }
-    case 0xE4: { // erase a drive
+    case 0xE4: { // erase requests
         if (!data) return exchange.illegalRequest(0x24);
-        auto bytes = written(exchange);
-        s.erasing[b.physicalDrive] = bytes.empty() ? 1 : bytes[0];
-        s.stored[key(0xE4)] = bytes;
+        applyEraseRequest(c, s, written(exchange));
         machine.stateChanged();
         return;
     }

@@ -23,7 +23,8 @@ struct Machine::ControllerState {
     std::map<std::string, std::vector<std::uint8_t>> stored;
     // Sparse block store of each logical drive: (number, 512-byte block) -> data.
     std::map<std::pair<unsigned, std::uint64_t>, std::vector<std::uint8_t>> blocks;
-    // Physical drives being erased: drive number -> erase pattern.
+    // Erase-state words: physical drive number, or 0x10000 + logical drive
+    // number -> the word the controller reports.
     std::map<unsigned, unsigned> erasing;
 };
 

@@ -160,9 +160,10 @@ TEST_F(Bmic, MirrorPairsExpansionSurfaceAndTheSmallSenses) {
     expectFields(bmicRead(handle, 0x72, 512), {{"wMNPDelay", 4, 2, 0}});
     expectFields(bmicRead(handle, 0x78, 1024), {{"dwVersion", 4, 4, 1}});
     expectFields(bmicRead(handle, 0x64, 512), {{"dwTotalStructureLength", 188, 4, 512}});
+    // One 16-bit word per physical and per logical drive.
     expectFields(bmicRead(handle, 0xE5, 512), {{"wOffsetToPhysicalDriveEraseState", 0, 4, 512},
-                                               {"wOffsetToLogicalDriveEraseState", 4, 4, 512 + 128},
-                                               {"dwTotalStructureLength", 12, 4, 512 + 128 + 64}});
+                                               {"wOffsetToLogicalDriveEraseState", 4, 4, 512 + 2 * 128},
+                                               {"dwTotalStructureLength", 12, 4, 512 + 2 * 128 + 2 * 64}});
     expectFields(bmicRead(handle, 0xEE, 12), {{"dwPowerModeOperational", 0, 4, 4}, {"dwPowerModeConfigured", 4, 4, 4}});
     expectFields(bmicRead(handle, 0xED, 4), {{"dwTotalBoardPower", 0, 4, 11500}});
     auto inquiry = bmicRead(handle, 0x92, 802, 0, 4u << 24);

@@ -83,10 +83,23 @@ TEST_F(State, OtherWritesAreStoredAndEchoed) {
     parameters[13] = 3;   // bRebuildPriority
     ASSERT_EQ(bmicWrite(handle, 0x63, parameters).scsiStatus, 0);
     EXPECT_EQ(bmicRead(handle, 0x64, 512).data[13], 3);
-    ASSERT_EQ(bmicWrite(handle, 0xE4, std::vector<std::uint8_t>(512, 0), 0, 7u << 24).scsiStatus, 0);
-    auto erase = bmicRead(handle, 0xE5, 1024).data;
-    EXPECT_NE(erase[little(erase, 0, 4) + 7], 0);
-    EXPECT_EQ(erase[little(erase, 0, 4) + 6], 0);
+    // An erase request: the state read back, with one word set for drive 7
+    // (start, pattern 3) and one for logical drive 1 (start, pattern 1).
+    auto erase = bmicRead(handle, 0xE5, 896).data;
+    const std::size_t physical = little(erase, 0, 4), logical = little(erase, 4, 4);
+    erase[physical + 2 * 7] = 0x01 | 2 << 5;
+    erase[logical + 2 * 1] = 0x01;
+    erase[logical + 2 * 1 + 1] = 0x80;
+    ASSERT_EQ(bmicWrite(handle, 0xE4, erase).scsiStatus, 0);
+    auto state = bmicRead(handle, 0xE5, 896).data;
+    EXPECT_EQ(little(state, physical + 2 * 7, 2), 0x6443u);   // completed, 100 %, pattern 3
+    EXPECT_EQ(little(state, physical + 2 * 6, 2), 0u);
+    EXPECT_EQ(little(state, logical + 2 * 1, 2), 0x6403u);
+    std::fill(erase.begin() + long(physical), erase.end(), 0);
+    erase[physical + 2 * 7] = 0x02;   // return the drive to use
+    ASSERT_EQ(bmicWrite(handle, 0xE4, erase).scsiStatus, 0);
+    EXPECT_EQ(little(bmicRead(handle, 0xE5, 896).data, physical + 2 * 7, 2), 0u);
+    EXPECT_EQ(little(bmicRead(handle, 0xE5, 896).data, logical + 2 * 1, 2), 0x6403u);
     ASSERT_EQ(bmicWrite(handle, 0xEE, {1, 0, 0, 0}).scsiStatus, 0);
     auto power = bmicRead(handle, 0xEE, 12).data;
     EXPECT_EQ(little(power, 0, 4), 4u);   // operational until a reboot
@@ -184,7 +197,9 @@ TEST_F(Files, TwoRunsShareTheirChangesThroughTheStateFile) {
         std::vector<std::uint8_t> label(512, 0);
         std::memcpy(&label[4], "kept", 4);
         bmicWrite(handle, 0x57, label, 0);
-        bmicWrite(handle, 0xE4, std::vector<std::uint8_t>(512, 2), 0, 8u << 24);
+        auto erase = bmicRead(handle, 0xE5, 896).data;
+        erase[little(erase, 0, 4) + 2 * 8] = 0x01;
+        bmicWrite(handle, 0xE4, erase);
     }
     auto second = simtest::demo(options);
     platform::ScopedPlatform scope(second->platform());
@@ -192,8 +207,8 @@ TEST_F(Files, TwoRunsShareTheirChangesThroughTheStateFile) {
     EXPECT_EQ(little(bmicRead(handle, 0x11, 1024).data, 0, 1), 1u);
     EXPECT_EQ(simtest::textAt(bmicRead(handle, 0x10, 512, 0).data, 30, 4), "kept");
     EXPECT_EQ(platform::current().files().listDirectory("/sys/block"), (std::vector<std::string>{"sda"}));
-    auto erase = bmicRead(handle, 0xE5, 1024).data;
-    EXPECT_EQ(erase[little(erase, 0, 4) + 8], 2);
+    auto erase = bmicRead(handle, 0xE5, 896).data;
+    EXPECT_EQ(little(erase, little(erase, 0, 4) + 2 * 8, 2), 0x6403u);
 
     std::ifstream log(options.logFile);
     std::string line;
@@ -202,7 +217,7 @@ TEST_F(Files, TwoRunsShareTheirChangesThroughTheStateFile) {
         ++lines;
         EXPECT_EQ(line.rfind("node=/dev/sg0 kind=CISS ", 0), 0u) << line;
     }
-    EXPECT_EQ(lines, 7u);   // four commands of the first run, three of the second
+    EXPECT_EQ(lines, 8u);   // five commands of the first run, three of the second
 }
 
 TEST_F(Files, TheProgramsInstallTheMachineTheEnvironmentNames) {
