@@ -108,6 +108,9 @@ std::uint32_t hashOf(const std::string& text) {
     return hash;
 }
 
+// Mode flags the controller keeps in its NVRAM: bit 2 mixed, bit 3 HBA mode.
+std::uint8_t nvramFlags(const ControllerSpec& c) { return c.mode == "hba" ? 0x08 : c.mode == "mixed" ? 0x04 : 0x00; }
+
 // --- Configuration records --------------------------------------------------
 
 struct Geometry {
@@ -258,8 +261,14 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         r->wTotalAvailableMemorySize = std::uint16_t(c.cacheMiB);
         // Bit 20: the fields added after the first layouts (controller mode
         // included) are valid up to the fixed length.
-        r->dwYetMoreControllerFlags = 1u << 20;
+        // Bit 22: the expansion ability sense is supported; bit 25: HBA mode.
+        r->dwYetMoreControllerFlags = 1u << 20 | 1u << 22 | 1u << 25;
         r->bCurrentControllerMode = c.mode == "hba" ? 1 : 0;
+        // Bit 5: HBA mode of this family; bit 12: mixed mode.
+        r->dwExtraControllerFlags = 1u << 5 | (c.mode == "mixed" ? 1u << 12 : 0u);
+        r->bPowerUpNVRAMFlags = nvramFlags(c);
+        r->pbFeaturesSupported[0] = 0x03;    // drive erase supported and enabled
+        r->pbFeaturesSupported[10] = 0x07;   // performant, low and automated low power modes
         text(r->sVendorID, "VELAR");
         text(r->sProductID, c.model);
         text(r->sPartNumber, "SIM-" + c.model, '\0');
@@ -435,6 +444,7 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
              c.externalPorts[i], r->bInternalPortCount + i);
     text(r->sProductID, c.model);
     r->bControllerTemperature = 45;
+    r->dwCurrentControllerPowermW = 11500;
     r->dwTotalStructureLength = sizeof(SUBSYSTEM_PARAMETERS);
     return bytes;
 }
@@ -607,6 +617,7 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
         if (auto* stored = storedReply(s, key(0x64))) return send(*stored);
         auto bytes = blank<CONTROLLER_PARAMETERS>();
         auto* r = view<CONTROLLER_PARAMETERS>(bytes);
+        r->bNVRAMFlags = nvramFlags(c);
         r->bRebuildPriority = 1;
         r->bExpandPriority = 1;
         r->wQueueDepth = 0;

@@ -52,7 +52,10 @@ TEST_F(Bmic, IdentifyController) {
                      {"wMaximumPhysicalDevicesSupported", 156, 2, 128},
                      {"bEnclosureCount", 160, 1, 1},
                      {"wOffsetToExtendedDrivePresentMap", 162, 2, 0},
-                     {"dwYetMoreControllerFlags", 184, 4, 1u << 20},
+                     {"pbFeaturesSupported[0]", 118, 1, 0x03},
+                     {"dwYetMoreControllerFlags", 184, 4, 1u << 20 | 1u << 22 | 1u << 25},
+                     {"dwFixedStructureLength", 240, 4, 1024},
+                     {"dwExtraControllerFlags", 286, 4, 1u << 5},
                      {"bPCISlot", 189, 1, 1},
                      {"bCurrentControllerMode", 292, 1, 0},
                      {"dwTotalStructureLength", 196, 4, 1024}});
@@ -263,6 +266,32 @@ TEST(BmicFailedDrives, StatusFollowsTheFailedMembers) {
         auto inquiry = simtest::ciss(handle, {0x12, 0, 0, 0, 36, 0}, 36, false,
                                      machine->lunAddress({sim::TargetKind::PhysicalDrive, 0, 1}));
         EXPECT_EQ(inquiry.senseKey, failed ? 2 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BmicModes, TheControllerModeShowsInIdentifyAndParameters) {
+    struct Case {
+        const char* mode;
+        std::uint8_t current;
+        std::uint32_t extraFlags;
+        std::uint8_t nvram;
+    };
+    const Case cases[] = {{"raid", 0, 1u << 5, 0x00}, {"hba", 1, 1u << 5, 0x08}, {"mixed", 0, 1u << 5 | 1u << 12, 0x04}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto machine = sim::Machine::fromText(std::string("controller mode=") + c.mode + "\n");
+        ASSERT_TRUE(machine);
+        platform::ScopedPlatform scope(machine->platform());
+        const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+        auto id = bmicRead(handle, 0x11, 1024);
+        EXPECT_EQ(id.data[292], c.current);
+        EXPECT_EQ(little(id.data, 286, 4), c.extraFlags);
+        EXPECT_EQ(id.data[237], c.nvram);   // bPowerUpNVRAMFlags: no change pending
+        EXPECT_EQ(bmicRead(handle, 0x64, 512).data[123], c.nvram);
     }
 }
 
