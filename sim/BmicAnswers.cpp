@@ -264,8 +264,15 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         // Bit 22: the expansion ability sense is supported; bit 25: HBA mode.
         r->dwYetMoreControllerFlags = 1u << 20 | 1u << 22 | 1u << 25;
         r->bCurrentControllerMode = c.mode == "hba" ? 1 : 0;
-        // Bit 5: HBA mode of this family; bit 12: mixed mode.
-        r->dwExtraControllerFlags = 1u << 5 | (c.mode == "mixed" ? 1u << 12 : 0u);
+        // Bits 3 clear configuration, 5 HBA mode of this family, 10 rebuild
+        // mode changes, 12 mixed mode, 15 long connector names, 17 sensors.
+        r->dwExtraControllerFlags =
+            1u << 3 | 1u << 5 | 1u << 10 | 1u << 15 | 1u << 17 | (c.mode == "mixed" ? 1u << 12 : 0u);
+        if (c.ssdCache) {
+            r->pbFeaturesSupported[6] = 0x1F;   // SSD caching for every level, RAID 5 write-back
+            r->pbFeaturesSupported[7] = 2;      // caching version
+        }
+        if (c.encryption) r->pbFeaturesSupported[8] = 0x01;
         r->bPowerUpNVRAMFlags = nvramFlags(c);
         r->pbFeaturesSupported[0] = 0x03;    // drive erase supported and enabled
         r->pbFeaturesSupported[10] = 0x07;   // performant, low and automated low power modes

@@ -55,7 +55,8 @@ TEST_F(Bmic, IdentifyController) {
                      {"pbFeaturesSupported[0]", 118, 1, 0x03},
                      {"dwYetMoreControllerFlags", 184, 4, 1u << 20 | 1u << 22 | 1u << 25},
                      {"dwFixedStructureLength", 240, 4, 1024},
-                     {"dwExtraControllerFlags", 286, 4, 1u << 5},
+                     {"dwExtraControllerFlags", 286, 4, 0x28428},
+                     {"encryption feature byte", 126, 1, 0},
                      {"bPCISlot", 189, 1, 1},
                      {"bCurrentControllerMode", 292, 1, 0},
                      {"dwTotalStructureLength", 196, 4, 1024}});
@@ -204,6 +205,9 @@ TEST(BmicOptional, EncryptionAndSsdCacheAnswerWhenTheTopologyEnablesThem) {
     const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
     EXPECT_EQ(bmicRead(handle, 0x1E, 512, 0, 9).scsiStatus, 0);
     EXPECT_EQ(bmicRead(handle, 0xC1, 512, 0, 0x00030000).scsiStatus, 0);
+    auto id = bmicRead(handle, 0x11, 1024);
+    EXPECT_EQ(id.data[124], 0x1F);   // SSD caching supported
+    EXPECT_EQ(id.data[126], 0x01);   // encryption supported
 }
 
 TEST(BmicLarge, ControllersOfMoreThan128DrivesUseTheExtendedMaps) {
@@ -280,7 +284,7 @@ TEST(BmicModes, TheControllerModeShowsInIdentifyAndParameters) {
         std::uint32_t extraFlags;
         std::uint8_t nvram;
     };
-    const Case cases[] = {{"raid", 0, 1u << 5, 0x00}, {"hba", 1, 1u << 5, 0x08}, {"mixed", 0, 1u << 5 | 1u << 12, 0x04}};
+    const Case cases[] = {{"raid", 0, 0x28428, 0x00}, {"hba", 1, 0x28428, 0x08}, {"mixed", 0, 0x28428 | 1u << 12, 0x04}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         auto machine = sim::Machine::fromText(std::string("controller mode=") + c.mode + "\n");
