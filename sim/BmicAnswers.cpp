@@ -384,6 +384,30 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const D
     return bytes;
 }
 
+// Enclosure processors are identified with the same page as drives.
+std::vector<std::uint8_t> identifyEnclosureProcessor(const EnclosureSpec& e) {
+    auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
+    auto* r = view<PHYSICAL_DRIVE_STATUS>(bytes);
+    const unsigned value = e.index + 256;
+    r->bSCSIBus = std::uint8_t(value >> 8);
+    r->bSCSIID = std::uint8_t(value & 0xFF);
+    std::string model = e.vendor;
+    model.resize(8, ' ');
+    std::string product = e.model;
+    product.resize(16, ' ');
+    text(r->sDriveModel, model + product, '\0');
+    text(r->sDriveSerialNumber, e.serial, '\0');
+    text(r->sDriveFirmwareRevision, e.firmware, '\0');
+    text(r->sPhysicalPort, e.port);
+    r->bPhysicalBox = std::uint8_t(e.box);
+    r->bBoxIndex = std::uint8_t(e.box);
+    r->bDeviceType = 6;   // enclosure processor
+    putBig(r->bWWID, 4, 0x50014C50);
+    putBig(r->bWWID + 4, 4, hashOf(e.serial));
+    putText(r->bLongConnectorName, sizeof r->bLongConnectorName, e.port, '\0');
+    return bytes;
+}
+
 std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
     auto bytes = blank<SENSE_BUS_PARAMETERS>();
     if (c.maxPhysical > 128) {
@@ -606,9 +630,10 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     case 0x10: return send(identifyLogicalDrive(c, s, b.logicalDrive));
     case 0x12: return send(logicalDriveStatus(c, s, b.logicalDrive));
     case 0x15: {
-        const DriveSpec* d = drive();
-        if (!d) return exchange.illegalRequest(0x24);
-        return send(identifyPhysicalDrive(c, *d));
+        if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(c, *d));
+        for (const auto& e : c.enclosures)
+            if (e.index == b.physicalDrive) return send(identifyEnclosureProcessor(e));
+        return exchange.illegalRequest(0x24);
     }
     case 0x50:
     case 0x55: {

@@ -128,6 +128,14 @@ TEST_F(Bmic, IdentifyPhysicalDriveByItsNumber) {
         EXPECT_EQ(textAt(r.data, 52, 6), c.serialStart);
         EXPECT_EQ(textAt(r.data, 112, 2), c.number < 7 ? "1I" : "2I");
     }
+    // The enclosure processor answers the same page.
+    auto sep = bmicRead(handle, 0x15, 2560, 0, 9u << 24);
+    ASSERT_EQ(sep.scsiStatus, 0);
+    EXPECT_EQ(textAt(sep.data, 12, 24), "VELAR   12G BACKPLANE   ");
+    EXPECT_EQ(textAt(sep.data, 92, 4), "1.20");
+    EXPECT_EQ(textAt(sep.data, 112, 2), "1I");
+    EXPECT_EQ(sep.data[114], 1);
+    EXPECT_EQ(sep.data[120], 6);
     auto missing = bmicRead(handle, 0x15, 2560, 0, 20u << 24);
     EXPECT_EQ(missing.scsiStatus, 2);
     EXPECT_EQ(missing.senseKey, 5);
