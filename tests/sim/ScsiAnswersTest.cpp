@@ -217,3 +217,56 @@ TEST(ScsiDirect, TestsCanSendToATargetWithoutANode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScsiTransports, LargeTransfersAndTheVersion4Header) {
+    auto machine = simtest::demo();
+    platform::ScopedPlatform scope(machine->platform());
+    auto& devices = platform::current().devices();
+    const int controller = devices.open("/dev/sg0", O_RDWR);
+
+    // 256 blocks through the large pass-through request.
+    std::vector<std::uint8_t> data(131072, 0xEE);
+    LinuxIoctl::TwcissBigPassthru big{};
+    const auto lun = machine->lunAddress({sim::TargetKind::LogicalDrive, 0, 0});
+    std::memcpy(big.lunAddress, lun.data(), 8);
+    const std::uint8_t read16[16] = {0x88, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    big.cdbLength = 16;
+    std::memcpy(big.cdb, read16, 16);
+    big.type = 0x80 | 0x20;
+    big.chunkSize = 5120;
+    big.bufferSize = std::uint32_t(data.size());
+    big.buffer = data.data();
+    EXPECT_EQ(devices.ioctl(controller, LinuxIoctl::kTwcissBigPassthru, &big), 0);
+    EXPECT_EQ(big.error.scsiStatus, 0);
+    EXPECT_EQ(data, std::vector<std::uint8_t>(131072, 0));
+    EXPECT_EQ(machine->log().back().kind, "CISSBIG");
+    EXPECT_EQ(machine->log().back().length, 131072u);
+
+    // SG_IO with the version 4 header, as on a bsg node.
+    std::uint8_t inquiry[6] = {0x12, 0x01, 0x80, 0x00, 0x60, 0x00};
+    std::uint8_t reply[96] = {};
+    std::uint8_t sense[32] = {};
+    sg_io_v4 header{};
+    header.guard = 'Q';
+    header.request = reinterpret_cast<std::uintptr_t>(inquiry);
+    header.request_len = sizeof inquiry;
+    header.din_xferp = reinterpret_cast<std::uintptr_t>(reply);
+    header.din_xfer_len = sizeof reply;
+    header.response = reinterpret_cast<std::uintptr_t>(sense);
+    header.max_response_len = sizeof sense;
+    EXPECT_EQ(devices.ioctl(controller, LinuxIoctl::kSgIo, &header), 0);
+    EXPECT_EQ(header.device_status, 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply) + 4, reply[3]), "PSIMC0010A1B2C");
+
+    // A bad opcode through version 4 reports its sense in the response buffer.
+    inquiry[0] = 0xD7;
+    EXPECT_EQ(devices.ioctl(controller, LinuxIoctl::kSgIo, &header), 0);
+    EXPECT_EQ(header.device_status, 2u);
+    EXPECT_EQ(header.response_len, 18u);
+    EXPECT_EQ(sense[2], 5);
+    EXPECT_EQ(sense[12], 0x20);
+}
+
+} // namespace
