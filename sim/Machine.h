@@ -174,7 +174,6 @@ private:
     std::vector<ActiveFault> m_faults;
     std::vector<LogEntry> m_log;
 
-    friend class Answers;
 };
 
 // The topology text of the bundled default machine (sim/machines/demo.topology).
