@@ -90,7 +90,9 @@ TEST_F(Scsi, InquiryOfEachKindOfTarget) {
         EXPECT_EQ(std::vector<std::uint8_t>(pages.data.begin() + 3, pages.data.begin() + 7),
                   (std::vector<std::uint8_t>{3, 0x00, 0x80, 0x83}));
         auto serial = ciss(controller, {0x12, 1, 0x80, 0, 96, 0}, 96, false, c.lun);
-        if (c.serial) EXPECT_EQ(textAt(serial.data, 4, serial.data[3]), c.serial);
+        if (c.serial) {
+            EXPECT_EQ(textAt(serial.data, 4, serial.data[3]), c.serial);
+        }
     }
     // The controller's serial number through SG_IO on its generic node, as
     // the adapter enumeration asks for it.
