@@ -19,6 +19,14 @@ class PhysicalDrive;
 
 namespace {
 
+// The process's model root is the first one made, as in the programs, even
+// when tests build roots of their own.
+class ProcessRootFirst : public testing::Environment {
+public:
+    void SetUp() override { Core::DeviceFactory().GetRoot(); }
+};
+testing::Environment* const kProcessRootFirst = testing::AddGlobalTestEnvironment(new ProcessRootFirst());
+
 using servicetest::Environment;
 using servicetest::namesOf;
 using Strings = std::vector<std::string>;

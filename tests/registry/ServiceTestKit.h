@@ -72,12 +72,12 @@ inline std::map<std::string, std::string>& statusFor() {
     return statuses;
 }
 
-template <int Category>
+template <int Kind>
 class Recorder : public Core::DeviceOperation {
 public:
     explicit Recorder(const std::string& name) : Core::DeviceOperation(7), m_name(name) {}
     std::string NameImpl() const override { return m_name; }
-    std::int32_t CategoryImpl() const override { return Category; }
+    std::int32_t CategoryImpl() const override { return Kind; }
     Core::OperationReturn visit(Core::Device& device) override {
         std::string line = m_name + "@" + device.GetUniqueId();
         const char* separator = " ";
@@ -96,10 +96,10 @@ private:
 };
 
 // A write or read operation of a fixed name, for a creator.
-template <int Category, const char* Name>
-class Named : public Recorder<Category> {
+template <int Kind, const char* Name>
+class Named : public Recorder<Kind> {
 public:
-    Named() : Recorder<Category>(Name) {}
+    Named() : Recorder<Kind>(Name) {}
 };
 
 // Puts an operation instance straight into a device class's list.
@@ -114,9 +114,10 @@ inline void offerWrites(const Core::DevicePtr& device) {
     device->Reenumerate(predicate);
 }
 
+// Adds the child as discovery would: linked to its parent and its tree lock.
 inline Core::DevicePtr addChild(const Core::DevicePtr& parent, Core::Device* child) {
     Core::DevicePtr pointer(child);
-    parent->AddChild(pointer);
+    parent->OnDeviceAdded(pointer);
     return pointer;
 }
 
