@@ -49,6 +49,10 @@ class DeviceOperationRegistry : public Core::OperationRegistry {
 public:
     static Core::OperationList sm_operations;
 
+    DeviceOperationRegistry() = default;
+    // Binds the device type name to this class's list; a name bound before keeps its list.
+    explicit DeviceOperationRegistry(const std::string& typeName) { Core::RegisterDeviceType(typeName, &sm_operations); }
+
     Core::OperationList::iterator Begin() override { return sm_operations.begin(); }
     Core::OperationList::iterator End() override { return sm_operations.end(); }
     void AddOperation(const Core::OperationPtr& operation) override { sm_operations.push_back(operation); }
