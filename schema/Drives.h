@@ -21,6 +21,8 @@ class PhysicalDrive : public DeviceBase<PhysicalDrive, VisitorPhysicalDrive>,
                       public DeviceOperationRegistry<PhysicalDrive> {
 public:
     PhysicalDrive(const std::string& descriptor, std::uint16_t deviceNumber, int driveTypeCode);
+    // The descriptor the SCSI transport was built from.
+    using ConcreteSCSIDevice::GetDescriptor;
 
     // Another physical drive (4K-native ones included) with the same number.
     bool IsSameDevice(const Core::Device* other) override;
@@ -60,6 +62,8 @@ class NonVelarArrayPhysicalDrive : public DeviceBase<NonVelarArrayPhysicalDrive,
                                    public DeviceOperationRegistry<NonVelarArrayPhysicalDrive> {
 public:
     NonVelarArrayPhysicalDrive(const std::string& descriptor, const std::string& nvmeDescriptor);
+    // The descriptor the SCSI transport was built from.
+    using ConcreteSCSIDevice::GetDescriptor;
 
     bool IsSameDevice(const Core::Device* other) override;
     // Empties the attributes; the identity stays.

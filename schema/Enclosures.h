@@ -90,6 +90,8 @@ class SEP : public DeviceBase<SEP, VisitorSEP>,
             public DeviceOperationRegistry<SEP> {
 public:
     explicit SEP(const std::string& descriptor);
+    // The descriptor the SCSI transport was built from.
+    using ConcreteSCSIDevice::GetDescriptor;
     bool IsSameDevice(const Core::Device* other) override;
     std::string UniqueIdImpl() override { return detail::OwnerId(*this) + ",S:" + detail::Decimal(GetDeviceNumber()); }
     std::uint16_t GetDeviceNumber() const;

@@ -78,6 +78,8 @@ class LogicalDrive : public DeviceBase<LogicalDrive, VisitorLogicalDrive>,
                      public DeviceOperationRegistry<LogicalDrive> {
 public:
     LogicalDrive(std::uint16_t driveNumber, const std::string& descriptor);
+    // The descriptor the SCSI transport was built from.
+    using ConcreteSCSIDevice::GetDescriptor;
 
     bool IsSameDevice(const Core::Device* other) override;
     std::string UniqueIdImpl() override;

@@ -1,7 +1,7 @@
 #pragma once
 // The logical drive rules that need no device: the data-drive count of each
 // RAID level, the code-to-text tables of logical drive structures, and the
-// pieces of a logical drive configuration that create, extend and the RAID
+// steps of building a logical drive configuration that create, extend and the RAID
 // geometry model share. Schema::LogicalDrive offers them as its own.
 
 #include "commands/payload/PayloadLayouts.h"
