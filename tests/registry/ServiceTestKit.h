@@ -34,7 +34,7 @@ class Node : public Common::CloneableInherit<Core::DeviceComposite, Core::Device
              public ConcreteBMICDevice {
 public:
     Node(const std::string& id, const std::string& type, bool rediscoverable = false)
-        : ConcreteBMICDevice(descriptorFor(id), 32, 128), m_id(id), m_rediscoverable(rediscoverable) {
+        : ConcreteBMICDevice(descriptorFor(id), 32, 128), rediscoverable(rediscoverable), m_id(id) {
         this->SetAttribute(Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
         this->SetAttribute(Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
     }
@@ -42,7 +42,7 @@ public:
         auto* same = dynamic_cast<const Node*>(other);
         return same != nullptr && same->m_id == m_id;
     }
-    bool IsRediscoverable() override { return m_rediscoverable; }
+    bool IsRediscoverable() override { return rediscoverable; }
     std::string UniqueIdImpl() override { return m_id; }
     Core::OperationReturn DispatchVisit(Core::VisitorDevice*) override {
         return Core::OperationReturn(Interface::KeelMod::OperationReturn::ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
@@ -55,9 +55,11 @@ public:
         return BuildDeviceDescriptor(fields);
     }
 
+    // Whether a re-enumeration that does not report the node again removes it.
+    bool rediscoverable;
+
 private:
     std::string m_id;
-    bool m_rediscoverable;
 };
 
 // What the recording operations saw: "operation@device arg=value,arg=value".
@@ -66,7 +68,7 @@ inline std::vector<std::string>& journal() {
     return lines;
 }
 
-// Per operation name: the status its next runs report.
+// Per "operation@unique id", or per operation name: the status runs report.
 inline std::map<std::string, std::string>& statusFor() {
     static std::map<std::string, std::string> statuses;
     return statuses;
@@ -86,7 +88,8 @@ public:
             separator = ",";
         }
         journal().push_back(line);
-        auto status = statusFor().find(m_name);
+        auto status = statusFor().find(m_name + "@" + device.GetUniqueId());
+        if (status == statusFor().end()) status = statusFor().find(m_name);
         return Core::OperationReturn(status == statusFor().end() ? Interface::KeelMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS
                                                                    : status->second);
     }
