@@ -261,6 +261,36 @@ TEST_F(Manager, SelectionOfSeveralDevicesNeedsOneMasterDevice) {
     EXPECT_EQ(manager().GetMasterDevice().get(), one.get());
 }
 
+TEST_F(Manager, ListRefreshesOnlyWhileTheRootIsSelected) {
+    addController("AC:1");
+    reportAll();
+    const std::string rootId = manager().GetRoot()->GetValueAsString("ATTR_NAME_UNIQUE_ID");
+
+    manager().RefreshForDeviceType(DRXKAL::KALTypeLogicalDrive, false);
+    EXPECT_EQ(readsOf("AC:1"), 0);
+    ASSERT_TRUE(manager().SelectDevice(rootId));
+    journal().clear();
+
+    struct Step {
+        const std::string& type;
+        bool topLevel;
+        int advance;
+        int readsAfter;
+    };
+    const Step steps[] = {
+        {DRXKAL::KALTypeLogicalDrive, false, 0, 1},           // the whole copy, no time limit
+        {DRXKAL::KALTypeVelarArrayController, false, 3, 1},   // controllers: only when asked
+        {DRXKAL::KALTypeHostBusAdapter, true, 3, 2},          // top level, once in 3 seconds
+        {DRXKAL::KALTypeVelarArrayController, true, 2, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.type);
+        env.advance(step.advance);
+        manager().RefreshForDeviceType(step.type, step.topLevel);
+        EXPECT_EQ(readsOf("AC:1"), step.readsAfter);
+    }
+}
+
 TEST_F(Manager, KeysForMasterDevicesAndDevicesThatLeftTheTree) {
     Core::DevicePtr controller = addController("AC:1");
     Core::DevicePtr gone = servicetest::addChild(controller, new Array("A:gone", "ATTR_VALUE_TYPE_ARRAY"));

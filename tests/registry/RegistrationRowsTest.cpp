@@ -1,5 +1,6 @@
 #include "ServiceTestKit.h"
 
+#include "commands/SCSIStatus.h"
 #include "registry/OperationRegistration.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,42 @@ TEST(RegistrationRows, RowsRegisterInOrderAndMadeKnownRowsWaitForEnabling) {
     Core::EnableOperation("TEST_ROWS_TYPE_SECOND", kKnown);
     EXPECT_EQ(namesOf(DeviceOperationRegistry<First>::sm_operations), (Names{kStandingB, kStandingA, kKnown}));
     EXPECT_EQ(namesOf(DeviceOperationRegistry<Second>::sm_operations), (Names{kStandingB, kStandingA}));
+}
+
+} // namespace
+
+namespace {
+
+// A command status recorded as a send would record it.
+class Recorded : public SCSIStatus {
+public:
+    Recorded(std::uint16_t commandStatus, std::uint8_t scsiStatus, std::uint8_t key, std::uint8_t asc, std::uint8_t ascq) {
+        std::uint8_t sense[32] = {};
+        sense[2] = key;
+        sense[12] = asc;
+        sense[13] = ascq;
+        RecordResult(true, 0, commandStatus, scsiStatus, sense, sizeof sense, sizeof sense, false);
+    }
+};
+
+TEST(DiscoveryRegistration, InvalidFieldStatusesMatchOnlyCommandStatus255) {
+    registerDiscoveryOperationCreators();
+    struct Case {
+        std::uint16_t commandStatus;
+        std::uint8_t asc, ascq;
+        const char* text;
+    };
+    const Case cases[] = {
+        {255, 0x24, 0x00, "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"},
+        {255, 0x24, 0x7F, "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"},
+        {255, 0x26, 0x01, "ATTR_VALUE_STATUS_INVALID_FIELD_IN_PARAMETER_LIST"},
+        {254, 0x24, 0x00, SCSIStatus::DEFAULT_FAILURE},
+        {255, 0x25, 0x00, SCSIStatus::DEFAULT_FAILURE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.commandStatus << " " << int(c.asc));
+        EXPECT_STREQ(Recorded(c.commandStatus, 2, 5, c.asc, c.ascq).GetStatusMessage(), c.text);
+    }
 }
 
 } // namespace
