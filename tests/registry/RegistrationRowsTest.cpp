@@ -34,16 +34,23 @@ const DRXREGISTRY::RegistrationRow kRows[] = {
     {nullptr, nullptr, nullptr, false},
 };
 
+using Names = std::vector<std::string>;
+
+// The lists right after registering the rows (twice), before any enabling;
+// the registrations are process-wide, so they are made once.
+const std::pair<Names, Names>& listsAfterRegistration() {
+    static const std::pair<Names, Names> lists = [] {
+        DRXREGISTRY::RegisterRows(kRows);
+        DRXREGISTRY::RegisterRows(kRows);
+        return std::make_pair(namesOf(DeviceOperationRegistry<First>::sm_operations),
+                              namesOf(DeviceOperationRegistry<Second>::sm_operations));
+    }();
+    return lists;
+}
+
 TEST(RegistrationRows, RowsRegisterInOrderAndMadeKnownRowsWaitForEnabling) {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        DRXREGISTRY::RegisterRows(kRows);
-        DRXREGISTRY::RegisterRows(kRows);
-    }
-    using Names = std::vector<std::string>;
-    EXPECT_EQ(namesOf(DeviceOperationRegistry<First>::sm_operations), (Names{kStandingB, kStandingA}));
-    EXPECT_EQ(namesOf(DeviceOperationRegistry<Second>::sm_operations), (Names{kStandingB}));
+    EXPECT_EQ(listsAfterRegistration().first, (Names{kStandingB, kStandingA}));
+    EXPECT_EQ(listsAfterRegistration().second, (Names{kStandingB}));
 
     Core::EnableOperation("TEST_ROWS_TYPE_SECOND", kStandingA);
     Core::EnableOperation("TEST_ROWS_TYPE_FIRST", kKnown);
