@@ -255,9 +255,13 @@ std::uint8_t LogicalDriveRules::ConfigVersionFor(BMICDevice& controller,
 }
 
 namespace {
+// Both first-block commands move one block: the transfer length in the
+// request counts blocks, not bytes.
+constexpr std::uint32_t kOneBlock = 1;
+
 // Block 0 of the drive in a one-attempt read; false when it could not be read.
 bool readFirstBlock(BMICDevice& controller, std::uint16_t driveNumber, std::uint8_t (&block)[512]) {
-    SenseLogicalDriveCommand<ReadLogicalDriveTrait> read(driveNumber);
+    SenseLogicalDriveCommand<ReadLogicalDriveTrait> read(driveNumber, kOneBlock);
     read.SetRetryCount(0);
     if (!read.Send(controller) || read.GetBufferSize() < sizeof block) return false;
     std::memcpy(block, read.GetBuffer(), sizeof block);
@@ -265,7 +269,7 @@ bool readFirstBlock(BMICDevice& controller, std::uint16_t driveNumber, std::uint
 }
 
 void writeFirstBlock(BMICDevice& controller, std::uint16_t driveNumber, const std::uint8_t (&block)[512]) {
-    SetLogicalDriveCommand<WriteLogicalDriveTrait> write(driveNumber);
+    SetLogicalDriveCommand<WriteLogicalDriveTrait> write(driveNumber, kOneBlock);
     write.SetBuffer(block, sizeof block);
     write.Send(controller);
 }

@@ -227,6 +227,10 @@ TEST(LogicalDriveHelpers, FirstBlockIsWrittenOnlyAfterARead) {
     Schema::LogicalDrive::ClearFirstBlock(controller, 2);
     ASSERT_EQ(controller.submissions.size(), 2u);
     EXPECT_EQ(controller.submissions[1].dataLength, 512u);
+    for (const auto& sent : controller.submissions) {   // one block each way
+        EXPECT_EQ(sent.cdb[7], 0);
+        EXPECT_EQ(sent.cdb[8], 1);
+    }
 }
 
 TEST(ControllerDevice, UpdateAndState) {

@@ -43,7 +43,9 @@ TEST(LogicalDriveRules, DataDriveCountFollowsTheLevel) {
         SCOPED_TRACE(testing::Message() << c.level << " on " << c.drives << " in " << int(c.groups));
         std::uint16_t data = 0xBEEF;
         EXPECT_EQ(LogicalDriveRules::GetDataDriveCount(c.level, c.drives, c.groups, data), c.valid);
-        if (c.valid) EXPECT_EQ(data, c.dataDrives);
+        if (c.valid) {
+            EXPECT_EQ(data, c.dataDrives);
+        }
     }
 }
 
