@@ -1,6 +1,7 @@
 #include "operations/WriteCacheSettings.h"
 
 #include "core/KeelMod.h"
+#include "registry/OwningDevice.h"
 #include "transport/CommandCache.h"
 #include "transport/ConcreteDevices.h"
 
@@ -32,8 +33,7 @@ using Names = Interface::KeelMod::OperationReturn;
 using Cap = Interface::KeelMod::Capability;
 
 void publishMissing(const char* argument, Core::OperationReturn& result) {
-    result.SetAttribute(Core::AttributePair(Names::ATTR_NAME_STATUS, Core::AttributeValue(Names::ATTR_VALUE_STATUS_ARGUMENT_MISSING)));
-    result.SetAttribute(Core::AttributePair(Names::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(argument)));
+    PublishArgumentStatus(Names::ATTR_VALUE_STATUS_ARGUMENT_MISSING, argument, result);
 }
 
 std::string typeOf(Core::Device& device) { return device.GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_TYPE); }
