@@ -214,6 +214,18 @@ TEST(Compression, StreamRoundTripRestoresTheInput) {
         ASSERT_TRUE(zip::uncompressStream(again, unpacked));
         EXPECT_EQ(unpacked.getString(), input);
     }
+    // The decompression buffer holds 8 MiB: exactly that much comes back, one
+    // byte more fails and writes nothing.
+    for (const std::size_t size : {std::size_t(8388608), std::size_t(8388609)}) {
+        SCOPED_TRACE(size);
+        Common::InputStreamFromBuffer source(std::string(size, 'm'));
+        Common::OutputStreamToBuffer packed;
+        ASSERT_TRUE(zip::compressStream(source, packed));
+        Common::InputStreamFromBuffer again(packed.getString());
+        Common::OutputStreamToBuffer unpacked;
+        EXPECT_EQ(zip::uncompressStream(again, unpacked), size == 8388608);
+        EXPECT_EQ(unpacked.size(), size == 8388608 ? size : 0u);
+    }
     Common::InputStreamFromBuffer garbage("not zlib data");
     Common::OutputStreamToBuffer nothing;
     EXPECT_FALSE(zip::uncompressStream(garbage, nothing));
