@@ -45,8 +45,11 @@ DevicePtr DeviceFinder::find(const DevicePtr& device, int direction) {
     if (Matches(device))
         return device;
     if (direction == UP) {
-        if (device->HasParent())
-            return find(device->GetParent(), direction);
+        // A parent that cannot give its own pointer (the top of a copied
+        // subtree) ends the walk.
+        DevicePtr parent = device->HasParent() ? device->GetParent() : DevicePtr();
+        if (parent)
+            return find(parent, direction);
     } else if (direction == DOWN) {
         for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
             DevicePtr found = find(*it, direction);
@@ -66,8 +69,9 @@ void DeviceFinder::continueSearch(const DevicePtr& device, DeviceList& out, int 
     if (Matches(device))
         out.push_back(device);
     if (direction == UP) {
-        if (device->HasParent())
-            FindAllImpl(device->GetParent(), out, direction);
+        DevicePtr parent = device->HasParent() ? device->GetParent() : DevicePtr();
+        if (parent)
+            FindAllImpl(parent, out, direction);
     } else if (direction == DOWN) {
         for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
             FindAllImpl(*it, out, direction);

@@ -24,7 +24,8 @@ using ReturnNames = Interface::KeelMod::OperationReturn;
 namespace {
 
 // A device without a registry has no registered operations.
-OperationRegistry* registryOf(const DevicePtr& device) { return dynamic_cast<OperationRegistry*>(device.get()); }
+OperationRegistry* registryOf(Device* device) { return dynamic_cast<OperationRegistry*>(device); }
+OperationRegistry* registryOf(const DevicePtr& device) { return registryOf(device.get()); }
 
 bool runsTopDown(const OperationPtr& operation) {
     return (operation->GetPhaseFlags() & (DeviceOperation::PHASE_TOP_DOWN | DeviceOperation::PHASE_TOP_DOWN_ALT)) != 0;
@@ -305,8 +306,7 @@ void Device::RegisterWriteOperations() {
         // stay listed, refused ones keep their verdicts.
         OperationList operations;
         UnavailableOperationList unavailable;
-        DevicePtr self = SharedFromThis();
-        if (OperationRegistry* registry = self ? registryOf(self) : nullptr) {
+        if (OperationRegistry* registry = registryOf(this)) {
             for (auto it = registry->Begin(); it != registry->End(); ++it) {
                 const OperationPtr operation = *it;
                 const std::int32_t category = operation->Category();

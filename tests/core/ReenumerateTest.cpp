@@ -275,6 +275,15 @@ TEST(DeviceFinder, SearchesByCriteriaOperationsAndDirection) {
     associated.AddRequiredAssociation(fake::kDriveAssociation);
     EXPECT_TRUE(associated.Find(Core::DeviceFinder::DOWN) == tree.controller);
 
+    // In a copied subtree the top cannot give its own pointer: an upward
+    // search ends there instead of stepping onto nothing.
+    DevicePtr copy = Core::Device::CloneTree(tree.controller);
+    Core::DeviceFinder fromCopy(*copy->ChildrenBegin());
+    fromCopy.AddCriterion(Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue(fake::kControllerType)));
+    EXPECT_TRUE(fromCopy.Find(Core::DeviceFinder::UP).isNull());
+    Core::DeviceList upward;
+    fromCopy.FindAll(upward, Core::DeviceFinder::UP);
+    EXPECT_TRUE(upward.empty());
 }
 
 TEST(DeviceFinder, DeletedDeviceFinderReachesMarkedChildren) {
@@ -423,5 +432,9 @@ TEST(Reenumerate, PendingFiltersOfARemovedDeviceAreNotEvaluated) {
     EXPECT_FALSE(d2->HasOperation("OPERATION_WRITE_FAKE_DRIVE"));
     EXPECT_FALSE(d2->HasUnavailableOperation("OPERATION_WRITE_FAKE_DRIVE"));
     EXPECT_FALSE(d2->WriteOperationsPending());
+    EXPECT_EQ(fake::script().writeFilterRuns, runs);
+    // Asked again, it keeps what its read operations left, still without writes.
+    d2->RegisterWriteOperations();
+    EXPECT_EQ(fake::OperationNames(d2), (Strings{"OPERATION_READ_FAKE_DRIVE"}));
     EXPECT_EQ(fake::script().writeFilterRuns, runs);
 }
