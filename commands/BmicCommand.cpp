@@ -6,7 +6,6 @@
 #include "transport/Transports.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -63,12 +62,7 @@ bool BmicCommand::Send(BMICDevice& device) {
     return result;
 }
 
-std::string formatHex32(std::uint32_t value) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X", (value >> 24) & 0xFFu, (value >> 16) & 0xFFu,
-                  (value >> 8) & 0xFFu, value & 0xFFu);
-    return text;
-}
+std::string formatHex32(std::uint32_t value) { return FormatHex32(value); }
 
 std::string FormatByteHex(std::uint8_t value) { return FormatByteArrayHex(&value, 1); }
 

@@ -39,6 +39,13 @@ public:
     bool SubmitRequest(SCSIDevice& device);
 
 protected:
+    // How many bytes of the request's sense buffer may be read: the whole
+    // buffer that Send attached (zeroed before each submission, so bytes the
+    // device did not return read as zero), else what came back.
+    std::uint32_t SenseBytesReadable() const {
+        if (m_request.sense == nullptr) return 0;
+        return m_request.sense == m_sendSense ? kSenseBufferSize : m_request.senseLength;
+    }
 
     Interface::SysMod::Command::SCSIRequest m_request{};
 

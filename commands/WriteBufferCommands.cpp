@@ -92,10 +92,8 @@ bool FlashSESFirmware::ExecuteWithRetry(SCSIDevice& device) {
     unsigned queueFull = 0;
     for (;;) {
         if (SendSlice(device)) return true;
-        // Only the sense bytes that came back are read.
         const std::uint8_t* sense = m_request.sense;
-        const std::uint32_t returned = sense != nullptr ? m_request.senseLength : 0;
-        const std::uint8_t senseKey = returned > 2 ? (sense[2] & 0x0F) : 0;
+        const std::uint8_t senseKey = SenseBytesReadable() > 2 ? (sense[2] & 0x0F) : 0;
         if (senseKey == 6) {
             ++unitAttentions;
             DebugTrace("Unit Attention %d Retrying Command\n", unitAttentions);
@@ -108,9 +106,9 @@ bool FlashSESFirmware::ExecuteWithRetry(SCSIDevice& device) {
         }
         if (unitAttentions > kMaxUnitAttentions || queueFull > kMaxQueueFull) break;
     }
-    const std::uint8_t* sense = m_request.sense;
-    const std::uint32_t returned = sense != nullptr ? m_request.senseLength : 0;
-    m_senseInformation = returned >= 7 ? loadBigEndian32(sense + 3) : 0;
+    // The INFORMATION field, bytes 3-6, even when the device returned fewer
+    // bytes: those it did not send read as zero.
+    m_senseInformation = SenseBytesReadable() >= 7 ? loadBigEndian32(m_request.sense + 3) : 0;
     return false;
 }
 

@@ -135,6 +135,16 @@ TEST(EnclosureFlash, RetryLimits) {
     EXPECT_EQ(flash.GetSenseInformation(), 0u);
     flash.Send(device);
     EXPECT_EQ(flash.GetSenseInformation(), 0x12345678u);
+
+    // A short sense still gives the INFORMATION bytes that came back.
+    Reply shortSense = checkCondition(3, 0x11);
+    shortSense.sense[3] = 0x12, shortSense.sense[4] = 0x34;
+    shortSense.sense.resize(5);
+    FakeScsiDevice shortDevice;
+    shortDevice.repeat = shortSense;
+    FlashSESFirmware cut(15u, nullptr, 0u, 0u, bufferId);
+    EXPECT_FALSE(cut.Send(shortDevice));
+    EXPECT_EQ(cut.GetSenseInformation(), 0x12340000u);
 }
 
 TEST(EnclosureFlash, RetriesAreTraced) {
