@@ -1,6 +1,7 @@
 #include "transport/BlockDeviceGeometry.h"
 
 #include "transport/AdapterPredicate.h"
+#include "transport/CommandDispatch.h"
 #include "transport/DeviceNode.h"
 #include "transport/FileUtilities.h"
 #include "transport/ScsiPassthrough.h"
@@ -89,16 +90,16 @@ void askKernelAndDrive(DeviceNode& node, const DescriptorFields& fields, BlockDe
         g.cylinders = geo.cylinders;
         g.flags |= GEOMETRY_HEADS_VALID | GEOMETRY_SECTORS_VALID | GEOMETRY_CYLINDERS_VALID;
     }
-    // IDENTIFY DEVICE travels as ATA PASS-THROUGH(16) only on a pass-through path.
-    if (fields[Descriptor::kVolumeBusType] != "SCSIPT") return;
+    // IDENTIFY DEVICE goes through the ATA sender, which carries it as ATA
+    // PASS-THROUGH(16) on a pass-through path and refuses it on the others.
     std::uint8_t identity[512] = {};
-    std::uint8_t cdb[16] = {0x85, 0x09, 0x2E};
-    cdb[14] = 0xEC;
-    std::uint32_t length = sizeof identity, senseLength = 0;
-    std::uint8_t status = 0;
-    if (!SendSCSIPassthrough(error, node, 5, "", "", "", 0, cdb, sizeof cdb, identity, length, 1, nullptr,
-                             senseLength, status))
-        return;
+    Interface::SysMod::Command::ATARequest identify{};
+    identify.direction = Interface::SysMod::Command::kDirectionIn;
+    identify.timeout = 1;
+    identify.command = 0xEC;
+    identify.data = identity;
+    identify.dataLength = sizeof identity;
+    if (!SendATARequest(node, fields, identify)) return;
     std::uint16_t word106 = static_cast<std::uint16_t>(identity[212] | (identity[213] << 8));
     std::uint32_t words117 = static_cast<std::uint32_t>(identity[234] | (identity[235] << 8) | (identity[236] << 16) |
                                                         (static_cast<std::uint32_t>(identity[237]) << 24));

@@ -41,16 +41,7 @@ bool ConcreteSCSIDevice::Submit(ScsiCommand& command) {
 
 bool ConcreteSCSIDevice::Rescan() { return forwardRescan(m_descriptor); }
 
-bool ConcreteSCSIDevice::IsExpander() {
-    DescriptorFields fields;
-    ParseDeviceDescriptor(m_descriptor, fields);
-    std::uint32_t transport = 0;
-    for (char c : fields[Descriptor::kTransportKind]) {
-        if (c < '0' || c > '9') break;
-        transport = transport * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return transport == 1 && fields[Descriptor::kDeviceKind] == "EXPANDER";
-}
+bool ConcreteSCSIDevice::IsExpander() { return IsExpanderDescriptor(m_descriptor); }
 
 bool ConcreteSCSIDevice::SubmitSMP(SMPCommand& command) {
     DRXCOMMON::Stopwatch watch;

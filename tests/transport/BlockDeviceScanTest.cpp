@@ -250,7 +250,11 @@ TEST(BlockDeviceGeometry, AtaDrivesReportSectorSizesFromTheirIdentity) {
         }
         if (request != LinuxIoctl::kSgIo) return -ENOTTY;
         auto* header = static_cast<sg_io_hdr*>(argument);
-        if (header->cmdp[0] != 0x85 || header->cmdp[14] != 0xEC) return -EINVAL;
+        // IDENTIFY DEVICE, PIO data in, one 512-byte block counted in the count register.
+        const std::uint8_t identify[16] = {0x85, 0x09, 0x2E, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0};
+        if (header->cmd_len != 16 || std::memcmp(header->cmdp, identify, 16) != 0 || header->dxfer_len != 512 ||
+            header->dxfer_direction != SG_DXFER_FROM_DEV || header->timeout != 1001)
+            return -EINVAL;
         auto* identity = static_cast<std::uint8_t*>(header->dxferp);
         identity[212] = static_cast<std::uint8_t>(word106), identity[213] = static_cast<std::uint8_t>(word106 >> 8);
         return 0;

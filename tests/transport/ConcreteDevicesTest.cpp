@@ -74,7 +74,9 @@ TEST(ConcreteDevices, ExpandersNeedTheirTransportNumber) {
         const char* kind;
         bool expander;
     };
-    const Case cases[] = {{"1", "EXPANDER", true}, {"2", "EXPANDER", false}, {"1", "SEP", false}, {"", "EXPANDER", false}};
+    const Case cases[] = {{"1", "EXPANDER", true}, {"2", "EXPANDER", false}, {"1", "SEP", false}, {"", "EXPANDER", false},
+                          {" 1", "EXPANDER", true},   // read as a decimal field: blanks first are skipped
+                          {"+1x", "EXPANDER", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.transport) + " " + c.kind);
         EXPECT_EQ(ConcreteSCSIDevice(descriptor(c.transport, c.kind)).IsExpander(), c.expander);
