@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-std::string g_reversedIdentifierSubsystemId;
+std::string g_reversedIdentifierSubsystemId = "1C5E10C0";
 
 namespace {
 

@@ -13,8 +13,9 @@ using LogicalDeviceMap = Common::map<std::uint16_t, std::string>;
 using DescriptorList = Common::list<std::string>;
 
 // Subsystem id (field 1) of the one controller model whose external volume
-// identifiers arrive with every 4-byte group reversed. No model is named by
-// default.
+// identifiers arrive with every 4-byte group reversed: the maker's PCI vendor
+// id followed by that model's subsystem device id. A setting; empty turns the
+// reversal off.
 extern std::string g_reversedIdentifierSubsystemId;
 
 // Reports larger than this many entries are taken as malformed.

@@ -1,3 +1,4 @@
+#include "discovery/ControllerIdentification.h"
 #include "transport/LogicalDeviceDiscovery.h"
 #include "transport/PhysicalDeviceDiscovery.h"
 
@@ -109,11 +110,15 @@ TEST(LogicalDiscovery, ReversedIdentifiersOpcodeByKindAndMalformedReports) {
         for (int i = 0; i < 16; ++i) wwid[i] = static_cast<std::uint8_t>(i);
         reports.entries = {entry({0, 0, 0, 0x40, 1, 0, 0, 0}, wwid)};
         reports.install(m);
+        // The setting names a model the identification table knows.
+        const std::string setting = g_reversedIdentifierSubsystemId;
+        EXPECT_EQ(GetControllerNameByBoardId(std::to_string(std::stoul(setting, nullptr, 16)), ""),
+                  "ATTR_VALUE_CONTROLLER_NAME_VELAR_M750");
         g_reversedIdentifierSubsystemId = "1C5E0801";
         DescriptorList external;
         LogicalDeviceMap local;
         EXPECT_EQ(DiscoverCISSLogicalDevices(controllerDescriptor(), external, local), 1u);
-        g_reversedIdentifierSubsystemId.clear();
+        g_reversedIdentifierSubsystemId = setting;
         EXPECT_EQ(split(*external.begin())[Descriptor::kUniqueVolumeId], "03020100070605040B0A09080F0E0D0C");
     }
     struct Case { std::uint32_t claimed; std::uint8_t status; std::size_t requests; };
