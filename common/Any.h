@@ -40,11 +40,16 @@ struct AnyTraits;
 
 namespace AnyDetail {
 
+// Sized to the text: "%f" of a large double runs to hundreds of digits.
 template <class... Args>
 std::string format(const char* pattern, Args... args) {
     char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), pattern, args...);
-    return buffer;
+    const int length = std::snprintf(buffer, sizeof(buffer), pattern, args...);
+    if (length < 0) return std::string();
+    if (static_cast<std::size_t>(length) < sizeof(buffer)) return std::string(buffer, static_cast<std::size_t>(length));
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, args...);
+    return text;
 }
 
 template <class T>

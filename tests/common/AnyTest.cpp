@@ -59,6 +59,7 @@ TEST(Any, PrintsEachHeldTypeInItsOwnFormat) {
         {Common::Any(18446744073709551615ul), "18446744073709551615"},
         {Common::Any(0ull), "0"},
         {Common::Any(1.5), "1.500000"},
+        {Common::Any(std::ldexp(1.0, 200)), "1606938044258990275541962092341162602522202993782792835301376.000000"},
         {Common::Any("literal"), "literal"},
         {Common::Any(nullText), ""},
         {Common::Any(&text), decimalAddress(&text)},
