@@ -2,6 +2,7 @@
 
 #include "core/KeelMod.h"
 #include "registry/OwningDevice.h"
+#include "schema/RizededAraNames.h"
 #include "transport/CommandCache.h"
 #include "transport/ConcreteDevices.h"
 
@@ -9,8 +10,8 @@ namespace Operations {
 
 namespace {
 
-constexpr const char* kTypeModRoot = "ATTR_VALUE_TYPE_MOD_ROOT";
-constexpr const char* kTypeArrayController = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+constexpr const char* kTypeModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
+constexpr const char* kTypeArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 
 constexpr const char* kCommandCache = "ATTR_NAME_COMMAND_CACHE";
 constexpr const char* kCommandCacheEnabled = "ATTR_VALUE_COMMAND_CACHE_ENABLED";
@@ -25,7 +26,7 @@ constexpr const char* kClearDeviceCache = "ATTR_NAME_CLEAR_DEVICE_CACHE";
 constexpr const char* kClearDeviceCacheTrue = "ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE";
 constexpr const char* kClearDeviceCacheFalse = "ATTR_VALUE_CLEAR_DEVICE_CACHE_FALSE";
 
-constexpr const char* kNotApplicable = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
+constexpr const char* kNotApplicable = Interface::KeelMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
 constexpr const char* kCommandCacheOff = "ATTR_VALUE_UNAVAILABLE_REASON_COMMAND_CACHE_DISABLED";
 constexpr const char* kNotYetCached = "ATTR_VALUE_UNAVAILABLE_REASON_DEVICE_NOT_YET_CACHED";
 

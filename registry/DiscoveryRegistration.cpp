@@ -13,9 +13,11 @@
 #include "registry/OperationRegistration.h"
 
 #include "commands/SCSIStatus.h"
+#include "core/KeelMod.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteSetCapabilityMask.h"
 #include "operations/WriteCacheSettings.h"
+#include "schema/RizededAraNames.h"
 
 namespace Schema {
 class ModRoot;
@@ -28,8 +30,8 @@ using DRXREGISTRY::RegistrationRow;
 using DRXREGISTRY::creatorOf;
 using DRXREGISTRY::operationListOf;
 
-constexpr const char* kModRoot = "ATTR_VALUE_TYPE_MOD_ROOT";
-constexpr const char* kArrayController = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
+constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.

@@ -1,31 +1,34 @@
 #include "registry/OperationSets.h"
 
 #include "commands/payload/CommandModule.h"
+#include "core/KeelMod.h"
 #include "core/Registry.h"
 #include "registry/OperationRegistration.h"
+#include "schema/RizededAraNames.h"
 
 #include <span>
 #include <string>
 
 namespace {
 
-// Each text is the name of its constant; only the text reaches the core.
-constexpr const char* kModRoot = "ATTR_VALUE_TYPE_MOD_ROOT";
-constexpr const char* kArrayController = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-constexpr const char* kHba = "ATTR_VALUE_TYPE_HBA";
-constexpr const char* kStorageEnclosure = "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE";
-constexpr const char* kDriveCage = "ATTR_VALUE_TYPE_DRIVE_CAGE";
-constexpr const char* kArray = "ATTR_VALUE_TYPE_ARRAY";
-constexpr const char* kLogicalDrive = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-constexpr const char* kPhysicalDrive = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
-constexpr const char* kNonVelarArrayPhysicalDrive = "ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE";
-constexpr const char* kTapeDrive = "ATTR_VALUE_TYPE_TAPE_DRIVE";
-constexpr const char* kSep = "ATTR_VALUE_TYPE_SEP";
-constexpr const char* kExpander = "ATTR_VALUE_TYPE_EXPANDER";
-constexpr const char* kPort = "ATTR_VALUE_TYPE_PORT";
-constexpr const char* kMirrorGroup = "ATTR_VALUE_TYPE_MIRROR_GROUP";
-constexpr const char* kParityGroup = "ATTR_VALUE_TYPE_PARITY_GROUP";
-constexpr const char* kStorageVolume = "ATTR_VALUE_TYPE_STORAGE_VOLUME";
+// Only the texts reach the core; each equals the name of its constant.
+namespace Types = Interface::RizededAra;
+constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
+constexpr const char* kArrayController = Types::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+constexpr const char* kHba = Types::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
+constexpr const char* kStorageEnclosure = Types::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE;
+constexpr const char* kDriveCage = Types::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
+constexpr const char* kArray = Types::Array::ATTR_VALUE_TYPE_ARRAY;
+constexpr const char* kLogicalDrive = Types::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+constexpr const char* kPhysicalDrive = Types::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+constexpr const char* kNonVelarArrayPhysicalDrive = Types::NonVelarArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE;
+constexpr const char* kTapeDrive = Types::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE;
+constexpr const char* kSep = Types::SEP::ATTR_VALUE_TYPE_SEP;
+constexpr const char* kExpander = Types::Expander::ATTR_VALUE_TYPE_EXPANDER;
+constexpr const char* kPort = Types::Port::ATTR_VALUE_TYPE_PORT;
+constexpr const char* kMirrorGroup = Types::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
+constexpr const char* kParityGroup = Types::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
+constexpr const char* kStorageVolume = Types::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME;
 
 struct EnablePair {
     const char* typeName;

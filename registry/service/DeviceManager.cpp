@@ -11,6 +11,7 @@
 #include "registry/service/ModelRootSettings.h"
 #include "registry/service/PathFunctions.h"
 #include "registry/service/ReenumeratePredicates.h"
+#include "schema/RizededAraNames.h"
 
 namespace DRXKAL {
 
@@ -45,11 +46,11 @@ const std::string KALTypePhysicalDevices = "TypePhysicalDevices";
 namespace {
 
 constexpr const char* kRootId = "MR:0";
-constexpr const char* kTypeArrayController = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-constexpr const char* kTypeHba = "ATTR_VALUE_TYPE_HBA";
-constexpr const char* kTypeArray = "ATTR_VALUE_TYPE_ARRAY";
-constexpr const char* kTypeLogicalDrive = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-constexpr const char* kTypeModRoot = "ATTR_VALUE_TYPE_MOD_ROOT";
+constexpr const char* kTypeArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+constexpr const char* kTypeHba = Interface::RizededAra::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
+constexpr const char* kTypeArray = Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY;
+constexpr const char* kTypeLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+constexpr const char* kTypeModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
 
 constexpr const char* kBusRescanType = "OPERATION_WRITE_BUS_RESCAN_TYPE";
 constexpr const char* kBusRescanTypeName = "ATTR_NAME_BUS_RESCAN_TYPE";

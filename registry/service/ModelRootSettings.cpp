@@ -2,6 +2,7 @@
 
 #include "core/DeviceOperation.h"
 #include "core/KeelMod.h"
+#include "discovery/AllowedControllers.h"
 
 #include <string>
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr const char* kAllowedControllerDiscovery = "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY";
 constexpr const char* kMaskType = "ATTR_NAME_MASK_TYPE";
-constexpr const char* kMaskTypeEnabled = "ATTR_VALUE_MASK_TYPE_ENABLED";
 constexpr const char* kControllerName = "ATTR_NAME_CONTROLLER_NAME";
 
 constexpr const char* kCacheSettings = "OPERATION_WRITE_CACHE_SETTINGS";
@@ -120,7 +120,7 @@ std::span<const char* const> SupportedControllerNames() { return kSupportedContr
 void registerSupportedControllers(Core::DevicePtr root) {
     if (!root->HasOperation(kAllowedControllerDiscovery)) return;
     Core::OperationPtr operation = root->GetOperation(kAllowedControllerDiscovery);
-    setArgument(operation, kMaskType, kMaskTypeEnabled);
+    setArgument(operation, kMaskType, AllowedControllerMask::kEnabled);
     for (const char* name : kSupportedControllers) setArgument(operation, kControllerName, name);
     root->PerformOperation(operation);
 }
