@@ -438,3 +438,41 @@ TEST(Reenumerate, PendingFiltersOfARemovedDeviceAreNotEvaluated) {
     EXPECT_EQ(fake::OperationNames(d2), (Strings{"OPERATION_READ_FAKE_DRIVE"}));
     EXPECT_EQ(fake::script().writeFilterRuns, runs);
 }
+
+TEST(Reenumerate, WithoutDescentOnlyTheStartDeviceIsWorked) {
+    struct NoDescent : Core::Device::ReenumeratePredicate {
+        bool ShouldDescendInto(DevicePtr, bool) const override { return false; }
+    };
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    DevicePtr d1 = child(tree.controller, "D1");
+    DevicePtr d2 = child(tree.controller, "D2");
+
+    // Discovery still adds and removes children; their own lists stay as they
+    // were, even where their filters would now refuse.
+    fake::script().drives = {"D1", "D3"};
+    fake::script().refused = {"D1"};
+    fake::script().reads.clear();
+    NoDescent noDescent;
+    EXPECT_EQ(fake::Describe(tree.controller->Reenumerate(noDescent)),
+              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES@C1", "OPERATION_READ_FAKE_CONTROLLER@C1",
+                       "OPERATION_ASSOCIATION_FAKE_DRIVES@C1", "OPERATION_READ_FAKE_CONTROLLER@C1",
+                       "OPERATION_DEVICE_INTERFACE@C1"}));
+    EXPECT_EQ(fake::ChildIds(tree.controller), (Strings{"D1", "D3"}));
+    EXPECT_FALSE(d2->IsPresent());
+    EXPECT_EQ(fake::OperationNames(d1), (Strings{"OPERATION_READ_FAKE_DRIVE", "OPERATION_WRITE_FAKE_DRIVE"}));
+    EXPECT_TRUE(fake::OperationNames(child(tree.controller, "D3")).empty());
+
+    // Dropping a child takes its whole subtree along, bottom-up.
+    DevicePtr grandchild(new fake::Drive("G"));
+    EXPECT_TRUE(d1->OnDeviceAdded(grandchild));
+    auto next = tree.controller->OnDeviceDeleted(d1);
+    ASSERT_TRUE(next != tree.controller->ChildrenEnd());
+    EXPECT_EQ((*next)->GetUniqueId(), "D3");
+    EXPECT_FALSE(grandchild->IsPresent());
+    EXPECT_FALSE(grandchild->HasParent());
+    EXPECT_TRUE(d1->ChildrenBegin() == d1->ChildrenEnd());
+    EXPECT_TRUE(d1->GetParent().isNull());
+}
