@@ -58,11 +58,16 @@ std::uint8_t Convertible::toUInt8Zeroed(const std::string& text) { return parseD
 
 // The process never leaves the C locale, so "." is the decimal point.
 double Convertible::toDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-// Values beyond single precision become infinities, as the hardware conversion gives.
+// Values beyond single precision become infinities, as the hardware conversion
+// gives: rounding to nearest keeps everything below FLT_MAX plus half its last
+// step at FLT_MAX, and the rest overflows.
 float Convertible::toFloat(const std::string& text) {
-    double value = toDouble(text);
-    if (value > FLT_MAX) return HUGE_VALF;
-    if (value < -FLT_MAX) return -HUGE_VALF;
+    const double value = toDouble(text);
+    const double overflow = std::ldexp(2.0 - std::ldexp(1.0, -24), FLT_MAX_EXP - 1);
+    if (value >= overflow) return HUGE_VALF;
+    if (value <= -overflow) return -HUGE_VALF;
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
     return static_cast<float>(value);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -71,7 +72,18 @@ TEST(DecimalParse, FloatingPointFollowsTheCLibrary) {
         EXPECT_EQ(Convertible::toDouble(c.text), c.value) << c.text;
         EXPECT_EQ(Convertible::toFloat(c.text), static_cast<float>(c.value)) << c.text;
     }
-    EXPECT_TRUE(std::isinf(Convertible::toFloat("1e300")));
+    // Beyond single precision: what rounds to the largest float stays finite.
+    const struct {
+        const char* text;
+        float value;
+    } large[] = {
+        {"1e300", HUGE_VALF},
+        {"-1e300", -HUGE_VALF},
+        {"3.4028235e38", FLT_MAX},
+        {"-3.4028235e38", -FLT_MAX},
+        {"3.40282357e38", HUGE_VALF},
+    };
+    for (const auto& c : large) EXPECT_EQ(Convertible::toFloat(c.text), c.value) << c.text;
 }
 
 } // namespace
