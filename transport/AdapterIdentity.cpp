@@ -160,6 +160,8 @@ void PciNameDatabase::load() {
     m_loaded = true;
     auto& files = platform::current().files();
     const char* path = "/usr/share/hwdata/pci.ids";
+    // Followed when it is a link: distributions often keep the database
+    // elsewhere and link it here, and a linked database is still the database.
     auto status = files.stat(path);
     if (!status || !status->isRegular()) path = "/usr/share/pci.ids";
     auto content = files.readFile(path, 64u << 20);

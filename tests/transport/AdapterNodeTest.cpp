@@ -69,6 +69,9 @@ TEST(AdapterNode, PciNamesFromEitherDatabase) {
     EXPECT_EQ(lookupPciAdapterName("1d020072"), "");
     m.files.file("/usr/share/hwdata/pci.ids", "1d00  Nimbus\n\t0072  From hwdata\n");
     EXPECT_EQ(lookupPciAdapterName("1d000072"), "From hwdata");
+    m.files.file("/usr/share/misc/pci.ids", "1d00  Nimbus\n\t0072  Linked into hwdata\n");
+    m.files.link("/usr/share/hwdata/pci.ids", "../misc/pci.ids");
+    EXPECT_EQ(lookupPciAdapterName("1d000072"), "Linked into hwdata");
 }
 
 } // namespace
