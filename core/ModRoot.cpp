@@ -19,7 +19,7 @@ std::string versionText() {
 
 } // namespace
 
-ModRoot::ModRoot() : m_selfObject(this), m_selfCount(new std::uint64_t(0)) {
+ModRoot::ModRoot() : m_self{this, new std::uint64_t(0)} {
     char id[32];
     std::snprintf(id, sizeof(id), "MR:%u", gRootCounter++);
     m_uniqueId = id;
@@ -33,14 +33,13 @@ ModRoot::ModRoot(const ModRoot& other)
     : Common::CloneableInherit<Core::DeviceComposite, Core::DevicePtr, ModRoot>(other),
       DeviceOperationRegistry<ModRoot>(other),
       m_uniqueId(other.m_uniqueId),
-      m_selfObject(this),
-      m_selfCount(new std::uint64_t(0)) {}
+      m_self{this, new std::uint64_t(0)} {}
 
 ModRoot::~ModRoot() {
     // Once shared, the count belongs to the pointers, which free it after
     // this object; a root that was never shared frees its own.
-    if (!m_selfShared)
-        delete m_selfCount;
+    if (!m_self.shared)
+        delete m_self.count;
 }
 
 bool ModRoot::IsSameDevice(const Core::Device* other) {
@@ -49,8 +48,8 @@ bool ModRoot::IsSameDevice(const Core::Device* other) {
 }
 
 Core::DevicePtr ModRoot::SharedFromThis() {
-    m_selfShared = true;
-    return Core::DevicePtr(m_selfObject, m_selfCount);
+    m_self.shared = true;
+    return Core::DevicePtr(m_self.object, m_self.count);
 }
 
 Core::DevicePtr ModRoot::Clone() const {

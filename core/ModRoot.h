@@ -44,9 +44,12 @@ private:
     std::string m_uniqueId;
     // The count shared by every pointer SharedFromThis gives out; it owns the
     // root from the first of them on.
-    Core::Device* m_selfObject;
-    std::uint64_t* m_selfCount;
-    bool m_selfShared = false;
+    struct SelfOwnership {
+        Core::Device* object;
+        std::uint64_t* count;
+        bool shared = false;
+    };
+    SelfOwnership m_self;
 };
 
 } // namespace Schema
