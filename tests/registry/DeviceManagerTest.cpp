@@ -19,6 +19,7 @@ using LogicalDrive = servicetest::Node<52>;
 constexpr char kCount[] = "OPERATION_READ_TEST_COUNT";
 constexpr char kDiscoverLogicalDrives[] = "OPERATION_DISCOVER_LOGICAL_DRIVES";
 constexpr char kDeleteArray[] = "OPERATION_WRITE_DELETE_ARRAY";
+constexpr char kLogout[] = "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT";
 
 void giveOperationsOnce() {
     static bool given = false;
@@ -163,6 +164,69 @@ TEST_F(Manager, EraseOfALogicalDriveReenumeratesAgainBeforeTheNextOperation) {
     EXPECT_NE(env.log().find("KAL: Reenumerate Device After operation: AC:1"), std::string::npos);
     EXPECT_NE(env.log().find("KAL: Reenumerate Device Before operation: AC:1"), std::string::npos);
     EXPECT_EQ(manager().FindDevice("LD:1").get(), drive.get());
+}
+
+TEST_F(Manager, LeavingAMasterLogsItOutAndOnlyASelectionForgetsWhenItWasRead) {
+    using Encrypting = servicetest::Node<53>;
+    static bool given = false;
+    if (!given) {
+        given = true;
+        servicetest::give<Encrypting>(new servicetest::Named<Core::DeviceOperation::CATEGORY_WRITE, kLogout>());
+        servicetest::give<Encrypting>(new servicetest::Named<Core::DeviceOperation::CATEGORY_READ, kCount>());
+    }
+    servicetest::addChild(manager().GetRoot(), new Encrypting("AC:E", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    addController("AC:2");
+    reportAll();
+    const std::string logout = std::string(kLogout) + "@AC:E";
+
+    struct Step {
+        const char* key;      // empty: back to the root
+        int logouts;          // logouts of AC:E so far
+        int readsOfE;         // re-enumerations of AC:E so far
+        bool timeOfEKept;     // the time table still says when AC:E was read
+    };
+    const Step steps[] = {
+        {"AC:E", 0, 1, true},
+        {"AC:2", 1, 1, false},  // leaving it forgets its time...
+        {"AC:E", 1, 2, true},   // ...so it is read again at once
+        {"", 2, 2, true},       // the reset logs out as well but keeps the time
+    };
+    auto& times = DRXKAL_PRIVATE::gMasterDeviceRefreshTimeTable;
+    long readAt = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(*step.key ? step.key : "root");
+        env.advance(1);
+        const int readsBefore = readsOf("AC:E");
+        if (*step.key) EXPECT_TRUE(manager().SelectDevice(step.key));
+        else manager().ResetToRoot();
+        EXPECT_EQ(std::count(journal().begin(), journal().end(), logout), step.logouts);
+        EXPECT_EQ(readsOf("AC:E"), step.readsOfE);
+        if (readsOf("AC:E") > readsBefore) readAt = static_cast<long>(Common::clock().wallTime());
+        EXPECT_EQ(times["AC:E"], step.timeOfEKept ? readAt : 0);
+    }
+    env.advance(3);
+    manager().ReenumerateTopLevel();
+
+    // The selection is logged before the master change it causes.
+    env.clearLog();
+    ASSERT_TRUE(manager().SelectDevice("AC:2"));
+    const std::string log = env.log();
+    EXPECT_LT(log.find("KAL: Device(s) Selected (1): AC:2"), log.find("KAL: Master Device Changed"));
+    EXPECT_NE(log.find("KAL: Master Device Changed"), std::string::npos);
+}
+
+TEST_F(Manager, SelectingTheRootAgainWithinTenSecondsLetsGoOfEveryOtherEntry) {
+    addController("AC:1");
+    reportAll();
+    ASSERT_TRUE(manager().SelectDevice("MR:0"));
+    ASSERT_TRUE(manager().SelectDevice("AC:1"));
+    ASSERT_FALSE(manager().FindDevice("AC:1").isNull());
+
+    env.advance(9);
+    ASSERT_TRUE(manager().SelectDevice("MR:0"));
+    EXPECT_TRUE(manager().FindDevice("AC:1").isNull());
+    EXPECT_EQ(manager().FindDevice("MR:0").get(), manager().GetRoot().get());
+    EXPECT_EQ(manager().GetUniqueIdForKey("AC:1"), "AC:1");
 }
 
 TEST_F(Manager, LockProbeTakesNothingAndAcquireHoldsUntilTheMasterChanges) {
