@@ -64,7 +64,10 @@ LogicalDrive::LogicalDrive(std::uint16_t driveNumber, const std::string& descrip
 }
 
 bool LogicalDrive::IsSameDevice(const Core::Device* other) {
-    return detail::SameTypeAndAttribute(*this, other, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, LD::ATTR_NAME_DRIVE_NUMBER);
+    // Unlike the groups, an absent number reads as the empty text here.
+    return other != nullptr &&
+           other->HasAttributeValue(Interface::KeelMod::Device::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
+           other->GetValueAsString(LD::ATTR_NAME_DRIVE_NUMBER) == GetValueAsString(LD::ATTR_NAME_DRIVE_NUMBER);
 }
 
 std::string LogicalDrive::UniqueIdImpl() {

@@ -1,5 +1,6 @@
 #include "schema/Volumes.h"
 
+#include "common/Convert.h"
 #include "core/DeviceFinder.h"
 
 #include <zlib.h>
@@ -8,18 +9,6 @@ namespace Schema {
 
 namespace SV = Interface::RizededAra::StorageVolume;
 namespace DE = Interface::RizededAra::DiskExtent;
-
-namespace {
-// White space as isspace tells it, and NUL characters.
-std::string trimmed(const std::string& text) {
-    auto trimmable = [](char c) { return c == '\0' || c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t first = 0, last = text.size();
-    while (first < last && trimmable(text[first])) ++first;
-    while (last > first && trimmable(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-} // namespace
-
 
 StorageVolume::StorageVolume(const std::string& descriptor, const std::string& uniqueIdentifier,
                              const std::string& model, const std::string& serialNumber)
@@ -30,7 +19,7 @@ StorageVolume::StorageVolume(const std::string& descriptor, const std::string& u
     Publish(SV::ATTR_NAME_VOLUME_SERIAL_NUMBER, serialNumber);
     if (!m_identity.empty()) return;
     if (!serialNumber.empty()) {
-        m_identity = "VSN_" + trimmed(serialNumber);
+        m_identity = "VSN_" + Common::trim(serialNumber);
         return;
     }
     const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(descriptor.data()), static_cast<uInt>(descriptor.size()));

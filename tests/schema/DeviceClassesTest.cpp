@@ -134,6 +134,12 @@ TEST(SchemaSameness, RediscoveredTwins) {
         EXPECT_EQ(c.a->IsSameDevice(c.b.get()), c.same) << c.what;
         EXPECT_FALSE(c.a->IsSameDevice(nullptr)) << c.what;
     }
+    // Logical drives compare their number texts as they are, absent ones too.
+    LogicalDrive bare(1, "a"), alsoBare(2, "b");
+    bare.RemoveAttribute("ATTR_NAME_DRIVE_NUMBER");
+    EXPECT_FALSE(bare.IsSameDevice(&alsoBare));
+    alsoBare.RemoveAttribute("ATTR_NAME_DRIVE_NUMBER");
+    EXPECT_TRUE(bare.IsSameDevice(&alsoBare));
 }
 
 TEST(SchemaSameness, PortsAndSensorsAreNeverFoundAgain) {

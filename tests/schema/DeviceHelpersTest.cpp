@@ -233,6 +233,32 @@ TEST(LogicalDriveHelpers, FirstBlockIsWrittenOnlyAfterARead) {
     }
 }
 
+TEST(PhysicalDriveIdentify, AddressesTheDriveAndAlwaysHandsOverTheBuffer) {
+    struct Case {
+        std::uint16_t number;
+        bool answers;
+        std::uint8_t low, high;   // CDB bytes 2 and 9
+    };
+    const Case cases[] = {{256, true, 0, 1}, {258, true, 2, 1}, {5, false, 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        testsupport::FakeBmicDevice controller;
+        testsupport::Reply reply = c.answers ? testsupport::Reply{} : testsupport::checkCondition(3, 0x11);
+        if (c.answers) reply.data.assign(2560, 0xAB);
+        controller.replies.push_back(reply);
+        Common::copy_ptr<PHYSICAL_DRIVE_STATUS> identify;
+        identify.allocateArray(4);
+        std::memset(static_cast<void*>(identify.get()), 0x77, 4);
+        const auto result = Schema::PhysicalDrive::IdentifyPhysicalDrive(Core::DevicePtr(), controller, c.number, identify);
+        EXPECT_EQ(result.IsSuccess(), c.answers);
+        ASSERT_EQ(controller.submissions.size(), 1u);
+        EXPECT_EQ(controller.submissions[0].cdb[2], c.low);
+        EXPECT_EQ(controller.submissions[0].cdb[9], c.high);
+        ASSERT_EQ(identify.byteLength(), 2560u);
+        EXPECT_EQ(reinterpret_cast<std::uint8_t*>(identify.get())[0], c.answers ? 0xAB : 0);
+    }
+}
+
 TEST(ControllerDevice, UpdateAndState) {
     Tree tree;
     auto& controller = static_cast<Schema::ArrayController&>(*tree.controller);
