@@ -6,6 +6,7 @@
 
 #include "transport/platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -74,7 +75,10 @@ public:
         return inside.empty() ? std::string("/") : inside;
     }
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
-        return platform::native().files().listDirectory(host(path));
+        // Sorted, so fixtures list the same on every file system.
+        auto names = platform::native().files().listDirectory(host(path));
+        if (names) std::sort(names->begin(), names->end());
+        return names;
     }
     std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override {
         ++reads[path];

@@ -6,6 +6,7 @@
 
 #include "transport/platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,10 @@ public:
         return rest.empty() ? std::string("/") : rest;
     }
     std::optional<std::vector<std::string>> listDirectory(const std::string& p) override {
-        return native().listDirectory(m_root + p);
+        // Sorted, so fixtures list the same on every file system.
+        auto names = native().listDirectory(m_root + p);
+        if (names) std::sort(names->begin(), names->end());
+        return names;
     }
     std::optional<std::string> readFile(const std::string& p, std::size_t maxBytes) override {
         return native().readFile(m_root + p, maxBytes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
@@ -84,7 +85,9 @@ TEST(Platform, NativeFilesRoundTripInATemporaryDirectory) {
     ASSERT_EQ(files.writeFile(dir + "/a", "first"), 0);
     EXPECT_EQ(files.readFirstLine(dir + "/b"), "second");
     EXPECT_EQ(files.readFile(dir + "/b", 3).value(), "sec");
-    EXPECT_EQ(files.listDirectory(dir).value(), (std::vector<std::string>{"a", "b"}));
+    auto names = files.listDirectory(dir).value();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(files.isDirectory(dir));
     EXPECT_FALSE(files.readFile(dir + "/missing").has_value());
     EXPECT_EQ(files.unlink(dir + "/missing"), -ENOENT);

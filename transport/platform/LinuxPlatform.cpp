@@ -61,7 +61,6 @@ public:
             if (name != "." && name != "..") names.push_back(std::move(name));
         }
         ::closedir(dir);
-        std::sort(names.begin(), names.end());
         return names;
     }
 

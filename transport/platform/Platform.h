@@ -36,8 +36,8 @@ public:
     virtual std::optional<FileStatus> lstat(const std::string& path) = 0;   // does not
     virtual std::optional<std::string> readLink(const std::string& path) = 0;
     virtual std::optional<std::string> realPath(const std::string& path) = 0;
-    // Entry names other than "." and "..", in byte order; nullopt when the
-    // directory cannot be read.
+    // Entry names other than "." and "..", in the order the directory gives
+    // them; nullopt when the directory cannot be read.
     virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
     // At most maxBytes of the file; nullopt when it cannot be opened or read.
     virtual std::optional<std::string> readFile(const std::string& path,
