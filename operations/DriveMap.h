@@ -119,8 +119,9 @@ public:
     // Zeroes the places of this set that the current form does not use.
     virtual void ClearInStructure(P& structure) const = 0;
 
-    // Clears the unused places, then writes the map at its own place.
-    bool WriteToStructure(P& structure) const {
+    // Clears the unused places, then writes the map at its own place. Virtual
+    // so that a view's own first step runs when it is written through this base.
+    virtual bool WriteToStructure(P& structure) const {
         ClearInStructure(structure);
         return DriveMap::WriteToStructure(drivemap_detail::bytesOf(structure), structure.byteLength());
     }
@@ -216,7 +217,7 @@ public:
 
     // A direct map written over a structure whose offset field still points at
     // an extended map: the field is zeroed so the controller reads the direct one.
-    bool WriteToStructure(P& structure) const {
+    bool WriteToStructure(P& structure) const override {
         auto* bytes = drivemap_detail::bytesOf(structure);
         const auto length = structure.byteLength();
         std::uint64_t field = 0;

@@ -148,7 +148,9 @@ TEST(DriveMap, DirectCacheMapReplacesTheExtendedOne) {
     CacheDisabledLogicalDriveMap view(controller);
     view.SetDrive(0);
     view.SetDrive(31);
-    ASSERT_TRUE(view.WriteToStructure(status));
+    // Written through the base every view shares.
+    DriveMapTemplateBase<Common::copy_ptr<CACHE_CONFIG_STATUS>>& asView = view;
+    ASSERT_TRUE(asView.WriteToStructure(status));
     EXPECT_EQ(bytes[9], 0);
     EXPECT_EQ(bytes[10], 0);
     const std::uint8_t expected[4] = {0x01, 0x00, 0x00, 0x80};
