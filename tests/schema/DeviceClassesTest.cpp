@@ -122,6 +122,10 @@ TEST(SchemaSameness, RediscoveredTwins) {
         {"SEPs, other address", dev(new SEP(schematest::descriptor("K", 1, "A"))), dev(new SEP(schematest::descriptor("K", 1, "B"))), false},
         {"SEPs, other key", dev(new SEP(schematest::descriptor("K", 1, "A"))), dev(new SEP(schematest::descriptor("L", 1, "A"))), false},
         {"SEPs, other number", dev(new SEP(schematest::descriptor("K", 1, "A"))), dev(new SEP(schematest::descriptor("K", 2, "A"))), true},
+        {"external controllers, other number", dev(new ExternalArrayController(schematest::descriptor("K", 1, "A"))),
+         dev(new ExternalArrayController(schematest::descriptor("K", 2, "A"))), true},
+        {"external controllers, other address", dev(new ExternalArrayController(schematest::descriptor("K", 1, "A"))),
+         dev(new ExternalArrayController(schematest::descriptor("K", 1, "B"))), false},
         {"expander and SEP", dev(new Expander(schematest::descriptor("K", 1, "A"))), dev(new SEP(schematest::descriptor("K", 1, "A"))), false},
         {"phys, same number", dev(new Phy(std::uint16_t(2))), dev(new Phy(std::uint16_t(2))), true},
         {"extents, same number", dev(new DiskExtent(1u, 0ull, 1ull, "/")), dev(new DiskExtent(1u, 9ull, 9ull, "")), true},
@@ -329,6 +333,11 @@ TEST(SchemaDevices, ConstructorsPublishTheirAttributes) {
     // CRC-32 of "123456789" is the check value 0xCBF43926.
     Schema::StorageVolume byChecksum("123456789", "", "m", "");
     EXPECT_EQ(byChecksum.GetVolumeIdentity(), "CHK_3421780262");
+
+    Schema::ExternalArrayController external(schematest::descriptor("K", 12, "A"));
+    EXPECT_EQ(external.GetValueAsString("ATTR_NAME_DEVICE_NUMBER"), "12");
+    Schema::ParityGroup group(std::uint8_t(255), schematest::drives({}));
+    EXPECT_EQ(group.GetValueAsString("ATTR_NAME_PARITY_GROUP_NUMBER"), "255");
 
     Schema::Phy phy(std::uint16_t(4));
     EXPECT_EQ(phy.GetValueAsString("ATTR_NAME_PHY_NUMBER"), "4");

@@ -379,6 +379,8 @@ TEST(AssociationOperation, LinksAcceptedPairs) {
     // Candidates below the given root only.
     tree.array->ClearAssociations(false);
     EXPECT_EQ(operation.AssociateNamed(tree.array, both, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", tree.enclosure), 0);
+    // The search root itself is a candidate.
+    EXPECT_EQ(operation.AssociateNamed(tree.array, both, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", tree.drive), 2);
 }
 
 TEST(DeviceTypeRegistry, BindingANameToAClassList) {
