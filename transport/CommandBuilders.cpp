@@ -1,5 +1,6 @@
 #include "transport/CommandBuilders.h"
 
+#include "common/Convert.h"
 #include "transport/ScsiPassthrough.h"
 #include "transport/detail/LowText.h"
 
@@ -60,7 +61,7 @@ void BuildLogicalIOCommandBlock(std::uint8_t cdb[16], std::uint16_t transportKin
     const std::uint32_t blocks = byteLength >> 9;
     if (transportKind == Descriptor::kTransportAacraid) {
         std::uint8_t lun[8] = {};
-        if (address.compare(0, 5, "CISS:") == 0) lowio::hexPairsToBytes(std::string_view(address).substr(5), lun, 8);
+        if (address.compare(0, 5, "CISS:") == 0) HexStringToBytes(address.substr(5), lun, 8);
         cdb[0] = write ? 0x27 : 0x26;
         cdb[1] = lun[0];
         putBigEndian32(cdb + 2, static_cast<std::uint32_t>(lba));

@@ -1,5 +1,6 @@
 #include "transport/CommandDispatch.h"
 
+#include "common/Convert.h"
 #include "transport/CommandBuilders.h"
 #include "transport/CommandTrace.h"
 #include "transport/ScsiPassthrough.h"
@@ -36,7 +37,7 @@ bool csmiAddress(const std::string& text, std::string& portText, CSMIAddress& ad
     portText = rest.substr(0, colon);
     address.port = lowio::readUInt8(portText);
     std::memset(address.sasAddress, 0, 8);
-    lowio::hexPairsToBytes(std::string_view(rest).substr(colon + 1), address.sasAddress, 8);
+    HexStringToBytes(rest.substr(colon + 1), address.sasAddress, 8);
     return true;
 }
 
@@ -62,7 +63,7 @@ bool sendScsi(DeviceNode& node, const DescriptorFields& fields, SCSIRequest& req
         }
         std::uint8_t lun[8] = {};
         if (prefix == "CISS") {
-            lowio::hexPairsToBytes(std::string_view(address).substr(5), lun, 8);
+            HexStringToBytes(address.substr(5), lun, 8);
         } else {
             const std::uint16_t number = lowio::readUInt16(std::string_view(address).substr(5));
             lun[0] = static_cast<std::uint8_t>(number);

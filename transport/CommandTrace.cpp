@@ -1,10 +1,9 @@
 #include "transport/CommandTrace.h"
 
+#include "common/Convert.h"
 #include "transport/detail/LowText.h"
 
-using lowio::bytesToHex;
-using lowio::hex32;
-using lowio::hex8;
+using Common::toHexByte;
 
 bool IsCommandTraceEnabled() { return lowio::debugActive(); }
 
@@ -22,7 +21,7 @@ std::string Direction(std::uint32_t direction) {
 
 namespace {
 std::string wrapped(const char* name, const std::uint8_t* cdb, std::size_t cdbLength) {
-    return std::string(name) + "(" + bytesToHex(cdb, cdbLength) + ")";
+    return std::string(name) + "(" + ToHexString(cdb, cdbLength, "") + ")";
 }
 const char* okText(bool ok) { return ok ? "OK" : "Failed"; }
 } // namespace
@@ -32,7 +31,7 @@ std::string SCSIRequest(const std::uint8_t* cdb, std::size_t cdbLength) { return
 std::string SCSIResult(const std::uint8_t* cdb, std::size_t cdbLength, bool ok, std::uint8_t scsiStatus,
                        std::uint32_t lowLevelError) {
     return wrapped("SCSI", cdb, cdbLength) + " Status:" + okText(ok) + ",bStatus:" + std::to_string(scsiStatus) +
-           ",LLCode:0x" + hex32(lowLevelError);
+           ",LLCode:0x" + FormatHex32(lowLevelError);
 }
 
 std::string SCSIPassthroughRequest(const std::uint8_t* cdb, std::size_t cdbLength, std::uint32_t direction,
@@ -44,31 +43,31 @@ std::string SCSIPassthroughRequest(const std::uint8_t* cdb, std::size_t cdbLengt
 std::string SCSIPassthroughResult(const std::uint8_t* cdb, std::size_t cdbLength, bool ok,
                                   std::uint32_t lowLevelError, std::uint32_t dataLength) {
     std::string line = wrapped("SCSIPT", cdb, cdbLength) + " Status:" + okText(ok);
-    if (!ok) line += ",LLCode:0x" + hex32(lowLevelError);
+    if (!ok) line += ",LLCode:0x" + FormatHex32(lowLevelError);
     return line + ",DBS:" + std::to_string(dataLength);
 }
 
 std::string BMICRequest(std::uint8_t command, std::uint32_t parameter, std::uint32_t direction,
                         std::uint32_t dataLength, std::uint32_t blockCount) {
-    std::string line = "BMIC(" + hex8(command) + "," + hex32(parameter) + ") Dir:" + Direction(direction) + ",DBS:";
+    std::string line = "BMIC(" + toHexByte(command) + "," + FormatHex32(parameter) + ") Dir:" + Direction(direction) + ",DBS:";
     return line + (blockCount ? "(Blocks)" + std::to_string(blockCount) : std::to_string(dataLength));
 }
 
 std::string BMICResult(std::uint8_t command, bool ok) {
-    return "BMIC(" + hex8(command) + ") Status:" + okText(ok);
+    return "BMIC(" + toHexByte(command) + ") Status:" + okText(ok);
 }
 
 std::string CSMIPassthroughRequest(const std::uint8_t* cdb, std::size_t cdbLength, std::uint8_t port,
                                    const std::uint8_t sasAddress[8], std::uint32_t direction,
                                    std::uint32_t dataLength, std::uint32_t senseLength) {
-    return wrapped("CSMIPT", cdb, cdbLength) + " Address:" + hex8(port) + "," + bytesToHex(sasAddress, 8) +
+    return wrapped("CSMIPT", cdb, cdbLength) + " Address:" + toHexByte(port) + "," + ToHexString(sasAddress, 8, "") +
            ",Dir:" + Direction(direction) + ",DBS:" + std::to_string(dataLength) + ",SBS:" + std::to_string(senseLength);
 }
 
 std::string CSMIPassthroughResult(const std::uint8_t* cdb, std::size_t cdbLength, bool ok,
                                   std::uint32_t dataLength, std::uint8_t scsiStatus, std::uint32_t lowLevelError) {
     return wrapped("CSMIPT", cdb, cdbLength) + ",Status:" + okText(ok) + ",DBS:" + std::to_string(dataLength) +
-           ",bStatus:" + std::to_string(scsiStatus) + ",LLCode:" + hex32(lowLevelError);
+           ",bStatus:" + std::to_string(scsiStatus) + ",LLCode:" + FormatHex32(lowLevelError);
 }
 
 } // namespace CommandTraceText

@@ -1,5 +1,6 @@
 #include "transport/DeviceDescriptor.h"
 
+#include "common/Convert.h"
 #include "transport/detail/LowText.h"
 
 #include <cstring>
@@ -76,7 +77,7 @@ std::uint8_t GetDescriptorBoxIndex(const std::string& descriptor) {
     const std::string& address = fields[Descriptor::kAddress];
     if (!startsWith(address, "CISS:")) return 0;
     std::uint8_t lun[8] = {};
-    lowio::hexPairsToBytes(std::string_view(address).substr(5), lun, sizeof lun);
+    HexStringToBytes(address.substr(5), lun, sizeof lun);
     const std::string& kind = fields[Descriptor::kDeviceKind];
     if (kind == "EXTERNAL_LOGICAL_DEVICE" || kind == "LOCAL_LOGICAL_DEVICE") return lun[2];
     return lun[3] & 0x3F;
@@ -95,7 +96,7 @@ std::string GetDescriptorAddress(const std::string& descriptor) {
 }
 
 void GetDescriptorLUNAddress(const std::string& descriptor, std::uint8_t bytes[8]) {
-    lowio::hexPairsToBytes(GetDescriptorAddress(descriptor), bytes, 8);
+    HexStringToBytes(GetDescriptorAddress(descriptor), bytes, 8);
 }
 
 std::uint8_t GetDescriptorPort(const std::string& descriptor) {

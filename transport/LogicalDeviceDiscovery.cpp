@@ -1,5 +1,6 @@
 #include "transport/LogicalDeviceDiscovery.h"
 
+#include "common/Convert.h"
 #include "transport/CommandDispatch.h"
 #include "transport/DeviceDescriptor.h"
 #include "transport/detail/LowText.h"
@@ -70,15 +71,15 @@ std::uint32_t DiscoverCISSLogicalDevices(const std::string& controllerDescriptor
         fields[Descriptor::kNode] = controller[Descriptor::kNode];
         fields[Descriptor::kTransportKind] = controller[Descriptor::kTransportKind];
         fields[Descriptor::kAttachedAddress] = controller[Descriptor::kAddress];
-        fields[Descriptor::kAddress] = "CISS:" + lowio::bytesToHex(lun, 8);
+        fields[Descriptor::kAddress] = "CISS:" + ToHexString(lun, 8, "");
         fields[Descriptor::kDeviceNumber] = std::to_string(number);
-        fields[Descriptor::kUniqueVolumeId] = lowio::bytesToHex(identifier, 16);
+        fields[Descriptor::kUniqueVolumeId] = ToHexString(identifier, 16, "");
         if (lun[4] == 1) {
             fields[Descriptor::kDeviceKind] = "EXTERNAL_LOGICAL_DEVICE";
             if (reversed) {
                 std::uint8_t swapped[16];
                 for (int b = 0; b < 16; ++b) swapped[b] = identifier[(b / 4) * 4 + 3 - b % 4];
-                fields[Descriptor::kUniqueVolumeId] = lowio::bytesToHex(swapped, 16);
+                fields[Descriptor::kUniqueVolumeId] = ToHexString(swapped, 16, "");
             }
             external.push_back(BuildDeviceDescriptor(fields));
         } else {

@@ -1,5 +1,6 @@
 #include "transport/PhysicalDeviceDiscovery.h"
 
+#include "common/Convert.h"
 #include "common/Timing.h"
 #include "transport/CommandDispatch.h"
 #include "transport/LogicalDeviceDiscovery.h"
@@ -206,10 +207,10 @@ std::uint32_t DiscoverCSMIPhysicalDevices(const std::string& adapterDescriptor, 
         fields[Descriptor::kNode] = adapter[Descriptor::kNode];
         fields[Descriptor::kTransportKind] = "2";
         fields[Descriptor::kAddress] =
-            "CSMI:" + std::to_string(record.phyIdentifier) + ":" + lowio::bytesToHex(record.sasAddress, 8);
+            "CSMI:" + std::to_string(record.phyIdentifier) + ":" + ToHexString(record.sasAddress, 8, "");
         fields[Descriptor::kDeviceKind] = kind;
         fields[Descriptor::kAttachedAddress] = "CSMI:" + std::to_string(record.parentPhyIdentifier) + ":" +
-                                               lowio::bytesToHex(record.parentSasAddress, 8);
+                                               ToHexString(record.parentSasAddress, 8, "");
         append(result, code, BuildDeviceDescriptor(fields));
         ++count;
     }
@@ -289,7 +290,7 @@ std::uint32_t DiscoverCISSPhysicalDevices(const std::string& adapterDescriptor, 
         fields[Descriptor::kNode] = controller[Descriptor::kNode];
         fields[Descriptor::kTransportKind] = controller[Descriptor::kTransportKind];
         fields[Descriptor::kDeviceNumber] = std::to_string(number);
-        fields[Descriptor::kAddress] = "CISS:" + lowio::bytesToHex(entry, 8);
+        fields[Descriptor::kAddress] = "CISS:" + ToHexString(entry, 8, "");
         fields[Descriptor::kDeviceKind] = kind;
         fields[Descriptor::kAttachedAddress] = controller[Descriptor::kAddress];
         append(result, code, BuildDeviceDescriptor(fields));

@@ -1,5 +1,6 @@
 #include "transport/ScsiPassthrough.h"
 
+#include "common/Convert.h"
 #include "transport/FileUtilities.h"
 #include "transport/detail/LowText.h"
 #include "transport/platform/Platform.h"
@@ -266,7 +267,7 @@ bool sendCissThroughAac(std::uint32_t& error, DeviceNode& node, const std::strin
     std::uint8_t bus = 0, target = 0, lun = 0;
     ParseSCSIAddress(attachedAddress, bus, target, lun);
     std::uint8_t lunAddress[8] = {};
-    lowio::hexPairsToBytes(std::string_view(address).substr(std::min<std::size_t>(5, address.size())), lunAddress, 8);
+    HexStringToBytes(address.substr(std::min<std::size_t>(5, address.size())), lunAddress, 8);
 
     const std::uint64_t size = static_cast<std::uint64_t>(dataLength) + kAacCsmiSspOverhead;
     // The carrying CDB holds the buffer size in 16 bits.
@@ -315,7 +316,7 @@ bool SendSCSIPassthrough(std::uint32_t& error, DeviceNode& node, std::uint16_t t
     if (transportKind == Descriptor::kTransportCiss) {
         if (!startsWith(address, "CISS")) return false;
         std::uint8_t lun[8] = {};
-        lowio::hexPairsToBytes(std::string_view(address).substr(std::min<std::size_t>(5, address.size())), lun, 8);
+        HexStringToBytes(address.substr(std::min<std::size_t>(5, address.size())), lun, 8);
         std::uint16_t commandStatus = 0;
         return SendCISSPassthrough(error, node, lun, direction, cdb, cdbLength, timeoutSeconds, data, dataLength,
                                    sense, senseLength, scsiStatus, commandStatus);
@@ -354,8 +355,8 @@ bool SendSCSIPassthrough(std::uint32_t& error, DeviceNode& node, std::uint16_t t
         }
         header.timeout = timeout;
         if (!NodeIoctl(node.fd, kSgIo, &header, error)) {
-            lowio::debugLine(lowio::kLogScsi, "SGIO transport_status: 0x" + lowio::hex32(header.transport_status));
-            lowio::debugLine(lowio::kLogScsi, "SGIO driver_status: 0x" + lowio::hex32(header.driver_status));
+            lowio::debugLine(lowio::kLogScsi, "SGIO transport_status: 0x" + FormatHex32(header.transport_status));
+            lowio::debugLine(lowio::kLogScsi, "SGIO driver_status: 0x" + FormatHex32(header.driver_status));
             return false;
         }
         scsiStatus = static_cast<std::uint8_t>(header.device_status);
@@ -376,8 +377,8 @@ bool SendSCSIPassthrough(std::uint32_t& error, DeviceNode& node, std::uint16_t t
     header.sbp = sense;
     header.timeout = timeout;
     if (!NodeIoctl(node.fd, kSgIo, &header, error)) {
-        lowio::debugLine(lowio::kLogScsi, "SGIO host_status: 0x" + lowio::hex16(header.host_status));
-        lowio::debugLine(lowio::kLogScsi, "SGIO driver_status: 0x" + lowio::hex16(header.driver_status));
+        lowio::debugLine(lowio::kLogScsi, "SGIO host_status: 0x" + Common::toHexWord(header.host_status));
+        lowio::debugLine(lowio::kLogScsi, "SGIO driver_status: 0x" + Common::toHexWord(header.driver_status));
         return false;
     }
     scsiStatus = header.status;

@@ -1,25 +1,10 @@
 #include "transport/detail/LowText.h"
 
-#include "common/Convert.h"
-
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 namespace lowio {
-
-void hexPairsToBytes(std::string_view text, std::uint8_t* bytes, std::size_t capacity) {
-    HexStringToBytes(std::string(text), bytes, capacity);
-}
-
-std::string bytesToHex(const std::uint8_t* bytes, std::size_t count, std::string_view separator) {
-    return ToHexString(bytes, count, std::string(separator));
-}
-
-std::string hex8(std::uint8_t value) { return format("%02X", value); }
-std::string hex16(std::uint16_t value) { return format("%04X", value); }
-std::string hex32(std::uint32_t value) { return format("%08X", value); }
 
 std::string format(const char* pattern, ...) {
     va_list args;
