@@ -3,6 +3,7 @@
 #include "commands/ByteOrder.h"
 #include "common/DebugLog.h"
 #include "common/Clock.h"
+#include "common/SystemText.h"
 
 #include <chrono>
 #include <cstring>
@@ -14,13 +15,6 @@ namespace {
 constexpr std::uint8_t kWriteBuffer = 0x3B;
 
 bool isLineEnd(std::uint8_t c) { return c == '\r' || c == '\n'; }
-
-int hexDigit(std::uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 void pause(unsigned milliseconds) { Common::clock().sleepFor(std::chrono::milliseconds(milliseconds)); }
 
@@ -157,8 +151,8 @@ bool FlashSESFirmware::SendTextRecords(SCSIDevice& device) {
             // Every count comes from the image: a record that is not one, or that
             // claims more characters than remain, ends the download unsent.
             if (image[cursor] != 'S' || remaining < 4) return false;
-            const int high = hexDigit(image[cursor + 2]);
-            const int low = hexDigit(image[cursor + 3]);
+            const int high = Common::hexDigit(static_cast<char>(image[cursor + 2]));
+            const int low = Common::hexDigit(static_cast<char>(image[cursor + 3]));
             if (high < 0 || low < 0) return false;
             const std::uint32_t recordLength = 2u * static_cast<std::uint32_t>(high * 16 + low) + 4u;
             if (recordLength > remaining) return false;

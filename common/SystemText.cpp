@@ -9,7 +9,6 @@
 regex_t gDirectoryEntryPattern;
 
 namespace Common {
-namespace {
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -17,6 +16,8 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 std::uint64_t lenientHex(const std::string& text, std::size_t maxDigits) {
     std::string rest = text;

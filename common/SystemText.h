@@ -16,6 +16,9 @@ extern regex_t gDirectoryEntryPattern;
 
 namespace Common {
 
+// The value of one hexadecimal digit of either case; -1 for any other character.
+int hexDigit(char c);
+
 // 0 success, 1 empty text, 2 more than 8 characters, 4 a character that is no
 // hexadecimal digit (value then holds the digits to its right). The value is
 // untouched for 1 and 2.

@@ -1,5 +1,6 @@
 #include "transport/SystemManagementInterface.h"
 
+#include "common/SystemText.h"
 #include "transport/platform/Platform.h"
 
 #include <algorithm>
@@ -128,12 +129,8 @@ bool SystemManagementInterface::WriteROMVariable(const std::string& name, const 
 }
 
 namespace {
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-}
+// A character that is no digit counts as 0 here.
+int digitOrZero(char c) { return std::max(0, Common::hexDigit(c)); }
 } // namespace
 
 bool SystemManagementInterface::WriteROMVariableText(const std::string& name, const std::string& value,
@@ -145,9 +142,9 @@ bool SystemManagementInterface::WriteROMVariableText(const std::string& name, co
     if (value.compare(0, 2, "0x") == 0) {
         for (std::size_t i = 2; i < value.size(); i += 2) {
             if (i + 1 < value.size())
-                bytes.push_back(static_cast<std::uint8_t>(hexDigit(value[i]) << 4 | hexDigit(value[i + 1])));
+                bytes.push_back(static_cast<std::uint8_t>(digitOrZero(value[i]) << 4 | digitOrZero(value[i + 1])));
             else
-                bytes.push_back(static_cast<std::uint8_t>(hexDigit(value[i])));
+                bytes.push_back(static_cast<std::uint8_t>(digitOrZero(value[i])));
         }
     } else {
         bytes.assign(value.begin(), value.end());

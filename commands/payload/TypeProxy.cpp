@@ -1,30 +1,10 @@
 #include "commands/payload/TypeProxy.h"
 
+#include "common/Convert.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// One pair of characters as a byte: a leading x/X is skipped; digits are read
-// from the right, stopping at the first non-digit; no digit at the right
-// gives 0.
-unsigned char pairValue(char first, char second) {
-    int low = hexDigit(second);
-    if (low < 0) return 0;
-    if (first == 'x' || first == 'X') return static_cast<unsigned char>(low);
-    int high = hexDigit(first);
-    return static_cast<unsigned char>(high < 0 ? low : low + 16 * high);
-}
-
-} // namespace
 
 template <typename T, bool Hex>
 void NumberArrayTypeProxy<T, Hex>::Format(const unsigned char* data, const std::uint64_t& size,
@@ -63,8 +43,9 @@ void NumberArrayTypeProxy<T, Hex>::Parse(unsigned char* data, const std::uint64_
         if (token.size() >= 2 && (token[1] == 'x' || token[1] == 'X')) token.erase(0, 2);
         if (token.size() % 2) token.insert(token.begin(), '0');
         unsigned char* element = data + i * width;
-        const std::uint64_t pairs = std::min<std::uint64_t>(width, token.size() / 2);
-        for (std::uint64_t k = 0; k < pairs; ++k) element[k] = pairValue(token[2 * k], token[2 * k + 1]);
+        // Each pair reads leniently: a leading x/X is skipped and digits are read
+        // from the right up to the first non-digit.
+        HexStringToBytes(token, element, width);
         std::reverse(element, element + width);
     }
 }
