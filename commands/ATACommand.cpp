@@ -1,8 +1,8 @@
 #include "commands/ATACommand.h"
 
+#include "common/Convert.h"
 #include "transport/Transports.h"
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -32,15 +32,7 @@ bool ATACommand::Send(ATADevice& device) {
 }
 
 std::string ATACommand::GetReturnedRegistersText() const {
-    std::string text;
-    const std::uint8_t* registers = reinterpret_cast<const std::uint8_t*>(&m_returned);
-    for (unsigned i = 0; i < sizeof m_returned; ++i) {
-        char byte[3];
-        std::snprintf(byte, sizeof byte, "%02X", registers[i]);
-        if (i != 0) text += ' ';
-        text += byte;
-    }
-    return text;
+    return ToHexString(reinterpret_cast<const std::uint8_t*>(&m_returned), sizeof m_returned, " ");
 }
 
 ATAIdentify::ATAIdentify() {
