@@ -1,5 +1,6 @@
 #include "transport/LogicalDeviceDiscovery.h"
 
+#include "commands/ByteOrder.h"
 #include "common/Convert.h"
 #include "transport/CommandDispatch.h"
 #include "transport/DeviceDescriptor.h"
@@ -15,21 +16,20 @@ std::string g_reversedIdentifierSubsystemId = "1C5E10C0";
 
 namespace {
 
-std::uint32_t loadBigEndian32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
-           static_cast<std::uint32_t>(at[2]) << 8 | at[3];
+// One REPORT LOGICAL LUNS.
+bool reportLogicalLuns(const std::string& descriptor, bool aacraid, std::vector<std::uint8_t>& reply) {
+    return SubmitReportLuns(descriptor, aacraid ? 0xC4 : 0xC2, 0x01, reply);
 }
 
-// One REPORT LOGICAL LUNS; true only when the controller answered with GOOD status.
-bool reportLogicalLuns(const std::string& descriptor, bool aacraid, std::vector<std::uint8_t>& reply) {
+} // namespace
+
+bool SubmitReportLuns(const std::string& descriptor, std::uint8_t opcode, std::uint8_t flags,
+                      std::vector<std::uint8_t>& reply) {
     std::uint8_t cdb[12] = {};
-    cdb[0] = aacraid ? 0xC4 : 0xC2;
-    cdb[1] = 1;
+    cdb[0] = opcode;
+    cdb[1] = flags;
     const auto length = static_cast<std::uint32_t>(reply.size());
-    cdb[6] = static_cast<std::uint8_t>(length >> 24);
-    cdb[7] = static_cast<std::uint8_t>(length >> 16);
-    cdb[8] = static_cast<std::uint8_t>(length >> 8);
-    cdb[9] = static_cast<std::uint8_t>(length);
+    storeBigEndian32(cdb + 6, length);
     Interface::SysMod::Command::SCSIRequest request{};
     request.direction = Interface::SysMod::Command::kDirectionIn;
     request.timeout = 1000;
@@ -39,8 +39,6 @@ bool reportLogicalLuns(const std::string& descriptor, bool aacraid, std::vector<
     request.dataLength = length;
     return SubmitSCSIByDescriptor(descriptor, request) && request.scsiStatus == 0;
 }
-
-} // namespace
 
 std::uint32_t DiscoverCISSLogicalDevices(const std::string& controllerDescriptor, DescriptorList& external,
                                          LogicalDeviceMap& local) {

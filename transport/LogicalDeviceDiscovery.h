@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using LogicalDeviceMap = Common::map<std::uint16_t, std::string>;
 using DescriptorList = Common::list<std::string>;
@@ -20,6 +21,12 @@ extern std::string g_reversedIdentifierSubsystemId;
 
 // Reports larger than this many entries are taken as malformed.
 constexpr std::uint32_t kMaxReportedLuns = 4096;
+
+// One extended LUN report of a controller (opcode and flags byte by report),
+// asking for reply.size() bytes into reply; true only when the controller
+// answered with GOOD status.
+bool SubmitReportLuns(const std::string& descriptor, std::uint8_t opcode, std::uint8_t flags,
+                      std::vector<std::uint8_t>& reply);
 
 std::uint32_t DiscoverCISSLogicalDevices(const std::string& controllerDescriptor, DescriptorList& external,
                                          LogicalDeviceMap& local);

@@ -1,5 +1,6 @@
 #include "transport/PhysicalDeviceDiscovery.h"
 
+#include "commands/ByteOrder.h"
 #include "common/Convert.h"
 #include "common/Timing.h"
 #include "transport/CommandDispatch.h"
@@ -17,11 +18,6 @@ using Core::SysMod::CSMIPhysicalDeviceInfo;
 namespace {
 
 void trace(const std::string& text) { lowio::debugLine(lowio::kLogAdapter, text); }
-
-std::uint32_t loadBigEndian32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
-           static_cast<std::uint32_t>(at[2]) << 8 | at[3];
-}
 
 void append(PhysicalDeviceMap& result, std::uint16_t code, const std::string& descriptor) {
     result[code].push_back(descriptor);
@@ -222,22 +218,7 @@ std::uint32_t DiscoverCSMIPhysicalDevices(const std::string& adapterDescriptor, 
 namespace {
 
 bool reportPhysicalLuns(const std::string& descriptor, std::vector<std::uint8_t>& reply) {
-    std::uint8_t cdb[12] = {};
-    cdb[0] = 0xC3;
-    cdb[1] = 0x02;
-    const auto length = static_cast<std::uint32_t>(reply.size());
-    cdb[6] = static_cast<std::uint8_t>(length >> 24);
-    cdb[7] = static_cast<std::uint8_t>(length >> 16);
-    cdb[8] = static_cast<std::uint8_t>(length >> 8);
-    cdb[9] = static_cast<std::uint8_t>(length);
-    Interface::SysMod::Command::SCSIRequest request{};
-    request.direction = Interface::SysMod::Command::kDirectionIn;
-    request.timeout = 1000;
-    request.cdb = cdb;
-    request.cdbLength = sizeof cdb;
-    request.data = reply.data();
-    request.dataLength = length;
-    return SubmitSCSIByDescriptor(descriptor, request) && request.scsiStatus == 0;
+    return SubmitReportLuns(descriptor, 0xC3, 0x02, reply);
 }
 
 } // namespace
