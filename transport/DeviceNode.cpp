@@ -90,9 +90,11 @@ void fillCissCommon(Request& request, const std::uint8_t lun[8], std::uint8_t ty
     if (cdb && cdbLength) std::memcpy(request.cdb, cdb, cdbLength);
 }
 
-void fillSgV4(sg_io_v4& header, const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint32_t direction,
-              std::uint8_t* data, std::uint32_t dataLength, std::uint8_t* sense, std::uint32_t senseLength,
-              std::uint32_t timeoutMs) {
+} // namespace
+
+void FillSgV4Header(sg_io_v4& header, const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint32_t direction,
+                    std::uint8_t* data, std::uint32_t dataLength, std::uint8_t* sense, std::uint32_t senseLength,
+                    std::uint32_t timeoutMs) {
     std::memset(&header, 0, sizeof header);
     header.guard = 'Q';
     header.protocol = 0;
@@ -112,8 +114,6 @@ void fillSgV4(sg_io_v4& header, const std::uint8_t* cdb, std::uint32_t cdbLength
     header.timeout = timeoutMs;
 }
 
-} // namespace
-
 bool SendCISSPassthrough(std::uint32_t& lowLevelError, DeviceNode& node, const std::uint8_t lun[8],
                          std::uint32_t direction, const std::uint8_t* cdb, std::uint32_t cdbLength,
                          std::uint32_t timeoutSeconds, std::uint8_t* data, std::uint32_t dataLength,
@@ -132,8 +132,8 @@ bool SendCISSPassthrough(std::uint32_t& lowLevelError, DeviceNode& node, const s
     } else if (node.bsg) {
         sg_io_v4 header;
         std::uint64_t ms = static_cast<std::uint64_t>(timeoutSeconds) * 1000 + 1;
-        fillSgV4(header, cdb, cdbLength, direction, data, dataLength, sense, senseLength,
-                 static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ms, 30000, UINT32_MAX)));
+        FillSgV4Header(header, cdb, cdbLength, direction, data, dataLength, sense, senseLength,
+                       static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ms, 30000, UINT32_MAX)));
         ok = NodeIoctl(node.fd, kSgIo, &header, lowLevelError);
         if (ok) {
             scsiStatus = static_cast<std::uint8_t>(header.device_status);

@@ -37,6 +37,12 @@ private:
 // True when the request succeeded; otherwise the errno goes to the error word.
 bool NodeIoctl(int fd, unsigned long request, void* argument, std::uint32_t& error);
 
+// An SG_IO version 4 request for a bsg node: data goes in for directions 0
+// and 4, out for 2 and 4; everything else is zero.
+void FillSgV4Header(sg_io_v4& header, const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint32_t direction,
+                    std::uint8_t* data, std::uint32_t dataLength, std::uint8_t* sense, std::uint32_t senseLength,
+                    std::uint32_t timeoutMs);
+
 // CISS pass-through to an 8-byte LUN address. Data of 128000 bytes or more
 // goes through the large request; the timeout is clamped to what the driver
 // accepts. A CDB longer than 16 bytes is refused without sending.

@@ -339,21 +339,7 @@ bool SendSCSIPassthrough(std::uint32_t& error, DeviceNode& node, std::uint16_t t
     const auto timeout = static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, UINT32_MAX));
     if (node.bsg) {
         sg_io_v4 header;
-        std::memset(&header, 0, sizeof header);
-        header.guard = 'Q';
-        header.request_len = cdbLength;
-        header.request = reinterpret_cast<std::uintptr_t>(cdb);
-        header.max_response_len = senseLength;
-        header.response = reinterpret_cast<std::uintptr_t>(sense);
-        if (direction == 0 || direction == 4) {
-            header.din_xfer_len = dataLength;
-            header.din_xferp = reinterpret_cast<std::uintptr_t>(data);
-        }
-        if (direction == 2 || direction == 4) {
-            header.dout_xfer_len = dataLength;
-            header.dout_xferp = reinterpret_cast<std::uintptr_t>(data);
-        }
-        header.timeout = timeout;
+        FillSgV4Header(header, cdb, cdbLength, direction, data, dataLength, sense, senseLength, timeout);
         if (!NodeIoctl(node.fd, kSgIo, &header, error)) {
             lowio::debugLine(lowio::kLogScsi, "SGIO transport_status: 0x" + FormatHex32(header.transport_status));
             lowio::debugLine(lowio::kLogScsi, "SGIO driver_status: 0x" + FormatHex32(header.driver_status));
