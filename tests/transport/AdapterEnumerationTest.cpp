@@ -15,7 +15,7 @@ namespace {
 
 using namespace Interface::SysMod::Discovery;
 
-void scsiHost(fixture::RootedFileSystem& fs, const std::string& parent, const std::string& host,
+void scsiHost(testsupport::RootedFileSystem& fs, const std::string& parent, const std::string& host,
               const std::string& procName) {
     std::string dir = parent + "/" + host;
     fs.dir(dir);

@@ -12,40 +12,40 @@ TEST(AdapterNode, NodesFoundBelowTheAdapter) {
     struct Case {
         const char* what;
         const char* driver;
-        std::function<void(fixture::RootedFileSystem&)> lay;
+        std::function<void(testsupport::RootedFileSystem&)> lay;
         bool result;
         const char* node;
     };
-    auto lun = [](fixture::RootedFileSystem& fs, const std::string& name, const char* type) {
+    auto lun = [](testsupport::RootedFileSystem& fs, const std::string& name, const char* type) {
         fs.file(kDir + "/host0/target0:0:0/" + name + "/type", std::string(type) + "\n");
     };
     const Case cases[] = {
         {"twciss block node", "twciss",
-         [](fixture::RootedFileSystem& fs) { fs.dir(kDir + "/disk0/block:twciss!c0d0"); }, true, "/dev/twciss/c0d0"},
+         [](testsupport::RootedFileSystem& fs) { fs.dir(kDir + "/disk0/block:twciss!c0d0"); }, true, "/dev/twciss/c0d0"},
         {"twciss sub-directory node", "twciss",
-         [](fixture::RootedFileSystem& fs) { fs.dir(kDir + "/twciss0/c1d0"); }, true, "/dev/twciss/c1d0"},
+         [](testsupport::RootedFileSystem& fs) { fs.dir(kDir + "/twciss0/c1d0"); }, true, "/dev/twciss/c1d0"},
         {"generic node wins over the block node", "twciss",
-         [&](fixture::RootedFileSystem& fs) {
+         [&](testsupport::RootedFileSystem& fs) {
              fs.dir(kDir + "/disk0/block:twciss!c0d0");
              lun(fs, "0:0:0:0", "12");
              fs.dir(kDir + "/host0/target0:0:0/0:0:0:0/scsi_generic/sg5");
          },
          true, "/dev/sg5"},
         {"no storage-array LUN", "qzva",
-         [&](fixture::RootedFileSystem& fs) {
+         [&](testsupport::RootedFileSystem& fs) {
              lun(fs, "0:0:0:0", "0");
              fs.dir(kDir + "/host0/target0:0:0/0:0:0:0/scsi_generic/sg1");
          },
          false, ""},
         {"older generic link", "qzva",
-         [&](fixture::RootedFileSystem& fs) {
+         [&](testsupport::RootedFileSystem& fs) {
              lun(fs, "0:0:0:0", "12");
              fs.link(kDir + "/host0/target0:0:0/0:0:0:0/generic", "../../../../../../class/scsi_generic/sg7");
          },
          true, "/dev/sg7"},
-        {"nvme block name", "nvme", [](fixture::RootedFileSystem& fs) { fs.dir(kDir + "/block/nvme0n1"); }, false,
+        {"nvme block name", "nvme", [](testsupport::RootedFileSystem& fs) { fs.dir(kDir + "/block/nvme0n1"); }, false,
          "/dev/nvme0"},
-        {"nvme controller name", "nvme", [](fixture::RootedFileSystem& fs) { fs.dir(kDir + "/nvme/nvme2"); }, false,
+        {"nvme controller name", "nvme", [](testsupport::RootedFileSystem& fs) { fs.dir(kDir + "/nvme/nvme2"); }, false,
          "/dev/nvme2"},
     };
     for (const auto& c : cases) {

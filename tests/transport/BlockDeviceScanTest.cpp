@@ -32,7 +32,7 @@ DescriptorFields fieldsOf(const std::string& descriptor) {
 }
 
 // A SCSI disk below the host bus adapter, listed in /sys/block.
-void disk(fixture::RootedFileSystem& fs, const std::string& below, const std::string& lun, const std::string& name,
+void disk(testsupport::RootedFileSystem& fs, const std::string& below, const std::string& lun, const std::string& name,
           const std::string& size, const std::string& removable) {
     std::string device = below + "/host1/target1:0:0/" + lun;
     std::string block = device + "/block/" + name;

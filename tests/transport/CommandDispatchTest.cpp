@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace LinuxIoctl;
 using namespace Interface::SysMod::Command;
 

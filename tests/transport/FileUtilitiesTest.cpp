@@ -29,11 +29,11 @@ TEST(PathText, DirectoryAndBaseNames) {
 
 TEST(FileUtilities, ListingCanonicalPathsLinksAndErrors) {
     lowiotest::FakeMachine m;
-    m.root.dir("/sys/block/sda");
-    m.root.dir("/sys/block/sdb");
-    m.root.dir("/sys/class");
-    m.root.dir("/empty");
-    m.root.link("/sys/linked", "block");
+    m.files.dir("/sys/block/sda");
+    m.files.dir("/sys/block/sdb");
+    m.files.dir("/sys/class");
+    m.files.dir("/empty");
+    m.files.link("/sys/linked", "block");
 
     FileInfo block("/sys/class/../block");
     FileInfoList list;
@@ -59,14 +59,14 @@ TEST(FileUtilities, ListingCanonicalPathsLinksAndErrors) {
 
 TEST(FileUtilities, PatternSearchOrderAndDepth) {
     lowiotest::FakeMachine m;
-    m.root.dir("/a/host2");
-    m.root.dir("/a/host1");
-    m.root.dir("/a/x/host9");
-    m.root.dir("/b/one/blockA");
-    m.root.dir("/b/one/blockB");
-    m.root.dir("/b/two/block");
-    m.root.dir("/b/z/block1");
-    m.root.file("/b/blocky", "");
+    m.files.dir("/a/host2");
+    m.files.dir("/a/host1");
+    m.files.dir("/a/x/host9");
+    m.files.dir("/b/one/blockA");
+    m.files.dir("/b/one/blockB");
+    m.files.dir("/b/two/block");
+    m.files.dir("/b/z/block1");
+    m.files.file("/b/blocky", "");
 
     FileInfo a("/a");
     EXPECT_EQ(FindFirstMatch(a, "host*", false), "/a/host1");
@@ -92,9 +92,9 @@ TEST(FileUtilities, PatternSearchOrderAndDepth) {
 
 TEST(FileUtilities, FirstLinesLinksAndDepth) {
     lowiotest::FakeMachine m;
-    m.root.file("/a/b/c", "first line\nsecond\n");
-    m.root.file("/long", std::string(200, 'x'));
-    m.root.link("/a/link", "b/c");
+    m.files.file("/a/b/c", "first line\nsecond\n");
+    m.files.file("/long", std::string(200, 'x'));
+    m.files.link("/a/link", "b/c");
 
     FileInfo c("/a/b/c");
     EXPECT_EQ(ReadFirstLine(c), "first line\n");
@@ -120,10 +120,10 @@ TEST(FileUtilities, FirstLinesLinksAndDepth) {
 
 TEST(FileReader, FindsLinesInPiecesAndContinuesAfterAFind) {
     lowiotest::FakeMachine m;
-    m.root.file("/pci.ids", "# comment\n1000  Vendor One\n\t0001  Device A\n\t0002  Device B\n"
+    m.files.file("/pci.ids", "# comment\n1000  Vendor One\n\t0001  Device A\n\t0002  Device B\n"
                             "1001  Vendor Two\n\t0002  Other B\n");
     std::string longLine = std::string(79, 'a') + "PREFIX" + std::string(115, 'b') + "\n";
-    m.root.file("/long", longLine);
+    m.files.file("/long", longLine);
 
     FileReader reader("/pci.ids");
     ASSERT_TRUE(reader.Open());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace LinuxIoctl;
 
 namespace {
@@ -268,12 +270,12 @@ TEST(AacSmpPassthrough, BuildsTheSmpBufferAndReadsTheResponse) {
 struct AacFixture {
     lowiotest::FakeMachine m;
     AacFixture() {
-        m.root.dir("/sys/devices/pci0/0000:05:00.0/host5");
+        m.files.dir("/sys/devices/pci0/0000:05:00.0/host5");
         for (int h : {0, 1, 2, 3, 4, 5, 12}) {
             std::string name = h == 1 || h == 3 || h == 12 ? "aacraid \n" : "ahci\n";
-            m.root.file("/sys/class/scsi_host/host" + std::to_string(h) + "/proc_name", name);
+            m.files.file("/sys/class/scsi_host/host" + std::to_string(h) + "/proc_name", name);
         }
-        m.root.file("/proc/devices", "Character devices:\n  1 mem\n 10 misc\n251 aac\n252 aacraid2\n");
+        m.files.file("/proc/devices", "Character devices:\n  1 mem\n 10 misc\n251 aac\n252 aacraid2\n");
     }
 };
 
@@ -305,7 +307,7 @@ TEST(AacNodeName, ReplacesOnlyCharacterNodesOfAnotherDriver) {
     }
     {
         AacFixture f;
-        f.m.root.file("/dev/aac2", "not a node");
+        f.m.files.file("/dev/aac2", "not a node");
         std::string node;
         EXPECT_FALSE(GetAACNodeName("/sys/devices/pci0/0000:05:00.0", node));
         EXPECT_TRUE(f.m.files.calls.empty());
@@ -315,13 +317,13 @@ TEST(AacNodeName, ReplacesOnlyCharacterNodesOfAnotherDriver) {
 TEST(AacNodeName, FailsWithoutHostOrMajorNumber) {
     AacFixture f;
     std::string node;
-    f.m.root.dir("/sys/devices/pci0/0000:06:00.0");
+    f.m.files.dir("/sys/devices/pci0/0000:06:00.0");
     EXPECT_FALSE(GetAACNodeName("/sys/devices/pci0/0000:06:00.0", node));
-    f.m.root.file("/proc/devices", "Character devices:\n  1 mem\n");
+    f.m.files.file("/proc/devices", "Character devices:\n  1 mem\n");
     EXPECT_FALSE(GetAACNodeName("/sys/devices/pci0/0000:05:00.0", node));
     EXPECT_EQ(node, "/dev/aac2");
     f.m.files.mknodResult = -EPERM;
-    f.m.root.file("/proc/devices", "251 aac\n");
+    f.m.files.file("/proc/devices", "251 aac\n");
     EXPECT_FALSE(GetAACNodeName("/sys/devices/pci0/0000:05:00.0", node));
 }
 
@@ -368,7 +370,7 @@ TEST(AacAdapterInfo, AddressAndRevisionFromTheFibs) {
 
 TEST(Rescan, BsgWritesTheRescanFileButReportsFalse) {
     lowiotest::FakeMachine m;
-    m.root.dir("/sys/devices/pci0/0000:07:00.0");
+    m.files.dir("/sys/devices/pci0/0000:07:00.0");
     DescriptorFields bsg = fieldsFor("/dev/bsg/7:0:0:0", "/sys/devices/pci0/0000:07:00.0");
     bsg[Descriptor::kTransportKind] = "0";
     EXPECT_FALSE(RescanByDescriptor(BuildDeviceDescriptor(bsg)));

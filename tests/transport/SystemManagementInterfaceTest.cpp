@@ -32,7 +32,7 @@ struct StandIn {
 struct Machine {
     lowiotest::FakeMachine m;
     Machine(const std::string& target, const char* library) {
-        m.root.link(SystemManagementInterface::kLibraryPath, target);
+        m.files.link(SystemManagementInterface::kLibraryPath, target);
         m.processes.libraries[SystemManagementInterface::kLibraryPath] = library;
     }
 };
