@@ -36,6 +36,16 @@ std::deque<std::string> components(const std::string& path) {
     return out;
 }
 
+// The entry of that kind at leaf, made when missing; null when another kind
+// already stands there.
+Node* entryOfKind(Node& dir, const std::string& leaf, Node::Kind kind) {
+    auto& slot = dir.children[leaf];
+    if (slot && slot->kind != kind) return nullptr;
+    if (!slot) slot = std::make_unique<Node>();
+    slot->kind = kind;
+    return slot.get();
+}
+
 platform::FileStatus statusOf(const Node& node) {
     platform::FileStatus status;
     status.mode = node.mode;
@@ -143,39 +153,30 @@ bool MemoryFileSystem::addDirectory(const std::string& path) {
 bool MemoryFileSystem::addFile(const std::string& path, const std::string& content, mode_t mode) {
     std::string leaf;
     Node* dir = makeParents(path, &leaf);
-    if (!dir) return false;
-    auto& slot = dir->children[leaf];
-    if (slot && slot->kind != Node::Kind::File) return false;
-    if (!slot) slot = std::make_unique<Node>();
-    slot->kind = Node::Kind::File;
-    slot->mode = S_IFREG | (mode & 07777);
-    slot->content = content;
+    Node* file = dir ? entryOfKind(*dir, leaf, Node::Kind::File) : nullptr;
+    if (!file) return false;
+    file->mode = S_IFREG | (mode & 07777);
+    file->content = content;
     return true;
 }
 
 bool MemoryFileSystem::addLink(const std::string& path, const std::string& target) {
     std::string leaf;
     Node* dir = makeParents(path, &leaf);
-    if (!dir) return false;
-    auto& slot = dir->children[leaf];
-    if (slot && slot->kind != Node::Kind::Link) return false;
-    if (!slot) slot = std::make_unique<Node>();
-    slot->kind = Node::Kind::Link;
-    slot->mode = S_IFLNK | 0777;
-    slot->content = target;
+    Node* link = dir ? entryOfKind(*dir, leaf, Node::Kind::Link) : nullptr;
+    if (!link) return false;
+    link->mode = S_IFLNK | 0777;
+    link->content = target;
     return true;
 }
 
 bool MemoryFileSystem::addDevice(const std::string& path, bool block, unsigned major, unsigned minor) {
     std::string leaf;
     Node* dir = makeParents(path, &leaf);
-    if (!dir) return false;
-    auto& slot = dir->children[leaf];
-    if (slot && slot->kind != Node::Kind::Device) return false;
-    if (!slot) slot = std::make_unique<Node>();
-    slot->kind = Node::Kind::Device;
-    slot->mode = (block ? S_IFBLK : S_IFCHR) | 0660;
-    slot->rdev = makedev(major, minor);
+    Node* device = dir ? entryOfKind(*dir, leaf, Node::Kind::Device) : nullptr;
+    if (!device) return false;
+    device->mode = (block ? S_IFBLK : S_IFCHR) | 0660;
+    device->rdev = makedev(major, minor);
     return true;
 }
 
