@@ -315,8 +315,8 @@ int Machine::cissPassthrough(const NodeInfo& node, void* argument, bool big) {
     TwcissErrorInfo* info;
     std::uint8_t* buffer;
     std::size_t size;
-    if (big) {
-        auto* request = static_cast<TwcissBigPassthru*>(argument);
+    // The two request forms name the same fields; only their layout differs.
+    auto take = [&](auto* request) {
         lunBytes = request->lunAddress;
         cdbLength = request->cdbLength;
         type = request->type;
@@ -324,16 +324,9 @@ int Machine::cissPassthrough(const NodeInfo& node, void* argument, bool big) {
         info = &request->error;
         buffer = static_cast<std::uint8_t*>(request->buffer);
         size = request->bufferSize;
-    } else {
-        auto* request = static_cast<TwcissPassthru*>(argument);
-        lunBytes = request->lunAddress;
-        cdbLength = request->cdbLength;
-        type = request->type;
-        cdb = request->cdb;
-        info = &request->error;
-        buffer = static_cast<std::uint8_t*>(request->buffer);
-        size = request->bufferSize;
-    }
+    };
+    if (big) take(static_cast<TwcissBigPassthru*>(argument));
+    else take(static_cast<TwcissPassthru*>(argument));
     if (cdbLength > 16) return -EINVAL;
     if (size && !buffer) return -EFAULT;
     const Target target = targetOf(node.target.controller, lunBytes);
