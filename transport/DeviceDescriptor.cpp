@@ -39,16 +39,12 @@ DescriptorFields split(const std::string& descriptor) {
     return fields;
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 } // namespace
 
 bool SplitCSMIAddress(const std::string& field, std::uint8_t& port, std::string& sasAddress) {
     port = 0;
     sasAddress.clear();
-    if (!startsWith(field, "CSMI:")) return false;
+    if (!field.starts_with("CSMI:")) return false;
     std::string rest = field.substr(5);
     std::size_t colon = rest.find(':');
     if (colon == std::string::npos) return false;
@@ -75,7 +71,7 @@ bool IsSameDeviceDescriptor(const std::string& a, const std::string& b) {
 std::uint8_t GetDescriptorBoxIndex(const std::string& descriptor) {
     auto fields = split(descriptor);
     const std::string& address = fields[Descriptor::kAddress];
-    if (!startsWith(address, "CISS:")) return 0;
+    if (!address.starts_with("CISS:")) return 0;
     std::uint8_t lun[8] = {};
     HexStringToBytes(address.substr(5), lun, sizeof lun);
     const std::string& kind = fields[Descriptor::kDeviceKind];
@@ -85,13 +81,13 @@ std::uint8_t GetDescriptorBoxIndex(const std::string& descriptor) {
 
 std::string GetDescriptorAddress(const std::string& descriptor) {
     const std::string address = split(descriptor)[Descriptor::kAddress];
-    if (startsWith(address, "CSMI:")) {
+    if (address.starts_with("CSMI:")) {
         std::uint8_t port;
         std::string sas;
         SplitCSMIAddress(address, port, sas);
         return sas;
     }
-    if (startsWith(address, "CISS:")) return address.substr(5);
+    if (address.starts_with("CISS:")) return address.substr(5);
     return {};
 }
 

@@ -29,10 +29,6 @@ std::uint32_t get32(const std::uint8_t* at) {
     return value;
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 void buildFibHeader(std::uint8_t* fib, std::uint16_t command) {
     std::memset(fib, 0, kAacFibClearedBytes);
     put32(fib + kAacFibXferStateOffset, 1);
@@ -314,7 +310,7 @@ bool SendSCSIPassthrough(std::uint32_t& error, DeviceNode& node, std::uint16_t t
         return false;
     }
     if (transportKind == Descriptor::kTransportCiss) {
-        if (!startsWith(address, "CISS")) return false;
+        if (!address.starts_with("CISS")) return false;
         std::uint8_t lun[8] = {};
         HexStringToBytes(address.substr(std::min<std::size_t>(5, address.size())), lun, 8);
         std::uint16_t commandStatus = 0;
@@ -322,7 +318,7 @@ bool SendSCSIPassthrough(std::uint32_t& error, DeviceNode& node, std::uint16_t t
                                    sense, senseLength, scsiStatus, commandStatus);
     }
     if (transportKind == Descriptor::kTransportAacraid) {
-        if (startsWith(address, "SCSI")) {
+        if (address.starts_with("SCSI")) {
             std::uint8_t bus = 0, target = 0, lun = 0;
             ParseSCSIAddress(address, bus, target, lun);
             std::uint32_t transferred = 0, returnedSense = 0;
@@ -330,7 +326,7 @@ bool SendSCSIPassthrough(std::uint32_t& error, DeviceNode& node, std::uint16_t t
             return SendAacRawSrb(node, bus, target, lun, cdbLength, cdb, transferred, data, dataLength, direction,
                                  returnedSense, sense, senseLength, scsiStatus, srbStatus);
         }
-        if (startsWith(address, "CISS"))
+        if (address.starts_with("CISS"))
             return sendCissThroughAac(error, node, address, attachedAddress, direction, cdb, cdbLength, data,
                                       dataLength, sense, senseLength, scsiStatus);
         return false;
