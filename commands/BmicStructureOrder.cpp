@@ -1,5 +1,6 @@
 #include "commands/BmicStructureOrder.h"
 
+#include "commands/ByteOrder.h"
 #include "commands/ControllerCommand.h"
 
 #include "common/Convert.h"
@@ -83,10 +84,7 @@ void convertStructure(const char* layout, std::uint8_t* buffer, std::uint32_t si
 std::uint32_t learnedLength(const std::vector<std::uint8_t>& buffer, std::uint32_t lengthField,
                             std::uint32_t structureSize) {
     if (static_cast<std::uint64_t>(lengthField) + 4 > buffer.size()) return structureSize;
-    std::uint32_t declared = static_cast<std::uint32_t>(buffer[lengthField]) |
-                             static_cast<std::uint32_t>(buffer[lengthField + 1]) << 8 |
-                             static_cast<std::uint32_t>(buffer[lengthField + 2]) << 16 |
-                             static_cast<std::uint32_t>(buffer[lengthField + 3]) << 24;
+    std::uint32_t declared = loadLittleEndian32(buffer.data() + lengthField);
     if (declared == 0 || declared > kMaxTransferLength) return structureSize;
     return declared;
 }

@@ -1,5 +1,6 @@
 #include "transport/BlockDeviceGeometry.h"
 
+#include "commands/ByteOrder.h"
 #include "transport/AdapterPredicate.h"
 #include "transport/CommandDispatch.h"
 #include "transport/DeviceNode.h"
@@ -72,7 +73,7 @@ void askScsiDevice(DeviceNode& node, BlockDeviceGeometry& g) {
     std::uint8_t capacity[16] = {0x9E, 0x10};
     capacity[13] = 64;
     if (scsiData(node, capacity, sizeof capacity, data)) {
-        std::uint64_t blockLength = (std::uint64_t{data[8]} << 24) | (data[9] << 16) | (data[10] << 8) | data[11];
+        std::uint64_t blockLength = loadBigEndian32(data + 8);
         unsigned exponent = data[13] & 0x0F;
         if (exponent != 0) {
             g.physicalSectorSize = blockLength << exponent;
@@ -101,8 +102,7 @@ void askKernelAndDrive(DeviceNode& node, const DescriptorFields& fields, BlockDe
     identify.dataLength = sizeof identity;
     if (!SendATARequest(node, fields, identify)) return;
     std::uint16_t word106 = static_cast<std::uint16_t>(identity[212] | (identity[213] << 8));
-    std::uint32_t words117 = static_cast<std::uint32_t>(identity[234] | (identity[235] << 8) | (identity[236] << 16) |
-                                                        (static_cast<std::uint32_t>(identity[237]) << 24));
+    std::uint32_t words117 = loadLittleEndian32(identity + 234);
     unsigned shift = word106 & 0x0F;
     switch (word106 >> 12) {
     case 0x6:

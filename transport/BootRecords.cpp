@@ -1,5 +1,6 @@
 #include "transport/BootRecords.h"
 
+#include "commands/ByteOrder.h"
 #include "transport/EfiVariables.h"
 #include "transport/LogicalDeviceDiscovery.h"
 
@@ -20,22 +21,11 @@ constexpr int kMaxIplEntries = 16;
 // The marker record: the former brand's PCI vendor id followed by FF FF.
 constexpr std::uint8_t kMarkerId[4] = {0x0E, 0x21, 0xFF, 0xFF};
 
-void toBigEndian(std::uint32_t value, std::uint8_t out[4]) {
-    out[0] = static_cast<std::uint8_t>(value >> 24);
-    out[1] = static_cast<std::uint8_t>(value >> 16);
-    out[2] = static_cast<std::uint8_t>(value >> 8);
-    out[3] = static_cast<std::uint8_t>(value);
-}
-
-std::uint32_t fromBigEndian(const std::uint8_t in[4]) {
-    return (std::uint32_t{in[0]} << 24) | (std::uint32_t{in[1]} << 16) | (std::uint32_t{in[2]} << 8) | in[3];
-}
-
 int recordCount() { return std::clamp(BootUtils::m_recordsLength, 0, BootUtils::kTableBytes) / 8; }
 
 bool matches(const UpdateRecord& record, std::uint8_t slot, std::uint32_t subsystemId) {
     std::uint8_t id[4];
-    toBigEndian(subsystemId, id);
+    storeBigEndian32(id, subsystemId);
     return record.slot == slot && std::memcmp(record.subsystemId, id, 4) == 0;
 }
 
@@ -116,7 +106,7 @@ bool BootUtils::MakeFirstRecord(std::uint8_t slot, std::uint32_t subsystemId) {
 
 std::uint32_t BootUtils::GetFirstRecordId(std::string& text) {
     LoadRecords();
-    std::uint32_t id = fromBigEndian(m_records[0].subsystemId);
+    std::uint32_t id = loadBigEndian32(m_records[0].subsystemId);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%d", static_cast<std::int32_t>(id));
     text = buffer;
@@ -154,7 +144,7 @@ std::uint16_t BootUtils::AddRecord(std::uint32_t subsystemId, std::uint8_t slot,
         return kTableFull;
     }
     UpdateRecord& record = m_records[index];
-    toBigEndian(subsystemId, record.subsystemId);
+    storeBigEndian32(record.subsystemId, subsystemId);
     record.slot = slot;
     record.pciBus = pciBus;
     record.pciFunction = pciFunction;
