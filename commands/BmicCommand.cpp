@@ -65,17 +65,3 @@ bool BmicCommand::Send(BMICDevice& device) {
 std::string formatHex32(std::uint32_t value) { return FormatHex32(value); }
 
 std::string FormatByteHex(std::uint8_t value) { return FormatByteArrayHex(&value, 1); }
-
-void buildBmicCdb(const Interface::SysMod::Command::BMICRequest& request, std::uint8_t cdb[10]) {
-    const std::uint32_t length = request.blockCount != 0 ? request.blockCount : request.dataLength;
-    cdb[0] = request.direction == Interface::SysMod::Command::kDirectionIn ? 0x26 : 0x27;
-    cdb[1] = static_cast<std::uint8_t>(request.driveIndex & 0xFF);
-    cdb[2] = static_cast<std::uint8_t>(request.blockField >> 24);
-    cdb[3] = static_cast<std::uint8_t>(request.blockField >> 16);
-    cdb[4] = static_cast<std::uint8_t>(request.blockField >> 8);
-    cdb[5] = static_cast<std::uint8_t>(request.blockField);
-    cdb[6] = request.opcode;
-    cdb[7] = static_cast<std::uint8_t>(length >> 8);
-    cdb[8] = static_cast<std::uint8_t>(length);
-    cdb[9] = static_cast<std::uint8_t>(request.driveIndex >> 8);
-}

@@ -55,12 +55,6 @@ private:
     std::uint8_t m_retryCount = kDefaultRetryCount;
 };
 
-// The 10-byte CDB that carries a BMIC request to the controller: 0x26 to read,
-// 0x27 otherwise; drive field low byte in byte 1 and high byte in byte 9; block
-// field big-endian in bytes 2-5; opcode in byte 6; transfer length (the override
-// when set, else the low 16 bits of the data length) big-endian in bytes 7-8.
-void buildBmicCdb(const Interface::SysMod::Command::BMICRequest& request, std::uint8_t cdb[10]);
-
 // Eight upper-case hexadecimal digits, most significant byte first.
 std::string formatHex32(std::uint32_t value);
 // "0x" and two upper-case hexadecimal digits.

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <string>
 
-// The 10-byte BMIC command block.
+// The 10-byte command block that carries a BMIC request to the controller:
+// 0x26 to read (direction 0), 0x27 otherwise; drive index low byte in byte 1
+// and high byte in byte 9; parameter (block field) big-endian in bytes 2-5;
+// command in byte 6; transfer length (the block count when set, else the low
+// 16 bits of the data length) big-endian in bytes 7-8.
 void BuildBMICCommandBlock(std::uint8_t cdb[10], std::uint32_t direction, std::uint8_t command,
                            std::uint16_t driveIndex, std::uint32_t parameter, std::uint32_t dataLength,
                            std::uint32_t blockCount);

@@ -7,6 +7,7 @@
 #include "commands/NVMECommand.h"
 #include "commands/ScsiCommand.h"
 #include "commands/SMPCommand.h"
+#include "transport/CommandBuilders.h"
 #include "transport/Transports.h"
 
 #include <algorithm>
@@ -121,7 +122,8 @@ public:
     bool Submit(BmicCommand& command) override {
         auto& request = *command.GetRequest();
         Bytes cdb(10);
-        buildBmicCdb(request, cdb.data());
+        BuildBMICCommandBlock(cdb.data(), request.direction, request.opcode, request.driveIndex,
+                              request.blockField, request.dataLength, request.blockCount);
         submissions.push_back({cdb, request.dataLength, request.direction});
         Reply reply;
         if (!replies.empty()) {
