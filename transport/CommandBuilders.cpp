@@ -1,19 +1,11 @@
 #include "transport/CommandBuilders.h"
 
+#include "commands/ByteOrder.h"
 #include "common/Convert.h"
 #include "transport/ScsiPassthrough.h"
 #include "transport/detail/LowText.h"
 
 #include <cstring>
-
-namespace {
-void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value >> 24);
-    at[1] = static_cast<std::uint8_t>(value >> 16);
-    at[2] = static_cast<std::uint8_t>(value >> 8);
-    at[3] = static_cast<std::uint8_t>(value);
-}
-} // namespace
 
 void BuildBMICCommandBlock(std::uint8_t cdb[10], std::uint32_t direction, std::uint8_t command,
                            std::uint16_t driveIndex, std::uint32_t parameter, std::uint32_t dataLength,
@@ -21,7 +13,7 @@ void BuildBMICCommandBlock(std::uint8_t cdb[10], std::uint32_t direction, std::u
     std::memset(cdb, 0, 10);
     cdb[0] = direction == 0 ? 0x26 : 0x27;
     cdb[1] = static_cast<std::uint8_t>(driveIndex);
-    putBigEndian32(cdb + 2, parameter);
+    storeBigEndian32(cdb + 2, parameter);
     cdb[6] = command;
     const std::uint32_t transfer = blockCount ? blockCount : dataLength;
     cdb[7] = static_cast<std::uint8_t>(transfer >> 8);
@@ -64,20 +56,20 @@ void BuildLogicalIOCommandBlock(std::uint8_t cdb[16], std::uint16_t transportKin
         if (address.compare(0, 5, "CISS:") == 0) HexStringToBytes(address.substr(5), lun, 8);
         cdb[0] = write ? 0x27 : 0x26;
         cdb[1] = lun[0];
-        putBigEndian32(cdb + 2, static_cast<std::uint32_t>(lba));
+        storeBigEndian32(cdb + 2, static_cast<std::uint32_t>(lba));
         cdb[6] = write ? 0x30 : 0x20;
         cdb[7] = static_cast<std::uint8_t>(blocks >> 8);
         cdb[8] = static_cast<std::uint8_t>(blocks);
         cdb[9] = lun[1];
-        putBigEndian32(cdb + 10, static_cast<std::uint32_t>(lba >> 32));
+        storeBigEndian32(cdb + 10, static_cast<std::uint32_t>(lba >> 32));
         cdb[14] = 0;
         cdb[15] = static_cast<std::uint8_t>(blocks >> 16);
         return;
     }
     cdb[0] = write ? 0x8A : 0x88;
-    putBigEndian32(cdb + 2, static_cast<std::uint32_t>(lba >> 32));
-    putBigEndian32(cdb + 6, static_cast<std::uint32_t>(lba));
-    putBigEndian32(cdb + 10, blocks);
+    storeBigEndian32(cdb + 2, static_cast<std::uint32_t>(lba >> 32));
+    storeBigEndian32(cdb + 6, static_cast<std::uint32_t>(lba));
+    storeBigEndian32(cdb + 10, blocks);
 }
 
 bool SendLogicalIOCommandBlock(std::uint32_t& error, DeviceNode& node, std::uint16_t transportKind,
