@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 bool IsTrimmable(int c) { return c == 0 || c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -18,14 +17,6 @@ std::string hexByte(unsigned value) {
     char text[4];
     std::snprintf(text, sizeof(text), "%02X", value & 0xFFu);
     return text;
-}
-
-// Detected at run time like the rest of the system does; the compiler folds it.
-bool hostIsLittleEndian() {
-    const std::uint16_t one = 1;
-    unsigned char first;
-    std::memcpy(&first, &one, 1);
-    return first == 1;
 }
 
 } // namespace
