@@ -19,11 +19,6 @@ namespace {
 constexpr const char* kCissControllerAddress = "CISS:0000000000000000";
 constexpr int kMaxCsmiIndex = 255;
 
-std::string firstLine(const std::string& path) {
-    Core::SysMod::FileInfo entry(path);
-    return ReadFirstLine(entry);
-}
-
 bool hasEntry(Core::SysMod::FileInfo& directory, const char* name) {
     return !FindFirstMatch(directory, name, false).empty();
 }
@@ -93,7 +88,7 @@ void walkScsiHosts(std::list<std::string>& arrayControllers, std::list<std::stri
     FileInfoList found;
     FindAllMatches(hosts, "host*", found, true, false);
     for (auto& host : found) {
-        std::string procName = Common::trim(firstLine(host.Path() + "/proc_name"));
+        std::string procName = Common::trim(ReadFirstLine(host.Path() + "/proc_name"));
         DescriptorFields fields;
         fields[Descriptor::kPciIdentity] = fields[Descriptor::kPciSubsystem] = fields[Descriptor::kPciClass] = "0000";
         fields[Descriptor::kPciLocation] = "0000000000";
@@ -147,17 +142,17 @@ void enumerateAdapters(std::list<std::string>& arrayControllers, std::list<std::
     for (auto& entry : entries) {
         if (!entry.IsSymlink()) continue;
         std::string deviceDirectory = RealPath(entry.Path());
-        std::string classLine = firstLine(deviceDirectory + "/class");
+        std::string classLine = ReadFirstLine(deviceDirectory + "/class");
         if (classLine.compare(0, 4, "0x01") != 0 && classLine.compare(0, 4, "0xff") != 0) continue;
         std::string classCode = Common::trim(classLine.substr(2));
         Core::SysMod::FileInfo directory(deviceDirectory);
         if (!hasEntry(directory, "driver") || !hasEntry(directory, "vendor") || !hasEntry(directory, "device") ||
             !hasEntry(directory, "subsystem_vendor") || !hasEntry(directory, "subsystem_device"))
             continue;
-        std::string vendor = firstLine(deviceDirectory + "/vendor");
-        std::string device = firstLine(deviceDirectory + "/device");
-        std::string subVendor = firstLine(deviceDirectory + "/subsystem_vendor");
-        std::string subDevice = firstLine(deviceDirectory + "/subsystem_device");
+        std::string vendor = ReadFirstLine(deviceDirectory + "/vendor");
+        std::string device = ReadFirstLine(deviceDirectory + "/device");
+        std::string subVendor = ReadFirstLine(deviceDirectory + "/subsystem_vendor");
+        std::string subDevice = ReadFirstLine(deviceDirectory + "/subsystem_device");
         Core::SysMod::FileInfo driverLink(deviceDirectory + "/driver");
         auto idText = [](const std::string& t) { return t.size() > 6 && t.compare(0, 2, "0x") == 0; };
         if (!driverLink.IsSymlink() || !idText(vendor) || !idText(device) || !idText(subVendor) || !idText(subDevice))

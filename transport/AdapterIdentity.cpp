@@ -11,18 +11,13 @@
 
 namespace {
 
-std::string firstLine(const std::string& path) {
-    Core::SysMod::FileInfo entry(path);
-    return ReadFirstLine(entry);
-}
-
 void setNode(DescriptorFields& fields, const std::string& node) { fields[Descriptor::kNode] = node; }
 
 // The first storage-array-controller LUN (type 12) among the entries found;
 // the type is that of the SCSI device holding the entry.
 bool findControllerLun(FileInfoList& found, Core::SysMod::FileInfo& candidate) {
     for (auto& entry : found) {
-        std::string type = firstLine(DirectoryName(entry.Path()) + "/type");
+        std::string type = ReadFirstLine(DirectoryName(entry.Path()) + "/type");
         if (type.compare(0, 2, "12") == 0) {
             candidate = entry;
             return true;

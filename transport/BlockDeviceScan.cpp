@@ -16,10 +16,7 @@ namespace {
 
 constexpr unsigned long kHdioGetIdentity = 0x030D;
 
-std::string firstLine(const std::string& path) {
-    Core::SysMod::FileInfo entry(path);
-    return Common::trim(ReadFirstLine(entry));
-}
+std::string firstLine(const std::string& path) { return Common::trim(ReadFirstLine(path)); }
 
 // A mount-table field with its octal escapes (\040 for a blank) decoded.
 std::string unescape(const std::string& field) {

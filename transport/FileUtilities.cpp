@@ -77,6 +77,11 @@ std::string ReadFirstLine(FileInfo& entry) {
     return end == std::string::npos ? *content : content->substr(0, end + 1);
 }
 
+std::string ReadFirstLine(const std::string& path) {
+    FileInfo entry(path);
+    return ReadFirstLine(entry);
+}
+
 namespace {
 std::string stripTrailingSlashes(const std::string& path) {
     std::string out = path;

@@ -64,6 +64,7 @@ using FileInfoList = std::list<Core::SysMod::FileInfo>;
 std::string ReadSymbolicLink(Core::SysMod::FileInfo& entry);
 // The first line of a regular file, at most 79 characters, newline kept.
 std::string ReadFirstLine(Core::SysMod::FileInfo& entry);
+std::string ReadFirstLine(const std::string& path);
 std::string DirectoryName(const std::string& path);
 std::string BaseName(const std::string& path);
 std::string RealPath(const std::string& path);
