@@ -89,7 +89,7 @@ void DriveMap::Intersect(const DriveMap& other) {
 bool DriveMap::Locate(const std::uint8_t* structure, std::uint64_t structureLength, std::uint64_t& start) const {
     start = m_offset;
     if (m_offsetWidth != 0 &&
-        !drivemap_detail::readField(structure, structureLength, m_offset, m_offsetWidth, start))
+        (!drivemap_detail::readField(structure, structureLength, m_offset, m_offsetWidth, start) || start == 0))
         return false;
     return structure != nullptr && start <= structureLength && structureLength - start >= m_bytes.size();
 }

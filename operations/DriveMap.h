@@ -10,7 +10,9 @@
 //
 // Structures come from the controller, so every place a map is read from or
 // written to is checked against the structure's length first: a map that
-// would lie outside is neither read nor written.
+// would lie outside is neither read nor written. An offset field holding 0
+// says the structure has no extended map (writing the 16-byte form sets it so),
+// so such a map is not read from, or written over, the start of the structure.
 
 #include "common/Pointers.h"
 
@@ -121,7 +123,10 @@ public:
 
     // Clears the unused places, then writes the map at its own place. Virtual
     // so that a view's own first step runs when it is written through this base.
+    // A map that has no place in the structure changes nothing in it.
     virtual bool WriteToStructure(P& structure) const {
+        std::uint64_t start = 0;
+        if (!this->Locate(drivemap_detail::bytesOf(structure), structure.byteLength(), start)) return false;
         ClearInStructure(structure);
         return DriveMap::WriteToStructure(drivemap_detail::bytesOf(structure), structure.byteLength());
     }

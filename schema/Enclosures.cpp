@@ -78,7 +78,9 @@ bool productTest(const Core::AttributeSource& sep, const char* const (&products)
     if (!sep.HasAttribute(S::ATTR_NAME_PRODUCT_ID) || !sep.HasAttribute(S::ATTR_NAME_FIRMWARE_REVISION)) return false;
     const std::string product = sep.GetValueAsString(S::ATTR_NAME_PRODUCT_ID);
     const std::string revisionText = sep.GetValueAsString(S::ATTR_NAME_FIRMWARE_REVISION);
-    const float revision = static_cast<float>(Common::Convertible::toDouble(revisionText));
+    // The revision is device text: one beyond single precision becomes an
+    // infinity rather than an undefined narrowing.
+    const float revision = Common::Convertible::toFloat(revisionText);
     bool listed = false;
     for (const char* known : products) listed = listed || product == known;
     return listed && revision >= minimum;

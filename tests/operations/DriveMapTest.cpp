@@ -125,7 +125,8 @@ TEST(DriveMap, OffsetFieldsFromTheControllerAreBounded) {
         bool readable;
     };
     // The configuration is 1024 bytes; the extended map of 512 drives is 64.
-    const Case cases[] = {{960, true}, {961, false}, {1024, false}, {0xFFFF, false}};
+    // An offset of 0 means there is no extended map: the header is not a map.
+    const Case cases[] = {{960, true}, {961, false}, {1024, false}, {0xFFFF, false}, {0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         Common::copy_ptr<LOGICAL_DRIVE_CONFIG> config;
@@ -137,6 +138,10 @@ TEST(DriveMap, OffsetFieldsFromTheControllerAreBounded) {
         EXPECT_EQ(view.ReadFromStructure(config), c.readable);
         EXPECT_EQ(view.CountDrives(), c.readable ? 512u : 0u);
         EXPECT_EQ(view.WriteToStructure(config), c.readable);
+        // A map with no place is not written, and the other forms are not cleared for it.
+        if (!c.readable) {
+            for (int i : {0, 46, 98, 113, 252}) EXPECT_EQ(raw(config)[i], 0xFF) << i;
+        }
     }
 }
 

@@ -319,6 +319,8 @@ TEST(EnclosureDevices, ProcessorProductTests) {
         {"VELAR DE24 SAS  ", "3.10abc", true, false}, {"VELAR DE24 SAS", "4.0", false, false},
         {"VELAR DE12 SAS  ", "2", false, true}, {"VELAR DE12 SAS  ", "2.00", false, true},
         {"VELAR BLADE PT  ", "x2.5", false, false},   {"VELAR BLADE PT  ", "1.99", false, false},
+        {"VELAR DE24 SAS2 ", "1e300", true, false},   {"VELAR DE24 SASX ", "nan", false, false},
+        {"VELAR BLADE PT  ", "-1e300", false, false}, {"VELAR DE12 SAS  ", " 2.0", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.product << "/" << c.revision);
