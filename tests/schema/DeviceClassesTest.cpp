@@ -56,6 +56,32 @@ TEST(SchemaIdentifiers, DevicesOutsideATree) {
     EXPECT_EQ(Schema::HostBusAdapter("h").GetUniqueId(), "HBA::Fallthru:");
 }
 
+TEST(SchemaIdentifiers, PartsThatMayBeMissingOrRunTogether) {
+    Tree tree;
+    auto remoteWith = [](const char* uid, const char* number) {
+        Schema::RemoteVolume volume;
+        if (uid) volume.SetAttribute(Core::AttributePair("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", Core::AttributeValue(uid)));
+        if (number) volume.SetAttribute(Core::AttributePair("ATTR_NAME_VOLUME_NUMBER", Core::AttributeValue(number)));
+        return volume.GetUniqueId();
+    };
+    EXPECT_EQ(remoteWith("600508B1", nullptr), "RV:600508B1");
+    EXPECT_EQ(remoteWith(nullptr, "4"), "RV:,V:4");
+
+    PhysicalDriveMap bays;
+    auto cageA = Tree::addTo(tree.enclosure, new Schema::DriveCage(12, 3, "2E", bays));
+    auto cageB = Tree::addTo(tree.enclosure, new Schema::DriveCage(1, 23, "2E", bays));
+    EXPECT_NE(cageA.get(), cageB.get());   // not the same cage
+    EXPECT_EQ(idOf(cageA), kAC + ",DC:1232E");
+    EXPECT_EQ(idOf(cageB), idOf(cageA));
+
+    // A group without its number ends in the bare tag and matches no group.
+    tree.parityGroup->RemoveAttribute("ATTR_NAME_PARITY_GROUP_NUMBER");
+    EXPECT_EQ(idOf(tree.parityGroup), kAC + ",LD:3,PG:");
+    Schema::ParityGroup numbered(std::uint8_t(1), schematest::drives({}));
+    EXPECT_FALSE(tree.parityGroup->IsSameDevice(&numbered));
+    EXPECT_FALSE(numbered.IsSameDevice(tree.parityGroup.get()));
+}
+
 TEST(SchemaIdentifiers, HostBusAdapterRanksItsAttributes) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> attributes;

@@ -385,6 +385,22 @@ TEST(AssociationOperation, LinksAcceptedPairs) {
     EXPECT_EQ(operation.AssociateNamed(tree.array, both, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", tree.drive), 2);
 }
 
+TEST(AssociationOperation, AppendsToAnExistingAssociationAndLinksNothingWithoutDirections) {
+    Tree tree;
+    ArrayDrives operation;
+    Core::DeviceAssociationOperation::AddAssociatedDevice("ASSOCIATION_DATA_DRIVE", tree.array, tree.cagedDrive);
+    DataDrivePredicate visitedOnly(2), neither(0);
+    Core::DevicePtr root;
+    EXPECT_EQ(operation.AssociateBelow(tree.array, neither, root), 0);
+    EXPECT_EQ(listed(tree.array, "ASSOCIATION_DATA_DRIVE"), 1u);
+    EXPECT_EQ(operation.AssociateBelow(tree.array, visitedOnly, root), 1);
+    auto association = tree.array->FindAssociation("ASSOCIATION_DATA_DRIVE");
+    ASSERT_EQ(association->DeviceCount(), 2u);
+    auto it = association->DevicesBegin();
+    EXPECT_EQ(it->get(), tree.cagedDrive.get());
+    EXPECT_EQ((++it)->get(), tree.drive.get());
+}
+
 TEST(DeviceTypeRegistry, BindingANameToAClassList) {
     DeviceOperationRegistry<Schema::RemoteVolume> binder("ATTR_VALUE_TYPE_REMOTE_VOLUME");
     DeviceOperationRegistry<Schema::DiskExtent> late("ATTR_VALUE_TYPE_REMOTE_VOLUME");
