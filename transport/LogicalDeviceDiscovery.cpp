@@ -54,7 +54,9 @@ std::uint32_t DiscoverCISSLogicalDevices(const std::string& controllerDescriptor
     const std::uint32_t count = listLength / 24;
     if (count == 0 || count > kMaxReportedLuns) return 0;
 
-    std::vector<std::uint8_t> reply(static_cast<std::size_t>(count) * 24 + 8, 0);
+    // The second request asks for the length the controller named, which need
+    // not be a whole number of entries.
+    std::vector<std::uint8_t> reply(static_cast<std::size_t>(listLength) + 8, 0);
     if (!reportLogicalLuns(controllerDescriptor, aacraid, reply)) return 0;
 
     const bool reversed = !g_reversedIdentifierSubsystemId.empty() &&

@@ -229,9 +229,10 @@ std::uint32_t DiscoverCISSPhysicalDevices(const std::string& adapterDescriptor, 
     ParseDeviceDescriptor(adapterDescriptor, controller);
     std::vector<std::uint8_t> header(8, 0);
     if (!reportPhysicalLuns(adapterDescriptor, header)) return 0;
-    const std::uint32_t listed = loadBigEndian32(header.data()) / 24;
+    const std::uint32_t listLength = loadBigEndian32(header.data());
+    const std::uint32_t listed = listLength / 24;
     if (listed == 0 || listed > kMaxReportedLuns) return 0;
-    std::vector<std::uint8_t> reply(static_cast<std::size_t>(listed) * 24 + 8, 0);
+    std::vector<std::uint8_t> reply(static_cast<std::size_t>(listLength) + 8, 0);
     if (!reportPhysicalLuns(adapterDescriptor, reply)) return 0;
     // Only the entries both answers hold are read.
     const std::uint32_t entries = std::min(listed, loadBigEndian32(reply.data()) / 24);

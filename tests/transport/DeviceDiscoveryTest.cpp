@@ -266,6 +266,37 @@ TEST(CissPhysicalDiscovery, ShortHugeAndShrinkingReports) {
     }
 }
 
+TEST(LunReports, SecondRequestAsksForTheNamedListLengthPlusHeader) {
+    // A list length of 50 names two whole entries and two stray bytes; the
+    // second request asks for 58 bytes, not for two entries' worth.
+    struct Case { bool physical; std::uint32_t claimed; std::vector<std::uint32_t> allocations; std::uint32_t found; };
+    const Case cases[] = {
+        {false, 50, {8, 58}, 2},
+        {true, 50, {8, 58}, 2},
+        {false, 48, {8, 56}, 2},
+        {true, 71, {8, 79}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        lowiotest::FakeMachine m;
+        LunReports reports;
+        reports.entries = {entry({0, 0, 0, 0, 0, 0, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1}),
+                           entry({1, 0, 0, 0, 0, 0, 2, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1})};
+        reports.claimedLength = c.claimed;
+        reports.secondLength = c.claimed;
+        reports.install(m);
+        if (c.physical) {
+            PhysicalDeviceMap result;
+            EXPECT_EQ(DiscoverCISSPhysicalDevices(controllerDescriptor(), result), c.found);
+        } else {
+            DescriptorList external;
+            LogicalDeviceMap local;
+            EXPECT_EQ(DiscoverCISSLogicalDevices(controllerDescriptor(), external, local), c.found);
+        }
+        EXPECT_EQ(reports.allocations, c.allocations);
+    }
+}
+
 TEST(CissPhysicalDiscovery, PlaceholdersOnlyForArrayControllers) {
     Common::list<std::string> list;
     EXPECT_TRUE(AddCISSPlaceholderDescriptor(controllerDescriptor(), 12, list));
