@@ -129,6 +129,10 @@ bool SendCISSPassthrough(std::uint32_t& lowLevelError, DeviceNode& node, const s
     if (cdbLength > 16) {
         // The driver's request holds 16 CDB bytes; a longer block is never sent.
         lowLevelError = EINVAL;
+    } else if (!node.bsg && dataLength < kTwcissBigTransferThreshold && dataLength > 0xFFFF) {
+        // The normal request names its buffer in 16 bits: a larger transfer
+        // would be cut short while reported as done, so it is never sent.
+        lowLevelError = EINVAL;
     } else if (node.bsg) {
         sg_io_v4 header;
         std::uint64_t ms = static_cast<std::uint64_t>(timeoutSeconds) * 1000 + 1;

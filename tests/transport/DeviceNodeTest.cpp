@@ -107,7 +107,7 @@ TEST(CissPassthrough, SizeThresholdChunkSizeTypeAndTimeoutClamping) {
     struct Case { std::uint32_t direction, length, timeout; unsigned long request; std::uint8_t type;
                   std::uint16_t sentTimeout; std::uint32_t bufferSize, chunk; };
     const Case cases[] = {
-        {0, 127999, 5, kTwcissPassthru, 0xA0, 30, 127999 & 0xFFFF, 0},
+        {0, 65535, 5, kTwcissPassthru, 0xA0, 30, 65535, 0},
         {0, 128000, 1000, kTwcissBigPassthru, 0xA0, 600, 128000, 5120},
         {2, 131072, 60, kTwcissBigPassthru, 0x60, 60, 131072, 5120},
         {4, 512, 600, kTwcissPassthru, 0x60, 600, 512, 0},
@@ -171,6 +171,16 @@ TEST(CissPassthrough, FailuresReportErrnoAndOverlongCdbsAreNeverSent) {
     machine.devices.requests.clear();
     EXPECT_FALSE(SendCISSPassthrough(error, node, lun, 5, cdb, 20, 30, nullptr, 0, nullptr, 0, status, commandStatus));
     EXPECT_TRUE(machine.devices.requests.empty());
+    // Between 64 KiB and the large-request threshold the 16-bit buffer size
+    // cannot name the transfer: refused, never cut short.
+    for (std::uint32_t length : {65536u, 127999u}) {
+        std::vector<std::uint8_t> data(length);
+        error = 0;
+        EXPECT_FALSE(SendCISSPassthrough(error, node, lun, 0, cdb, 10, 30, data.data(), length, nullptr, 0, status,
+                                         commandStatus));
+        EXPECT_EQ(error, static_cast<std::uint32_t>(EINVAL));
+        EXPECT_TRUE(machine.devices.requests.empty());
+    }
 }
 
 TEST(CissMessage, TypeByDirectionWithAOneByteBuffer) {
