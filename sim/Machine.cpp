@@ -74,6 +74,15 @@ public:
     void unloadLibrary(void*) override {}
 };
 
+// Answers the senders meet by asking again: unit attention, a unit becoming
+// ready, a full task set. A device reports them once and then clears; kept
+// up, they would hold a sender in its retry loop for minutes.
+bool asksForRetry(const FaultSpec& f) {
+    if (f.error != 0) return false;
+    if (f.scsiStatus == 0x28) return true;
+    return f.scsiStatus == 2 && (f.senseKey == 6 || (f.asc == 4 && (f.senseKey == 2 || f.senseKey == 5)));
+}
+
 } // namespace
 
 std::string LogEntry::text() const {
@@ -208,7 +217,7 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
                 match = std::to_string(m_topology.controllers[target.controller].slot) == f.target.substr(5);
             if (!match) continue;
         }
-        if (f.once) fault.spent = true;
+        if (f.once || asksForRetry(f)) fault.spent = true;
         if (f.error != 0) {
             *error = f.error;
             return true;

@@ -61,7 +61,7 @@ struct FaultSpec {
     std::optional<std::uint8_t> bmicOpcode;  // matches a BMIC command
     std::optional<std::uint8_t> scsiOpcode;  // matches CDB byte 0
     std::string target;                     // "", "controller", "ld:N", "drive:LOC"
-    bool once = false;
+    bool once = false;                       // conditions the senders retry are always once
     // What the command gets instead of its answer.
     int error = 0;                           // errno of the ioctl itself when not 0
     std::uint8_t scsiStatus = 2;             // CHECK CONDITION by default

@@ -4,6 +4,7 @@
 // found.
 
 #include "SimTestSupport.h"
+#include "support/FakeClock.h"
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
@@ -108,6 +109,36 @@ TEST_F(EndToEnd, BmicCommandsThroughTheConcreteTransport) {
     for (const auto& entry : machine->log())
         if (entry.cdb.size() == 10 && entry.cdb[6] == 0x11 && entry.status == 2) ++sent;
     EXPECT_EQ(sent, 1u);
+}
+
+// Conditions the BMIC sender retries clear after one answer, as on a real
+// controller; kept up they would hold it for 60 retries of two seconds.
+TEST_F(EndToEnd, RetriedConditionsAreAnsweredOnce) {
+    const std::string c = controller();
+    struct Case {
+        std::uint8_t status, key, asc;
+    };
+    const Case cases[] = {{2, 6, 0x29}, {2, 2, 0x04}, {2, 5, 0x04}};
+    for (const auto& k : cases) {
+        testsupport::FakeClock clock;
+        Common::ScopedClock clockScope(clock);
+        machine->clearLog();
+        sim::FaultSpec fault;
+        fault.bmicOpcode = 0x11;
+        fault.scsiStatus = k.status;
+        fault.senseKey = k.key;
+        fault.asc = k.asc;
+        machine->injectFault(fault);
+        ConcreteBMICDevice device(c, 32, 128);
+        SenseControllerCommand<IdentifyControllerTrait> identify;
+        EXPECT_TRUE(identify.Send(device)) << int(k.key) << "/" << int(k.asc);
+        std::size_t sent = 0;
+        for (const auto& entry : machine->log())
+            if (entry.cdb.size() == 10 && entry.cdb[6] == 0x11) ++sent;
+        EXPECT_EQ(sent, 2u) << int(k.key) << "/" << int(k.asc);
+        EXPECT_EQ(clock.sleeps.size(), 1u);
+        machine->clearFaults();
+    }
 }
 
 } // namespace
