@@ -263,6 +263,9 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         // included) are valid up to the fixed length.
         // Bit 22: the expansion ability sense is supported; bit 25: HBA mode.
         r->dwYetMoreControllerFlags = 1u << 20 | 1u << 22 | 1u << 25;
+        // Bit 9: drives of 2 TiB and more report their size, and records
+        // their offsets and extents, in the 64-bit fields.
+        r->dwEvenMoreControllerFlags = 1u << 9;
         r->bCurrentControllerMode = c.mode == "hba" ? 1 : 0;
         // Bits 3 clear configuration, 5 HBA mode of this family, 10 rebuild
         // mode changes, 12 mixed mode, 15 long connector names, 17 sensors.
@@ -352,7 +355,7 @@ std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Mach
     return bytes;
 }
 
-std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const DriveSpec& d) {
+std::vector<std::uint8_t> identifyPhysicalDrive(const Machine::ControllerState& s, const DriveSpec& d) {
     auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
     auto* r = view<PHYSICAL_DRIVE_STATUS>(bytes);
     const unsigned value = d.index + 256;
@@ -380,7 +383,8 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const D
     r->bMaximumTemperature = 40;
     putBig(r->bWWID, 4, 0x50014C50);
     putBig(r->bWWID + 4, 4, hashOf(d.serial));
-    (void)c;
+    // An erased drive stays with the controller until it is returned to use.
+    if (s.erasing.count(d.index)) r->wExtraDeviceFlags |= 0x0010;
     return bytes;
 }
 
@@ -630,7 +634,7 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     case 0x10: return send(identifyLogicalDrive(c, s, b.logicalDrive));
     case 0x12: return send(logicalDriveStatus(c, s, b.logicalDrive));
     case 0x15: {
-        if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(c, *d));
+        if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(s, *d));
         for (const auto& e : c.enclosures)
             if (e.index == b.physicalDrive) return send(identifyEnclosureProcessor(e));
         return exchange.illegalRequest(0x24);

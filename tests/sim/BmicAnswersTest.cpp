@@ -308,3 +308,36 @@ TEST(BmicModes, TheControllerModeShowsInIdentifyAndParameters) {
 }
 
 } // namespace
+
+namespace {
+
+// Sizes of 2 TiB and more: the readers take a 32-bit count of all ones from
+// the 64-bit field only when the controller's extended flags (bit 9 of
+// dwEvenMoreControllerFlags, valid with bit 20 of dwYetMoreControllerFlags)
+// say it supports such drives.
+TEST(BmicBigDrives, SizesAbove2TiBReadThroughThe64BitFields) {
+    auto machine = sim::Machine::fromText("controller\n"
+                                          "drive port=1I bay=1-2 size=8TB\n"
+                                          "drive port=1I bay=3 size=1TB\n"
+                                          "array name=A drives=1I:1:1-2\n"
+                                          "ld array=A raid=1\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    auto id = bmicRead(handle, 0x11, 1024).data;
+    const bool big = (little(id, 184, 4) >> 20 & 1) && little(id, 240, 4) > 268 && (little(id, 268, 4) >> 9 & 1);
+    auto wide = [&](std::uint64_t narrow, std::uint64_t full) { return big && narrow == 0xFFFFFFFF ? full : narrow; };
+    struct Case {
+        std::uint16_t drive;
+        std::uint64_t blocks;
+    };
+    const Case cases[] = {{0, 15625000000}, {2, 1953125000}};
+    for (const auto& c : cases) {
+        auto drive = bmicRead(handle, 0x15, 2560, 0, std::uint32_t(c.drive) << 24).data;
+        EXPECT_EQ(wide(little(drive, 4, 4), little(drive, 122, 8)), c.blocks) << c.drive;
+    }
+    auto config = bmicRead(handle, 0x50, 1024, 0).data;
+    EXPECT_EQ(wide(little(config, 78, 4), little(config, 242, 8)), 15625000000u);   // blocks per drive
+}
+
+} // namespace

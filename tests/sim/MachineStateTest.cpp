@@ -95,6 +95,10 @@ TEST_F(State, OtherWritesAreStoredAndEchoed) {
     EXPECT_EQ(little(state, physical + 2 * 7, 2), 0x6443u);   // completed, 100 %, pattern 3
     EXPECT_EQ(little(state, physical + 2 * 6, 2), 0u);
     EXPECT_EQ(little(state, logical + 2 * 1, 2), 0x6403u);
+    // The drive's identify page says it is being erased (wExtraDeviceFlags
+    // bit 4), which is what makes the readers ask for the erase state.
+    EXPECT_EQ(little(bmicRead(handle, 0x15, 2560, 0, 7u << 24).data, 1222, 2) & 0x10, 0x10u);
+    EXPECT_EQ(little(bmicRead(handle, 0x15, 2560, 0, 6u << 24).data, 1222, 2) & 0x10, 0u);
     std::fill(erase.begin() + long(physical), erase.end(), 0);
     erase[physical + 2 * 7] = 0x02;   // return the drive to use
     ASSERT_EQ(bmicWrite(handle, 0xE4, erase).scsiStatus, 0);
