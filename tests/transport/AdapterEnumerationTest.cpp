@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <scsi/sg.h>
+#include <vector>
 
 namespace {
 
@@ -206,6 +207,126 @@ TEST(AdapterEnumeration, MaskedOrUnknownControllersBecomeOtherAdapters) {
     EXPECT_EQ(hba[Descriptor::kDriverName], "mpt2sas");
     EXPECT_EQ(hba[Descriptor::kDeviceKind], "DUMB_HBA");
     EXPECT_EQ(hba[Descriptor::kTransportKind], "2");
+}
+
+// Host bus adapters of the CSMI driver are matched to its control node
+// indexes by PCI location, in index order; an adapter outside PCI domain 0
+// never matches and stays another adapter with its CSMI transport number.
+TEST(AdapterEnumeration, CsmiNodesMatchTheirAdaptersInIndexOrder) {
+    fixture::Machine m;
+    for (const char* address : {"0000:03:00.0", "0000:04:00.0", "0001:05:00.0"})
+        fixture::pciDevice(m.files, address, "0x010700", "0x1d00", "0x0072", "0x1d00", "0x3020", "mpt2sas");
+    m.devices.nodes = {"/dev/mpt2ctl"};
+    std::vector<std::uint32_t> indexes;
+    m.devices.handler = [&](const std::string&, unsigned long request, void* argument) {
+        if (request != LinuxIoctl::kCsmiGetControllerConfig) return -ENOTTY;
+        auto* config = static_cast<LinuxIoctl::CsmiControllerConfigBuffer*>(argument);
+        indexes.push_back(config->header.controllerNumber);
+        config->slotNumber = 0xFFFF;
+        config->busAddress[0] = config->header.controllerNumber == 0 ? 4 : config->header.controllerNumber == 1 ? 3 : 5;
+        return 0;
+    };
+    Lists l = enumerate(StorageAdapterIterator::IteratorDiscoveryPredicate());
+
+    ASSERT_EQ(l.csmi.size(), 2u);
+    DescriptorFields first = fieldsOf(l.csmi.front()), second = fieldsOf(l.csmi.back());
+    EXPECT_EQ(first[Descriptor::kControllerKey], "/sys/devices/pci0000:00/0000:04:00.0");
+    EXPECT_EQ(first[Descriptor::kNode], "/dev/mpt2ctl:CSMIDEVID:0");
+    EXPECT_EQ(second[Descriptor::kControllerKey], "/sys/devices/pci0000:00/0000:03:00.0");
+    EXPECT_EQ(second[Descriptor::kNode], "/dev/mpt2ctl:CSMIDEVID:1");
+    EXPECT_EQ(first[Descriptor::kSlot], "");   // the adapter reports no slot
+    EXPECT_EQ(first[Descriptor::kStatus], "UNKNOWN");   // no status answer
+
+    ASSERT_EQ(l.other.size(), 1u);
+    DescriptorFields unmatched = fieldsOf(l.other.front());
+    EXPECT_EQ(unmatched[Descriptor::kPciLocation], "0001050000");
+    EXPECT_EQ(unmatched[Descriptor::kDeviceKind], "DUMB_HBA");
+    EXPECT_EQ(unmatched[Descriptor::kTransportKind], "2");
+    EXPECT_EQ(unmatched[Descriptor::kNode], "");
+    // An adapter stays unmatched: every one of the 256 indexes is tried.
+    EXPECT_EQ(indexes.size(), 256u);
+}
+
+// SCSI hosts of the virtual controller driver have no PCI function: accepted
+// ones are array controllers under the fixed board identifier when their
+// controller LUN answers, and stay other adapters, as first described,
+// when it does not.
+TEST(AdapterEnumeration, VirtualControllerHostsBecomeArrayControllers) {
+    const std::string host = "/sys/devices/platform/qzvr/host7";
+    struct Case {
+        const char* what;
+        bool lun;
+        std::vector<std::string> nodes;
+        bool listedAsController;
+    };
+    const Case cases[] = {
+        {"controller LUN answers", true, {"/dev/sg9"}, true},
+        {"no controller LUN", false, {"/dev/sg9"}, false},
+        {"node does not open", true, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Machine m;
+        scsiHost(m.files, "/sys/devices/platform/qzvr", "host7", "qzvr");
+        m.files.file(host + "/target7:0:0/7:0:0:0/type", c.lun ? "12\n" : "0\n");
+        m.files.dir(host + "/target7:0:0/7:0:0:0/scsi_generic/sg9");
+        m.devices.nodes = c.nodes;
+        m.devices.handler = [](const std::string&, unsigned long request, void* argument) {
+            if (request != LinuxIoctl::kSgIo) return -ENOTTY;
+            auto* header = static_cast<sg_io_hdr*>(argument);
+            auto* data = static_cast<std::uint8_t*>(header->dxferp);
+            data[1] = 0x80, data[3] = 6;
+            std::memcpy(data + 4, "VR-SER", 6);
+            header->status = 0;
+            return 0;
+        };
+        Lists l = enumerate(StorageAdapterIterator::IteratorDiscoveryPredicate());
+        ASSERT_EQ(l.arrays.size() + l.other.size(), 1u);
+        if (c.listedAsController) {
+            ASSERT_EQ(l.arrays.size(), 1u);
+            expectFields(l.arrays.front(),
+                         expect({{0, "1C5EF000"}, {1, "1C5EF000"}, {2, "0000"}, {3, host.c_str()}, {4, "/dev/sg9"},
+                                 {5, "UNKNOWN"}, {6, "VR-SER"}, {9, "OK"}, {11, "qzvr"}, {12, "qzvr"},
+                                 {15, "0000000000"}, {16, "host7"}, {17, "qzvr"}, {20, "0"},
+                                 {21, "CISS:0000000000000000"}, {22, "OTHER"}, {23, "ARRAY_CONTROLLER"}}));
+        } else {
+            ASSERT_EQ(l.other.size(), 1u);
+            expectFields(l.other.front(),
+                         expect({{0, "0000"}, {1, "0000"}, {2, "0000"}, {3, host.c_str()},
+                                 {4, c.lun ? "/dev/sg9" : ""}, {5, "UNKNOWN"}, {9, "OK"}, {11, "qzvr"}, {12, "qzvr"},
+                                 {15, "0000000000"}, {16, "host7"}, {17, "qzvr"}, {22, "OTHER"},
+                                 {23, "DUMB_HBA"}}));
+        }
+    }
+}
+
+// The path-state attribute of the controller driver: only drivers other
+// than twciss are asked, and only "enabled" in it enables.
+TEST(AdapterEnumeration, VelarPathStateOfArrayControllers) {
+    struct Case {
+        const char* driver;
+        const char* attribute;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"qzva", "enabled\n", "YES:ENABLED"},
+        {"qzva", "disabled\n", "YES:DISABLED"},
+        {"qzva", nullptr, "NO"},
+        {"twciss", "enabled\n", "NO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + (c.attribute ? c.attribute : "none"));
+        fixture::Machine m;
+        const std::string dir = "/sys/devices/pci0000:00/0000:0b:00.0";
+        fixture::pciDevice(m.files, "0000:0b:00.0", "0x010400", "0x1c5e", "0x0a10", "0x1c5e", "0x1003", c.driver);
+        m.files.file(dir + "/host2/target2:0:0/2:0:0:0/type", "12\n");
+        m.files.dir(dir + "/host2/target2:0:0/2:0:0:0/scsi_generic/sg3");
+        if (c.attribute) m.files.file(dir + "/host2/scsi_host/host2/qz_ssd_velar_path_status", c.attribute);
+        m.devices.nodes = {"/dev/sg3"};
+        Lists l = enumerate(StorageAdapterIterator::IteratorDiscoveryPredicate());
+        ASSERT_EQ(l.arrays.size(), 1u);
+        EXPECT_EQ(fieldsOf(l.arrays.front())[Descriptor::kSsdPath], c.state);
+    }
 }
 
 TEST(AdapterPredicate, Rules) {
