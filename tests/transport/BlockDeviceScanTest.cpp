@@ -137,6 +137,75 @@ TEST(BlockDeviceScan, ListsUsableDevicesOfTheAdapterWithTheirInUseState) {
     EXPECT_EQ(m.devices.openHandles, 0);
 }
 
+// Kind, identity and description of one disk behind adapters of several
+// kinds: the ATA identity on IDE/ATA/SATA adapters, the node as the unique id
+// of an NVMe namespace, the all-zero unique id that only aacraid discards.
+TEST(BlockDeviceScan, IdentityFollowsTheAdapter) {
+    struct Case {
+        const char* what;
+        const char* driver;
+        const char* kind;
+        const char* pciClass;
+        const char* uniqueId;    // null: no unique_id file
+        const char* vendor;
+        const char* removable;
+        bool inquiryAnswers;
+        std::uint16_t wwn[4];
+        // expected
+        const char* busType;
+        const char* serial;
+        const char* unique;
+        const char* transport;
+        const char* description;
+    };
+    const std::string zeros(32, '0');
+    const Case cases[] = {
+        {"SATA disk", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {0x5000, 0xC500, 0x1234, 0xABCD},
+         "ATA", "ATA-SER-1", "5000C5001234ABCD", "", "ABC     X"},
+        {"SATA disk without a world wide name", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {},
+         "ATA", "ATA-SER-1", "", "", "ABC     X"},
+        {"INQUIRY goes first", "ahci", "DUMB_HBA", "010601", "UID-1", "ABC", "0", true, {0x5000, 0, 0, 1},
+         "SCSIPT", "DSK-01", "UID-1", "", "ABC     X"},
+        {"neither INQUIRY nor ATA", "megaraid", "DUMB_HBA", "010400", nullptr, "ABCDEFGHI", "0", false, {1, 2, 3, 4},
+         "OTHER", "", "", "", "ABCDEFGHIX"},
+        {"NVMe namespace", "nvme", "NVME_DEVICE", "010802", nullptr, "ABC", "0", true, {}, "NVME", "DSK-01",
+         "/dev/nvme0n1", "5", "ABC     X"},
+        {"aacraid zero unique id", "aacraid", "ARRAY_CONTROLLER", "010400", zeros.c_str(), "ABC", "1", true, {},
+         "RAID", "DSK-01", "", "", "ABC     X"},
+        {"zero unique id of another driver", "mpt2sas", "CSMI_HBA", "010700", zeros.c_str(), "ABC", "0", true, {},
+         "SCSI", "DSK-01", zeros.c_str(), "", "ABC     X"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Machine m;
+        const std::string lun = kHba + "/host1/target1:0:0/1:0:0:0";
+        const std::string name = std::string(c.driver) == "nvme" ? "nvme0n1" : "sdh";
+        disk(m.files, kHba, "1:0:0:0", name, "3000", c.removable);
+        m.files.file(lun + "/vendor", std::string(c.vendor) + "\n");
+        if (c.uniqueId) m.files.file(lun + "/unique_id", std::string(c.uniqueId) + "\n");
+        m.devices.nodes = {"/dev/" + name};
+        m.devices.handler = [&c](const std::string&, unsigned long request, void* argument) {
+            if (request == LinuxIoctl::kSgIo) return c.inquiryAnswers ? scsiAnswer(argument) : -EINVAL;
+            if (request != 0x030D) return -ENOTTY;
+            auto* identity = static_cast<std::uint8_t*>(argument);
+            std::memcpy(identity + 20, "  ATA-SER-1         ", 20);
+            for (int w = 0; w < 4; ++w) {
+                identity[216 + 2 * w] = static_cast<std::uint8_t>(c.wwn[w]);
+                identity[217 + 2 * w] = static_cast<std::uint8_t>(c.wwn[w] >> 8);
+            }
+            return 0;
+        };
+        std::list<std::string> list;
+        ASSERT_EQ(scanBlockDevices(adapter(kHba, c.driver, c.kind, c.pciClass), list), 1u);
+        DescriptorFields fields = fieldsOf(list.front());
+        EXPECT_EQ(fields[Descriptor::kVolumeBusType], c.busType);
+        EXPECT_EQ(fields[Descriptor::kSerialNumber], c.serial);
+        EXPECT_EQ(fields[Descriptor::kUniqueVolumeId], c.unique);
+        EXPECT_EQ(fields[Descriptor::kTransportKind], c.transport);
+        EXPECT_EQ(fields[Descriptor::kProductText], c.description);
+    }
+}
+
 TEST(BlockDeviceScan, NoMatchingEntriesStillRebuildsTheMountMap) {
     DiskMachine m;
     Interface::SysMod::Discovery::s_PartitionMountMap["/dev/stale"] = "/old";
