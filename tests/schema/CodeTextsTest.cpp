@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -136,6 +138,64 @@ TEST(OtherCodes, SepTypesAndDriveTypeMixing) {
     const std::uint8_t sata = 3, other = 9;
     EXPECT_EQ(ArrayCodes::DriveTypeMixingText(&sata), Interface::RizededAra::Array::ATTR_VALUE_DRIVE_TYPE_MIXING_SATA_ONLY);
     EXPECT_EQ(ArrayCodes::DriveTypeMixingText(&other), Interface::RizededAra::Array::ATTR_VALUE_DRIVE_TYPE_MIXING_NOT_ALLOWED);
+}
+
+// Every slot of the drive tables, written out by hand.
+TEST(PhysicalDriveCodes, EverySlot) {
+    const std::map<unsigned, std::string> rates = {{0, "UNKNOWN"},          {1, "PHY_DISABLED"}, {2, "NEGOTIATION_FAILED"},
+                                                   {3, "SATA_SPIN_UP_HOLD"}, {8, "1_5_GBPS"},     {9, "3_0_GBPS"},
+                                                   {10, "6_0_GBPS"},         {11, "12_0_GBPS"}};
+    const std::map<unsigned, std::string> interfaces = {{0, "PARALLEL"},      {1, "SATA"},     {2, "SAS"},
+                                                        {3, "SATA_LOGICAL"},  {4, "SAS_LOGICAL"}, {5, "EXPANDER"},
+                                                        {6, "SEP"},           {7, "CONTROLLER"}, {8, "SMP"},
+                                                        {0xFF, "PHY_NOT_CONNECTED"}};
+    const char* const reasons[] = {
+        "NO_FAILURE", "INIT_REPLACEMENT_TOO_SMALL", "ERROR_ERASING_RIS", "ERROR_SAVING_RIS", "FAIL_DRIVE_COMMAND",
+        "MARK_BAD_FAILED", "MARK_BAD_FAILED_IN_FINISH_REMAP", "TIMEOUT", "AUTOSENSE_FAILED", "MEDIUM_ERROR_1",
+        "MEDIUM_ERROR_2", "NOT_READY_BAD_SENSE", "NOT_READY", "HARDWARE_ERROR", "ABORTED_COMMAND", "WRITE_PROTECTED",
+        "SPIN_UP_FAILURE_IN_RECOVER", "REBUILD_WRITE_ERROR", "HOT_PLUG_REPLACEMENT_TOO_SMALL",
+        "BUS_RESET_RECOVERY_ABORTED", "HOT_REMOVED", "INIT_REQUEST_SENSE_FAILED", "INIT_START_UNIT_FAILED",
+        "INQUIRY_FAILED", "NON_DISK_DEVICE", "READ_CAPACITY_FAILED", "INVALID_BLOCK_SIZE",
+        "HOT_PLUG_REQUEST_SENSE_FAILED", "HOT_PLUG_START_UNIT_FAILED", "WRITE_ERROR_AFTER_REMAP",
+        "INIT_RESET_RECOVERY_ABORTED", "DEFERRED_WRITE_ERROR", "MISSING_IN_SAVE_RIS", "WRONG_REPLACE",
+        "GDP_VPD_INQUIRY_FAILED", "GDP_MODE_SENSE_FAILED", "DRIVE_NOT_IN_48BIT_MODE", "HOT_PLUG_DRIVE_TYPE_MIX",
+        "INIT_DRIVE_TYPE_MIX", "PROTOCOL_ADAPTER_FAILED", "FAULTY_ID_BAY_EMPTY", "FAULTY_ID_BAY_OCCUPIED",
+        "FAULTY_ID_INVALID_BAY", "WRITE_RETRIES_FAILED"};
+    std::map<unsigned, std::string> failures;
+    for (unsigned code = 0; code < std::size(reasons); ++code) failures[code] = reasons[code];
+    const char* const later[] = {"INVALID_TARGET_TSH", "CHIM_HUNG_BUS", "HOT_PLUG_DOMAIN_VALIDATION_FAILED",
+                                 "INIT_DOMAIN_VALIDATION_FAILED", "INIT_HOT_PLUG_PROBE_FAILED", "CHIM_SCAN_FAILED",
+                                 "QUEUE_FULL_ON_ZERO", "SMART_ERROR_REPORTED", "PHY_RESET_FAILED"};
+    for (unsigned i = 0; i < std::size(later); ++i) failures[48 + i] = later[i];
+    failures[64] = "ONLY_ONE_CTLR_CAN_SEE_DRIVE";
+    failures[65] = "KC_VOLUME_FAILED";
+    failures[66] = "UNEXPECTED_REPLACEMENT";
+    failures[128] = "OFFLINE_ERASE";
+    failures[129] = "OFFLINE_TOO_SMALL";
+    failures[130] = "OFFLINE_DRIVE_TYPE_MIX";
+    failures[131] = "OFFLINE_ERASE_COMPLETE";
+    ASSERT_EQ(failures.size(), 60u);
+    const std::map<unsigned, std::string> sepTypes = {
+        {0, "SIMPLE"}, {1, "DIRECT_SGPIO"}, {2, "SGPIO_OVER_SMP"}, {3, "SSP"}, {4, "DIRECT_I2C"}};
+    const std::map<unsigned, std::string> mixing = {{0, "NOT_ALLOWED"}, {1, "NO_RESTRICTION"}, {2, "SAS_ONLY"}, {3, "SATA_ONLY"}};
+
+    auto text = [](const std::map<unsigned, std::string>& table, unsigned code, const char* fallback) {
+        auto it = table.find(code);
+        return it == table.end() ? std::string(fallback) : it->second;
+    };
+    for (unsigned code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const auto byte = static_cast<std::uint8_t>(code);
+        EXPECT_EQ(PhysicalDriveCodes::MaximumLinkRateText(byte),
+                  "ATTR_VALUE_MAXIMUM_LINK_RATE_" + text(rates, code, "UNKNOWN"));
+        EXPECT_EQ(PhysicalDriveCodes::NegotiatedLinkRateText(byte),
+                  "ATTR_VALUE_NEGOTIATED_LINK_RATE_" + text(rates, code, "UNKNOWN"));
+        EXPECT_EQ(PhysicalDriveCodes::InterfaceCodeText(byte), "ATTR_VALUE_INTERFACE_" + text(interfaces, code, "UNKNOWN"));
+        EXPECT_EQ(PhysicalDriveCodes::LastFailureReasonText(byte),
+                  "ATTR_VALUE_LAST_FAILURE_REASON_" + text(failures, code, "UNKNOWN"));
+        EXPECT_EQ(SEPCodes::SEPTypeText(byte), "ATTR_VALUE_SEP_TYPE_" + text(sepTypes, code, "SIMPLE"));
+        EXPECT_EQ(ArrayCodes::DriveTypeMixingText(&byte), "ATTR_VALUE_DRIVE_TYPE_MIXING_" + text(mixing, code, "NOT_ALLOWED"));
+    }
 }
 
 } // namespace

@@ -326,6 +326,20 @@ TEST(SchemaRegistry, OneListPerClassSharedByItsDevices) {
     DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations.clear();
 }
 
+TEST(SchemaDevices, DriveTypeCodes) {
+    const char* const texts[] = {"ATTR_VALUE_DRIVE_TYPE_DATA",     "ATTR_VALUE_DRIVE_TYPE_SPARE",
+                                 "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE",
+                                 "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING", "ATTR_VALUE_DRIVE_TYPE_DATA",
+                                 "ATTR_VALUE_DRIVE_TYPE_SPARE",    "ATTR_VALUE_DRIVE_TYPE_4KN"};
+    for (int code = -1; code <= 8; ++code) {
+        SCOPED_TRACE(code);
+        Schema::PhysicalDrive drive("d", 1, code);
+        EXPECT_EQ(drive.GetDriveTypeCode(), code);
+        if (code < 0 || code > 7) EXPECT_FALSE(drive.HasAttribute("ATTR_NAME_DRIVE_TYPE"));
+        else EXPECT_EQ(drive.GetValueAsString("ATTR_NAME_DRIVE_TYPE"), texts[code]);
+    }
+}
+
 TEST(SchemaDevices, ConstructorsPublishTheirAttributes) {
     Schema::PhysicalDrive unknownType("d", 65535, 8);
     EXPECT_FALSE(unknownType.HasAttribute("ATTR_NAME_DRIVE_TYPE"));
