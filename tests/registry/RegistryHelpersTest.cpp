@@ -43,12 +43,21 @@ TEST(OwningController, LookUpsAcrossTheTree) {
 TEST(OwningController, LogicalDrivesAtOrBelow) {
     Tree tree;
     auto second = Tree::addTo(tree.array, new Schema::LogicalDrive(4, "sdc"));
+    LogicalDriveMap logical;
+    PhysicalDriveMap data, none;
+    logical.SetRepresentation(0, 4, true, 0);
+    data.SetRepresentation(0, 16, true, 0);
+    none.SetRepresentation(0, 16, true, 0);
+    logical.SetDrive(1);
+    data.SetDrive(8);
+    auto otherArray = Tree::addTo(tree.controller, new Schema::Array(1, logical, data, none, none, none, none, {}, 0, false));
+    auto third = Tree::addTo(otherArray, new Schema::LogicalDrive(1, "sdd"));
     struct Case {
         Core::DevicePtr start;
         std::vector<Core::Device*> drives;
     };
     const Case cases[] = {
-        {tree.controller, {tree.logicalDrive.get(), second.get()}},
+        {tree.controller, {tree.logicalDrive.get(), second.get(), third.get()}},
         {tree.array, {tree.logicalDrive.get(), second.get()}},
         {tree.logicalDrive, {tree.logicalDrive.get()}},
         {tree.drive, {}},

@@ -54,6 +54,7 @@ TEST(SchemaIdentifiers, DevicesOutsideATree) {
     EXPECT_EQ(Schema::RemoteVolume().GetUniqueId(), "RV:");
     EXPECT_EQ(Schema::NonVelarArrayPhysicalDrive("a", "b").GetUniqueId(), "NONVAPD:");
     EXPECT_EQ(Schema::HostBusAdapter("h").GetUniqueId(), "HBA::Fallthru:");
+    EXPECT_EQ(schematest::attributesOf(Schema::HostBusAdapter("h")), "ATTR_NAME_TYPE=ATTR_VALUE_TYPE_HBA\n");
 }
 
 TEST(SchemaIdentifiers, PartsThatMayBeMissingOrRunTogether) {
@@ -159,6 +160,8 @@ TEST(SchemaSameness, RediscoveredTwins) {
         {"volumes, case", dev(new StorageVolume("a", "abc", "m", "")), dev(new StorageVolume("a", "ABC", "m", "")), false},
         {"drives outside controllers", dev(new NonVelarArrayPhysicalDrive("a", "a")), dev(new NonVelarArrayPhysicalDrive("b", "b")), true},
         {"drive outside and drive", dev(new NonVelarArrayPhysicalDrive("a", "a")), dev(new PhysicalDrive("a", 0, 0)), false},
+        {"adapters without identity", dev(new HostBusAdapter("a")), dev(new HostBusAdapter("b")), true},
+        {"adapter and failed controller", dev(new HostBusAdapter("a")), dev(new FailedArrayController("T")), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.a->IsSameDevice(c.b.get()), c.same) << c.what;
