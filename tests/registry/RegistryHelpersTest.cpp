@@ -190,4 +190,32 @@ TEST(SendCommand, ThroughADeviceReachesItsController) {
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(identify.get())[100], 0xAB);
 }
 
+TEST(SendCommand, ArraysAndLogicalDrivesSendThroughTheirController) {
+    Tree tree;
+    struct FakeController : Schema::HostBusAdapter, testsupport::FakeBmicDevice {
+        FakeController() : HostBusAdapter("f") {}
+    };
+    Core::DevicePtr controller = Tree::addTo(tree.root, new FakeController);
+    auto& fake = dynamic_cast<FakeController&>(*controller);
+    LogicalDriveMap logical;
+    PhysicalDriveMap none;
+    logical.SetRepresentation(0, 4, true, 0);
+    none.SetRepresentation(0, 16, true, 0);
+    auto array = Tree::addTo(controller, new Schema::Array(0, logical, none, none, none, none, none, {}, 0, false));
+    auto drive = Tree::addTo(array, new Schema::LogicalDrive(0x102, "sde"));
+
+    Core::OperationReturn result(Names::ATTR_VALUE_STATUS_SUCCESS);
+    SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(7);
+    EXPECT_TRUE(SendCommand(identify, dynamic_cast<Schema::Array&>(*array), result));
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(0x102);
+    EXPECT_TRUE(SendCommand(config, dynamic_cast<Schema::LogicalDrive&>(*drive), result));
+    ASSERT_EQ(fake.submissions.size(), 2u);
+    EXPECT_EQ(fake.submissions[0].cdb[6], 0x10);
+    EXPECT_EQ(fake.submissions[0].cdb[1], 7);
+    EXPECT_EQ(fake.submissions[1].cdb[6], 0x50);
+    EXPECT_EQ(fake.submissions[1].cdb[1], 0x02);
+    EXPECT_EQ(fake.submissions[1].cdb[9], 0x01);
+    EXPECT_TRUE(result.IsSuccess());
+}
+
 } // namespace
