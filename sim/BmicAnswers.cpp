@@ -355,7 +355,18 @@ std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Mach
     return bytes;
 }
 
-std::vector<std::uint8_t> identifyPhysicalDrive(const Machine::ControllerState& s, const DriveSpec& d) {
+// The bus index under which the bus parameters sense reports the enclosure
+// on a port and box; the discovery files enclosure processors, expanders and
+// drives under the enclosure whose bus index equals their box index field.
+// 0xFF: not in an enclosure (the controller's own).
+std::uint8_t boxIndexOf(const ControllerSpec& c, const std::string& port, unsigned box) {
+    for (std::size_t bus = 0; bus < c.enclosures.size() && bus < 0xFF; ++bus)
+        if (c.enclosures[bus].port == port && c.enclosures[bus].box == box) return std::uint8_t(bus);
+    return 0xFF;
+}
+
+std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const Machine::ControllerState& s,
+                                                const DriveSpec& d) {
     auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
     auto* r = view<PHYSICAL_DRIVE_STATUS>(bytes);
     const unsigned value = d.index + 256;
@@ -374,7 +385,7 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const Machine::ControllerState& 
     text(r->sPhysicalPort, d.port);
     r->bPhysicalBox = std::uint8_t(d.box);
     r->bPhysicalBay = std::uint8_t(d.bay);
-    r->bBoxIndex = std::uint8_t(d.box);
+    r->bBoxIndex = boxIndexOf(c, d.port, d.box);
     r->dwRPM = d.solidState() ? 1 : d.rpm;
     r->bDeviceType = d.interface == "sata" ? 1 : 2;
     r->bLogicalBlocksPerPhysicalBlock = 1;
@@ -389,7 +400,7 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const Machine::ControllerState& 
 }
 
 // Enclosure processors are identified with the same page as drives.
-std::vector<std::uint8_t> identifyEnclosureProcessor(const EnclosureSpec& e) {
+std::vector<std::uint8_t> identifyEnclosureProcessor(const ControllerSpec& c, const EnclosureSpec& e) {
     auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
     auto* r = view<PHYSICAL_DRIVE_STATUS>(bytes);
     const unsigned value = e.index + 256;
@@ -404,7 +415,7 @@ std::vector<std::uint8_t> identifyEnclosureProcessor(const EnclosureSpec& e) {
     text(r->sDriveFirmwareRevision, e.firmware, '\0');
     text(r->sPhysicalPort, e.port);
     r->bPhysicalBox = std::uint8_t(e.box);
-    r->bBoxIndex = std::uint8_t(e.box);
+    r->bBoxIndex = boxIndexOf(c, e.port, e.box);
     r->bDeviceType = 6;   // enclosure processor
     putBig(r->bWWID, 4, 0x50014C50);
     putBig(r->bWWID + 4, 4, hashOf(e.serial));
@@ -634,9 +645,9 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     case 0x10: return send(identifyLogicalDrive(c, s, b.logicalDrive));
     case 0x12: return send(logicalDriveStatus(c, s, b.logicalDrive));
     case 0x15: {
-        if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(s, *d));
+        if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(c, s, *d));
         for (const auto& e : c.enclosures)
-            if (e.index == b.physicalDrive) return send(identifyEnclosureProcessor(e));
+            if (e.index == b.physicalDrive) return send(identifyEnclosureProcessor(c, e));
         return exchange.illegalRequest(0x24);
     }
     case 0x50:

@@ -136,6 +136,8 @@ TEST_F(Bmic, IdentifyPhysicalDriveByItsNumber) {
     EXPECT_EQ(textAt(sep.data, 112, 2), "1I");
     EXPECT_EQ(sep.data[114], 1);
     EXPECT_EQ(sep.data[120], 6);
+    EXPECT_EQ(sep.data[1220], 0);   // bBoxIndex: the enclosure's bus index
+    EXPECT_EQ(bmicRead(handle, 0x15, 2560, 0, 8u << 24).data[1220], 0xFF);   // 2I: no enclosure
     auto missing = bmicRead(handle, 0x15, 2560, 0, 20u << 24);
     EXPECT_EQ(missing.scsiStatus, 2);
     EXPECT_EQ(missing.senseKey, 5);
@@ -240,6 +242,23 @@ TEST(BmicLarge, ControllersOfMoreThan128DrivesUseTheExtendedMaps) {
     ASSERT_GE(data, 1024u);
     EXPECT_EQ(config.data[data], 0x3F);   // drives 0-5 of array A
     EXPECT_EQ(little(config.data, 256, 4), 1024u + 64);
+    // Enclosure processors and drives name the bus index under which the bus
+    // parameters report their enclosure: the discovery adds a processor only
+    // under the enclosure of that index.
+    unsigned answered = 0;
+    for (std::uint32_t bus = 0; bus < 16; ++bus) {
+        auto parameters = bmicRead(handle, 0x65, 1536 + 3 * 32, 0, bus);
+        if (parameters.data[36] == 0) continue;   // bInquiryValid
+        ++answered;
+        const auto sep = std::uint32_t(little(parameters.data, 341, 2));   // wSEPDeviceNumbers[0]
+        EXPECT_EQ(bmicRead(handle, 0x15, 2560, 0, sep << 24).data[1220], bus);
+        const std::size_t drives = little(parameters.data, 407, 2);       // wOffsetToExtendedBusMap
+        unsigned first = 0;
+        while (first < 256 && !(parameters.data[drives + first / 8] >> (first % 8) & 1)) ++first;
+        ASSERT_LT(first, 256u);
+        EXPECT_EQ(bmicRead(handle, 0x15, 2560, 0, first << 24).data[1220], bus);
+    }
+    EXPECT_EQ(answered, 8u);
 }
 
 } // namespace
