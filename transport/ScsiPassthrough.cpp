@@ -170,10 +170,7 @@ namespace {
 
 bool isAacraidHost(const std::string& hostName) {
     Core::SysMod::FileInfo procName("/sys/class/scsi_host/" + hostName + "/proc_name");
-    std::string line = ReadFirstLine(procName);
-    auto begin = line.find_first_not_of(" \t\r\n\v\f");
-    auto end = line.find_last_not_of(" \t\r\n\v\f");
-    return begin != std::string::npos && line.substr(begin, end - begin + 1) == "aacraid";
+    return Common::trim(ReadFirstLine(procName)) == "aacraid";
 }
 
 bool hostNumber(const std::string& name, unsigned long& number) {
