@@ -186,7 +186,7 @@ void BootOrder::Reset() {
 }
 
 std::string BootDeviceTypeName(std::uint16_t deviceType) {
-    static const std::map<std::uint8_t, std::string> names = {
+    static const std::map<std::uint8_t, std::string> BootDeviceTypeNames = {
         {0x00, "ATTR_VALUE_BOOT_DEVICE_ORDER_RESERVED"},
         {0x01, "ATTR_VALUE_BOOT_DEVICE_ORDER_FLOPPY"},
         {0x02, "ATTR_VALUE_BOOT_DEVICE_ORDER_HD"},
@@ -198,8 +198,8 @@ std::string BootDeviceTypeName(std::uint16_t deviceType) {
         {0x80, "ATTR_VALUE_BOOT_DEVICE_ORDER_PXE"},
         {0xFF, "ATTR_VALUE_BOOT_DEVICE_ORDER_UNKNOWN_DEVICE"},
     };
-    auto it = names.find(static_cast<std::uint8_t>(deviceType & 0xFF));
-    return it != names.end() ? it->second : std::string();
+    auto it = BootDeviceTypeNames.find(static_cast<std::uint8_t>(deviceType & 0xFF));
+    return it != BootDeviceTypeNames.end() ? it->second : std::string();
 }
 
 void BootOrder::ParseSystemIPLImage(const std::uint8_t* image, std::size_t size) {
