@@ -109,6 +109,7 @@ TEST(DriveMapViews, TablesOutsideTheStructureStayZero) {
         {5000, 1000},               // table runs past the end
         {1420, 0xFFFFFFFF},         // offset near the top of the range
         {1420, 1000},               // offset field itself fits, table does not
+        {8192, 0},                  // no extended table: the header is not one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
