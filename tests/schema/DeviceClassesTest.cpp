@@ -388,4 +388,22 @@ TEST(SchemaDevices, ConstructorsPublishTheirAttributes) {
     EXPECT_FALSE(port.HasAttribute("ATTR_NAME_PORT_ID"));
 }
 
+TEST(SchemaDevices, ControllersAndLogicalDrivesPublishOnlyTheirOwnAttributes) {
+    const std::uint16_t l = 32, p = 128;
+    struct Case {
+        Core::DevicePtr device;
+        const char* attributes;
+    };
+    const Case cases[] = {
+        {Core::DevicePtr(new Schema::ArrayController("c", false, l, p, "T")),
+         "ATTR_NAME_TYPE=ATTR_VALUE_TYPE_ARRAY_CONTROLLER\n"},
+        {Core::DevicePtr(new Schema::FailedArrayController("T")), "ATTR_NAME_TYPE=ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER\n"},
+        {Core::DevicePtr(new Schema::ExternalArrayController(schematest::descriptor("K", 3, "A"))),
+         "ATTR_NAME_DEVICE_NUMBER=3\nATTR_NAME_TYPE=ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER\n"},
+        {Core::DevicePtr(new Schema::LogicalDrive(65535, "d")),
+         "ATTR_NAME_DRIVE_NUMBER=65535\nATTR_NAME_TYPE=ATTR_VALUE_TYPE_LOGICAL_DRIVE\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(schematest::attributesOf(*c.device), c.attributes);
+}
+
 } // namespace
