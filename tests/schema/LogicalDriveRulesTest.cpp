@@ -226,6 +226,29 @@ TEST(LogicalDriveRules, ConfigVersionTakesTheFirstRuleThatHolds) {
     }
 }
 
+TEST(LogicalDriveRules, ControllersBeyond128DrivesUseTheExtendedMaps) {
+    testsupport::FakeBmicLimits classic(32, 128), large(64, 256);
+    auto bytesOf = [](Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& c) { return reinterpret_cast<std::uint8_t*>(c.get()); };
+    // Two spares in the 16-byte map only, and two others in the extended map.
+    auto config = plainConfig();
+    config->pbBigSpareAssignmentMap[0] = 0x30;
+    config->wOffsetToExtendedSpareAssignmentMap = 600;
+    EXPECT_EQ(LogicalDriveRules::ConfigVersionFor(classic, config, false), 7);
+    EXPECT_EQ(LogicalDriveRules::ConfigVersionFor(large, config, false), 4);
+    bytesOf(config)[600 + 20] = 0x81;   // drives 160 and 167
+    EXPECT_EQ(LogicalDriveRules::ConfigVersionFor(large, config, false), 7);
+
+    // RAID 5 whose four data drives sit in the extended map: 2^32 blocks on each.
+    auto big = plainConfig();
+    big->pbBigDriveAssignmentMap[0] = 0;
+    big->wOffsetToExtendedDriveAssignmentMap = 700;
+    bytesOf(big)[700 + 16] = 0x0F;   // drives 128 to 131
+    big->logicalDriveParamTable.wMaxCylinders = 0xFFFF;
+    big->qwBigBlocksInLogicalDrive = 3ull * 0x100000000ull;
+    EXPECT_TRUE(LogicalDriveRules::NeedsExtendedFields(large, big));
+    EXPECT_FALSE(LogicalDriveRules::NeedsExtendedFields(classic, big));   // no drives in its map
+}
+
 TEST(LogicalDriveRules, StatusAndReasonTexts) {
     Common::copy_ptr<LOGICAL_DRIVE_STATUS> status;
     auto* bytes = reinterpret_cast<std::uint8_t*>(status.get());
