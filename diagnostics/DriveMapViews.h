@@ -13,6 +13,8 @@
 
 #include "operations/DriveMap.h"
 
+#include "commands/payload/PayloadLayouts.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -105,3 +107,18 @@ template <class P, std::size_t A, std::size_t B, std::size_t E, std::size_t F>
 using LogicalDriveDWordArrayTemplate2 = LogicalDriveArrayTemplate2<P, A, B, E, F, 4, 4>;
 template <class P, std::size_t A, std::size_t B, std::size_t E, std::size_t F>
 using LogicalDriveDWordQWordArrayTemplate2 = LogicalDriveArrayTemplate2<P, A, B, E, F, 4, 8>;
+
+// The per-drive tables the structure decoders show (the bit-map views of the
+// same structures are in operations/ControllerDriveMaps.h).
+using SurfaceStatusCurrentBlockView =
+    PhysicalDriveDWordDWordQWordArrayTemplate3<Common::copy_ptr<SURFACE_STATUS>, 102, 128, 718, 512, 1418, 4>;
+using MaintenanceFlagsView = PhysicalDriveByteArrayTemplate2<Common::copy_ptr<MAINTENANCE_OPERATION>, 8, 256, 264, 2>;
+using TransformationCapabilityStatusView =
+    LogicalDriveByteArrayTemplate2<Common::copy_ptr<SENSE_EXPANSION_ABILITY>, 8, 32, 40, 2>;
+using SurfaceAnalysisStatusView = LogicalDriveByteWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 1230, 32, 1394, 4>;
+using SurfaceAnalysisPassTimeView = LogicalDriveDWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 270, 128, 1398, 4>;
+using SurfaceAnalysisPassCountView = LogicalDriveDWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 398, 128, 1402, 4>;
+using ControllerResetsView = LogicalDriveWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 526, 64, 1406, 4>;
+using BlocksReassignedView = LogicalDriveDWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 590, 128, 1410, 4>;
+using InconsistentBlockView =
+    LogicalDriveDWordQWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 1262, 128, 1414, 4>;

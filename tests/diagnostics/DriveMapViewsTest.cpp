@@ -9,14 +9,13 @@
 namespace {
 
 using testsupport::FakeBmicLimits;
-using SurfaceCurrentBlock =
-    PhysicalDriveDWordDWordQWordArrayTemplate3<Common::copy_ptr<SURFACE_STATUS>, 102, 128, 718, 512, 1418, 4>;
-using MaintenanceFlags = PhysicalDriveByteArrayTemplate2<Common::copy_ptr<MAINTENANCE_OPERATION>, 8, 256, 264, 2>;
-using SurfaceAnalysisStatus = LogicalDriveByteWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 1230, 32, 1394, 4>;
-using SurfacePassTime = LogicalDriveDWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 270, 128, 1398, 4>;
-using ControllerResets = LogicalDriveWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 526, 64, 1406, 4>;
-using InconsistentBlock = LogicalDriveDWordQWordArrayTemplate2<Common::copy_ptr<SURFACE_STATUS>, 1262, 128, 1414, 4>;
-using TransformationStatus = LogicalDriveByteArrayTemplate2<Common::copy_ptr<SENSE_EXPANSION_ABILITY>, 8, 32, 40, 2>;
+using SurfaceCurrentBlock = SurfaceStatusCurrentBlockView;
+using MaintenanceFlags = MaintenanceFlagsView;
+using SurfaceAnalysisStatus = SurfaceAnalysisStatusView;
+using SurfacePassTime = SurfaceAnalysisPassTimeView;
+using ControllerResets = ControllerResetsView;
+using InconsistentBlock = InconsistentBlockView;
+using TransformationStatus = TransformationCapabilityStatusView;
 
 template <class S>
 std::uint8_t* raw(Common::copy_ptr<S>& p) {
@@ -53,6 +52,12 @@ TEST(DriveMapViews, PhysicalFormsAtThe128DriveBoundary) {
     check<IdentifyControllerDrivePresentMap>(identify, 32, 128, {54, 16, 0, 128});
     check<IdentifyControllerDrivePresentMap>(identify, 32, 129, {162, 17, 2, 136});
 
+    auto bus = structureOf<SENSE_BUS_PARAMETERS>(1536);
+    check<SenseBusInstalledDriveMap>(bus, 32, 128, {216, 16, 0, 128});
+    check<SenseBusInstalledDriveMap>(bus, 32, 129, {405, 17, 2, 136});
+    check<SenseBusBayMap>(bus, 32, 128, {232, 16, 0, 128});
+    check<SenseBusBayMap>(bus, 32, 129, {407, 17, 2, 136});
+
     auto surface = structureOf<SURFACE_STATUS>(8192);
     check<SurfaceCurrentBlock>(surface, 32, 100, {718, 512, 0, 128});
     check<SurfaceCurrentBlock>(surface, 32, 512, {1418, 4096, 4, 512});
@@ -73,6 +78,10 @@ TEST(DriveMapViews, LogicalFormsAtThe32DriveBoundary) {
     check<ControllerResets>(surface, 40, 128, {1406, 80, 4, 40});
     check<InconsistentBlock>(surface, 32, 128, {1262, 128, 0, 32});
     check<InconsistentBlock>(surface, 33, 128, {1414, 264, 4, 33});
+    check<SurfaceAnalysisPassCountView>(surface, 32, 128, {398, 128, 0, 32});
+    check<SurfaceAnalysisPassCountView>(surface, 33, 128, {1402, 132, 4, 33});
+    check<BlocksReassignedView>(surface, 32, 128, {590, 128, 0, 32});
+    check<BlocksReassignedView>(surface, 33, 128, {1410, 132, 4, 33});
     auto expansion = structureOf<SENSE_EXPANSION_ABILITY>(512);
     check<TransformationStatus>(expansion, 32, 128, {8, 32, 0, 32});
     check<TransformationStatus>(expansion, 64, 128, {40, 64, 2, 64});
