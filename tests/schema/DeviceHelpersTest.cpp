@@ -283,6 +283,31 @@ TEST(ControllerDevice, UpdateAndState) {
     EXPECT_FALSE(controller.IsAllRaidRpiSupported());
 }
 
+TEST(ControllerDevice, CloneCopiesFlagsAndTransport) {
+    Tree tree;
+    auto& controller = static_cast<Schema::ArrayController&>(*tree.controller);
+    Common::copy_ptr<IDENTIFY_CONTROLLER> identify;
+    std::memset(identify.get(), 0, sizeof(IDENTIFY_CONTROLLER));
+    reinterpret_cast<std::uint8_t*>(identify.get())[145] = 0x10;   // split mirror only
+    controller.UpdateIdentifyFlags(identify);
+    controller.SetExpansionMemorySize(4096);
+    controller.SetPowerlessTransformationSupported(true);
+    controller.SetTransferLength(0x50, 2048);
+    Core::DevicePtr copy = controller.Clone();
+    auto* clone = dynamic_cast<Schema::ArrayController*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetUniqueId(), std::string("AC:") + Tree::kIdentity);
+    EXPECT_TRUE(clone->IsSplitMirrorSupported());
+    EXPECT_FALSE(clone->IsSASSupported());
+    EXPECT_TRUE(clone->IsParityRaidSupported());
+    EXPECT_EQ(clone->GetExpansionMemorySize(), 4096u);
+    EXPECT_TRUE(clone->IsPowerlessTransformationSupported());
+    EXPECT_EQ(clone->GetTransferLength(0x50), 2048u);
+    EXPECT_EQ(clone->GetMaxLogicalDevices(), 32);
+    EXPECT_EQ(clone->GetMaxPhysicalDevices(), 128);
+    EXPECT_EQ(clone->ChildrenBegin(), clone->ChildrenEnd());
+}
+
 TEST(EnclosureDevices, RediscoveryReplacesPathsAndBayMaps) {
     Tree tree;
     auto& enclosure = static_cast<Schema::StorageEnclosure&>(*tree.enclosure);
