@@ -111,6 +111,20 @@ std::uint32_t hashOf(const std::string& text) {
 // Mode flags the controller keeps in its NVRAM: bit 2 mixed, bit 3 HBA mode.
 std::uint8_t nvramFlags(const ControllerSpec& c) { return c.mode == "hba" ? 0x08 : c.mode == "mixed" ? 0x04 : 0x00; }
 
+// Mode code of every connector: 0 array, 1 HBA, 2 mixed.
+std::uint8_t connectorMode(const ControllerSpec& c) { return c.mode == "hba" ? 1 : c.mode == "mixed" ? 2 : 0; }
+
+// Connection number of a port: internal ports first, as the subsystem
+// information lists them (eight of each kind at most); 0xFF: no such port.
+std::uint8_t connectionOf(const ControllerSpec& c, const std::string& port) {
+    const std::size_t internal = std::min<std::size_t>(c.internalPorts.size(), 8);
+    for (std::size_t i = 0; i < internal; ++i)
+        if (c.internalPorts[i] == port) return std::uint8_t(i);
+    for (std::size_t i = 0; i < c.externalPorts.size() && i < 8; ++i)
+        if (c.externalPorts[i] == port) return std::uint8_t(internal + i);
+    return 0xFF;
+}
+
 // --- Configuration records --------------------------------------------------
 
 struct Geometry {
@@ -394,6 +408,10 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     r->bMaximumTemperature = 40;
     putBig(r->bWWID, 4, 0x50014C50);
     putBig(r->bWWID + 4, 4, hashOf(d.serial));
+    // The drive hangs on one connector; the others are unused.
+    r->bConnectorMode = connectorMode(c);
+    std::fill(std::begin(r->bConnectorInfo), std::end(r->bConnectorInfo), std::uint8_t(0xFF));
+    r->bConnectorInfo[0] = connectionOf(c, d.port);
     // An erased drive stays with the controller until it is returned to use.
     if (s.erasing.count(d.index)) r->wExtraDeviceFlags |= 0x0010;
     return bytes;
@@ -416,6 +434,9 @@ std::vector<std::uint8_t> identifyEnclosureProcessor(const ControllerSpec& c, co
     text(r->sPhysicalPort, e.port);
     r->bPhysicalBox = std::uint8_t(e.box);
     r->bBoxIndex = boxIndexOf(c, e.port, e.box);
+    r->bConnectorMode = connectorMode(c);
+    std::fill(std::begin(r->bConnectorInfo), std::end(r->bConnectorInfo), std::uint8_t(0xFF));
+    r->bConnectorInfo[0] = connectionOf(c, e.port);
     r->bDeviceType = 6;   // enclosure processor
     putBig(r->bWWID, 4, 0x50014C50);
     putBig(r->bWWID + 4, 4, hashOf(e.serial));
@@ -470,7 +491,7 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
     r->bExternalPortCount = std::uint8_t(std::min<std::size_t>(c.externalPorts.size(), 8));
     // Ports are numbered internal ones first; each is a four-phy connector
     // with a SAS address of its own and the controller's mode.
-    const std::uint8_t mode = c.mode == "hba" ? 1 : c.mode == "mixed" ? 2 : 0;
+    const std::uint8_t mode = connectorMode(c);
     auto port = [&](PHYSICAL_PORT_INFO& info, ADDITIONAL_PHYSICAL_PORT_INFO& more, LONG_CONNECTOR_NAME& name,
                     const std::string& label, unsigned number) {
         text(info.sPhysicalPort, label);
@@ -668,6 +689,8 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
         r->bRebuildPriority = 1;
         r->bExpandPriority = 1;
         r->wQueueDepth = 0;
+        // No mode change is pending on any connector.
+        std::fill(std::begin(r->bConnectorMode), std::end(r->bConnectorMode), connectorMode(c));
         r->dwTotalStructureLength = sizeof(CONTROLLER_PARAMETERS);
         return send(bytes);
     }

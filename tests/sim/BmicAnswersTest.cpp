@@ -360,3 +360,40 @@ TEST(BmicBigDrives, SizesAbove2TiBReadThroughThe64BitFields) {
 }
 
 } // namespace
+
+namespace {
+
+// A drive names the connector it hangs on by the connection number of its
+// port; the readers find the port by that number and compare the port's
+// current mode with the mode pending in the controller parameters.
+TEST(BmicConnectors, DrivesNameTheirPortsConnectionAndNoModeChangeIsPending) {
+    auto machine = sim::Machine::fromText("controller mode=mixed\n"
+                                          "drive port=1I bay=1 size=1TB\n"
+                                          "drive port=2I bay=1 size=1TB\n"
+                                          "drive port=1E bay=1 size=1TB\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    auto subsystem = bmicRead(handle, 0x66, 2048).data;
+    auto parameters = bmicRead(handle, 0x64, 512).data;
+    struct Case {
+        std::uint16_t drive;
+        const char* port;
+        std::size_t record;   // of the port in the subsystem information
+    };
+    const Case cases[] = {{0, "1I", 0}, {1, "2I", 1}, {2, "1E", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        auto drive = bmicRead(handle, 0x15, 2560, 0, std::uint32_t(c.drive) << 24).data;
+        const std::size_t info = 496 + 12 * c.record, more = 708 + 32 * c.record;
+        EXPECT_EQ(textAt(subsystem, info + 8, 2), c.port);
+        const std::uint8_t connection = subsystem[more + 8];
+        EXPECT_EQ(drive[1947], connection);   // bConnectorInfo: this port's connector only
+        EXPECT_EQ(little(drive, 1948, 3), 0xFFFFFFu);
+        EXPECT_EQ(drive[1946], 2);                           // bConnectorMode: mixed
+        EXPECT_EQ(subsystem[more + 9], 2);                   // bConnectionMode
+        EXPECT_EQ(parameters[207 + connection], 2);          // pending bConnectorMode
+    }
+}
+
+} // namespace
