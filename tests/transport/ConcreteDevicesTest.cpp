@@ -1,5 +1,10 @@
+#include "commands/ATACommand.h"
 #include "commands/BmicCommand.h"
+#include "commands/LogicalIOCommand.h"
+#include "commands/NVMECommand.h"
+#include "commands/SMPCommand.h"
 #include "commands/ScsiCommand.h"
+#include "common/Clock.h"
 #include "commands/payload/CommandModule.h"
 #include "common/DebugLog.h"
 #include "common/OutputStream.h"
@@ -9,8 +14,12 @@
 #include "transport/LinuxIoctl.h"
 
 #include "FixtureSystem.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
 
 namespace {
 
@@ -111,6 +120,75 @@ TEST(ConcreteDevices, ProfilingWritesOneLinePerCommandWhileTheLogIsOn) {
     EXPECT_NE(line.find("BMIC Opcode 0x11 took "), std::string::npos) << line;
     EXPECT_EQ(line.find("BMIC Opcode", line.find("seconds")), std::string::npos) << "one line only";
     EXPECT_EQ(general->getString().find("BMIC Opcode"), std::string::npos);
+}
+
+// The other submits write their timing lines to the general trace, after
+// the command whatever its outcome, with the processor time the command used.
+TEST(ConcreteDevices, ProfilingLinesOfTheOtherCommandKinds) {
+    ControllerMachine m;
+    testsupport::FakeClock clock;
+    Common::ScopedClock useClock(clock);
+    m.devices.handler = [&clock](const std::string&, unsigned long request, void* argument) {
+        clock.advance(std::chrono::milliseconds(250));
+        if (request != LinuxIoctl::kTwcissPassthru) return -ENOTTY;
+        static_cast<LinuxIoctl::TwcissPassthru*>(argument)->error.scsiStatus = 0;
+        return 0;
+    };
+    const std::string d = descriptor("0", "ARRAY_CONTROLLER");
+    Common::shared_ptr<Common::OutputStreamToBuffer> general(new Common::OutputStreamToBuffer);
+    Common::shared_ptr<Common::OutputStreamToBuffer> timing(new Common::OutputStreamToBuffer);
+    DebugLogAddStream(1, Common::shared_ptr<Common::OutputStream>(general));
+    DebugLogAddStream(16, Common::shared_ptr<Common::OutputStream>(timing));
+    Interface::CommandMod::m_enableProfiling = true;
+
+    std::uint8_t cdb[6] = {0x12, 0, 0, 0, 0x24, 0};
+    std::uint8_t data[512] = {};
+    ScsiCommand inquiry;
+    inquiry.GetRequest()->direction = 0;
+    inquiry.GetRequest()->cdb = cdb;
+    inquiry.GetRequest()->cdbLength = 6;
+    inquiry.GetRequest()->data = data;
+    inquiry.GetRequest()->dataLength = 36;
+    EXPECT_TRUE(ConcreteSCSIDevice(d).Submit(inquiry));
+    SMPCommand smp;
+    smp.GetRequest()->function = 0x10;
+    ConcreteSCSIDevice(d).SubmitSMP(smp);
+    ATACommand ata;
+    ConcreteATADevice(d).Submit(ata);
+    Interface::SysMod::Command::CSMIRequest pause;
+    ConcreteCSMIDevice(d).Submit(&pause);
+    NVMECommand nvme;
+    ConcreteNVMEDevice(d).Submit(nvme);
+    LogicalIOCommand read(false, data, sizeof data, 512, 0);
+    ConcreteLogicalIODevice(d).Submit(read);
+    Interface::CommandMod::m_enableProfiling = false;
+    DebugLogClear();
+
+    // Time-stamps cut off; only the inquiry's time is pinned, the others
+    // depend on how many driver calls each sender makes.
+    std::vector<std::string> lines;
+    std::istringstream in(general->getString());
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" took ") != std::string::npos) lines.push_back(line.substr(line.find("] ") + 2));
+    ASSERT_EQ(lines.size(), 6u) << general->getString();
+    EXPECT_EQ(lines[0], "SCSI Command 0x12 took 0.250000 seconds");
+    const char* const kOthers[] = {"SMP Command 0x10", "ATA Command", "CSMI Command", "NVME Command",
+                                   "Logical IO Command"};
+    // The time as "%f" writes it: digits, a point and six digits.
+    auto seconds = [](const std::string& text) {
+        std::size_t point = text.find('.');
+        if (point == 0 || point == std::string::npos || text.size() != point + 7) return false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (i != point && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string head = std::string(kOthers[i]) + " took ", tail = " seconds";
+        const std::string& line = lines[i + 1];
+        ASSERT_TRUE(line.starts_with(head) && line.ends_with(tail)) << line;
+        EXPECT_TRUE(seconds(line.substr(head.size(), line.size() - head.size() - tail.size()))) << line;
+    }
+    EXPECT_EQ(timing->getString().find(" took "), std::string::npos);
 }
 
 } // namespace
