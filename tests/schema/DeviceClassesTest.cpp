@@ -139,6 +139,13 @@ TEST(SchemaSameness, RediscoveredTwins) {
         {"arrays, same drives and a common one", array(ld3, d56), array(ld3, d67), true},
         {"arrays, same drives, none common", array(ld3, d56), array(ld3, d89), false},
         {"arrays, both empty", array(ld3, empty), array(ld4, empty), true},
+        {"arrays, both maps of no bytes", array(ld3, PhysicalDriveMap()), array(ld4, PhysicalDriveMap()), true},
+        {"arrays, same drives, map lengths differ", array(ld3, d56), array(ld4, [&] {
+             PhysicalDriveMap wide;
+             wide.SetRepresentation(0, 32, true, 0);
+             wide.SetDrive(5), wide.SetDrive(6);
+             return wide;
+         }()), false},
         {"logical drives, same number", dev(new LogicalDrive(3, "a")), dev(new LogicalDrive(3, "b")), true},
         {"logical drives, other numbers", dev(new LogicalDrive(3, "a")), dev(new LogicalDrive(4, "a")), false},
         {"parity groups, other drives", dev(new ParityGroup(0, schematest::drives({1, 2}))), dev(new ParityGroup(0, schematest::drives({3}))), true},
@@ -327,6 +334,36 @@ TEST(SchemaRegistry, OneListPerClassSharedByItsDevices) {
     EXPECT_EQ(operation.useCount(), 3u);
     EXPECT_EQ(sensors.Begin(), sensors.End());
     DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations.clear();
+}
+
+TEST(SchemaDevices, ArrayModifiersChangeOnlyTheirMember) {
+    LogicalDriveMap lds;
+    lds.SetRepresentation(0, 4, true, 0);
+    PhysicalDriveMap none;
+    Schema::Array array(0, lds, none, none, none, none, none, {}, 0, false);
+    const std::string published = schematest::attributesOf(array);
+    array.AddLogicalDrive(32);   // beyond a 4-byte map
+    EXPECT_EQ(array.GetLogicalDriveMap().CountDrives(), 0u);
+    array.AddLogicalDrive(31);
+    EXPECT_EQ(array.GetLogicalDriveMap().GetBytes()[3], 0x80);
+    EXPECT_EQ(lds.CountDrives(), 0u);   // the array holds its own copy
+
+    PhysicalDriveMap spares;
+    spares.SetRepresentation(250, 17, false, 2);
+    spares.SetDrive(130);
+    array.SetSpareDriveMap(spares);
+    const PhysicalDriveMap& held = array.GetSpareDriveMap();
+    EXPECT_TRUE(held.HasDrive(130));
+    EXPECT_EQ(held.GetLength(), 17u);
+    EXPECT_EQ(held.GetOffsetInStructure(), 250u);
+    EXPECT_EQ(held.GetOffsetWidth(), 2);
+    EXPECT_FALSE(held.IsByteSwapped());
+    array.GetSpareDriveMap().ClearDrive(130);   // by reference, not a copy
+    EXPECT_FALSE(array.GetSpareDriveMap().HasDrive(130));
+    EXPECT_TRUE(spares.HasDrive(130));
+    array.SetSpareRebuildMode(1);
+    array.SetAccelerated(true);
+    EXPECT_EQ(schematest::attributesOf(array), published);   // modifiers publish nothing
 }
 
 TEST(SchemaDevices, DriveTypeCodes) {
