@@ -226,6 +226,7 @@ public:
         auto* bytes = drivemap_detail::bytesOf(structure);
         const auto length = structure.byteLength();
         std::uint64_t field = 0;
+        if (!this->Locate(bytes, length, field)) return false;
         if (this->m_offset != E && drivemap_detail::readField(bytes, length, E, F, field) && field != 0 && field < length)
             drivemap_detail::writeField(bytes, length, E, F, 0);
         return DriveMapTemplateBase<P>::WriteToStructure(structure);
