@@ -217,6 +217,7 @@ struct Bmic {
     unsigned logicalDrive;    // drive field: byte 1 low, byte 9 high
     unsigned physicalDrive;   // physical-drive leaves: byte 2 low, byte 9 high
     std::uint8_t subCommand;  // encryption requests: byte 5
+    unsigned transfer;        // bytes 7-8: blocks of a block read or write
 };
 
 Bmic decode(const std::uint8_t* cdb) {
@@ -227,6 +228,7 @@ Bmic decode(const std::uint8_t* cdb) {
     b.logicalDrive = unsigned(cdb[1]) | unsigned(cdb[9]) << 8;
     b.physicalDrive = unsigned(cdb[2]) | unsigned(cdb[9]) << 8;
     b.subCommand = cdb[5];
+    b.transfer = unsigned(getBig(cdb + 7, 2));
     return b;
 }
 
@@ -654,6 +656,30 @@ const std::vector<std::uint8_t>* storedReply(const Machine::ControllerState& s, 
     return it == s.stored.end() ? nullptr : &it->second;
 }
 
+// Block read (0x20) and write (0x30) of a logical drive through the
+// controller: the block field is the first block, the transfer field the
+// number of 512-byte blocks.
+void moveBlocks(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& exchange, bool write) {
+    auto& s = machine.state(index);
+    const std::uint64_t blocks = logicalDriveBlocks(s, b.logicalDrive);
+    if (blocks == 0) return exchange.checkCondition(5, 0x25);   // no such logical unit
+    const std::uint64_t count = b.transfer;
+    if (b.block > blocks || count > blocks - b.block) return exchange.checkCondition(5, 0x21);   // LBA out of range
+    if (exchange.length < count * 512) return exchange.illegalRequest(0x24);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint8_t* block = exchange.data + i * 512;
+        if (write) {
+            s.blocks[{b.logicalDrive, b.block + i}].assign(block, block + 512);
+        } else {
+            auto it = s.blocks.find({b.logicalDrive, b.block + i});
+            if (it == s.blocks.end()) std::memset(block, 0, 512);
+            else std::memcpy(block, it->second.data(), 512);
+        }
+    }
+    exchange.transferred = std::size_t(count * 512);
+    if (write) machine.stateChanged();
+}
+
 void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& exchange) {
     const ControllerSpec& c = machine.topology().controllers[index];
     auto& s = machine.state(index);
@@ -679,6 +705,7 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
         if (it == records.end()) return send(blank<LOGICAL_DRIVE_CONFIG>());
         return send(it->second);
     }
+    case 0x20: return moveBlocks(machine, index, b, exchange, false);
     case 0x59: return send(expansionAbility(c));
     case 0x5D: return send(mirrorPairs(c, s, b.logicalDrive));
     case 0x64: {
@@ -812,6 +839,9 @@ void answerSet(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& ex
         machine.configurationChanged(index);
         return;
     }
+    case 0x30: // block write
+        if (!data) return exchange.illegalRequest(0x24);
+        return moveBlocks(machine, index, b, exchange, true);
     case 0xE4: { // erase requests
         if (!data) return exchange.illegalRequest(0x24);
         applyEraseRequest(c, s, written(exchange));

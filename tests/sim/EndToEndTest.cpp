@@ -111,6 +111,32 @@ TEST_F(EndToEnd, BmicCommandsThroughTheConcreteTransport) {
     EXPECT_EQ(sent, 1u);
 }
 
+// Creating a logical drive clears its first block and writes a disk
+// signature through the controller's block read and write.
+TEST_F(EndToEnd, FirstBlockOfALogicalDriveThroughTheController) {
+    ConcreteBMICDevice device(controller(), 32, 128);
+    SetLogicalDriveCommand<WriteLogicalDriveTrait> write(1, 1);
+    write.GetBuffer()[440] = 0x12;
+    write.GetBuffer()[443] = 0x34;
+    ASSERT_TRUE(write.Send(device));
+    SenseLogicalDriveCommand<ReadLogicalDriveTrait> read(1, 1);
+    read.SetRetryCount(0);
+    ASSERT_TRUE(read.Send(device));
+    EXPECT_EQ(read.GetBuffer()[440], 0x12);
+    EXPECT_EQ(read.GetBuffer()[443], 0x34);
+    // The same block as the host sees it on the logical drive's disk.
+    auto& devices = platform::current().devices();
+    const int disk = devices.open("/dev/sdb", O_RDONLY);
+    std::uint8_t block[512] = {};
+    ASSERT_EQ(devices.readAt(disk, block, sizeof block, 0), 512);
+    EXPECT_EQ(block[440], 0x12);
+    devices.close(disk);
+    SenseLogicalDriveCommand<ReadLogicalDriveTrait> missing(5, 1);
+    missing.SetRetryCount(0);
+    EXPECT_FALSE(missing.Send(device));
+    EXPECT_EQ(missing.GetSenseKey(), 5);
+}
+
 // Conditions the BMIC sender retries clear after one answer, as on a real
 // controller; kept up they would hold it for 60 retries of two seconds.
 TEST_F(EndToEnd, RetriedConditionsAreAnsweredOnce) {
