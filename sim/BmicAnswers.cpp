@@ -111,6 +111,8 @@ std::uint32_t hashOf(const std::string& text) {
 // Mode flags the controller keeps in its NVRAM: bit 2 mixed, bit 3 HBA mode.
 std::uint8_t nvramFlags(const ControllerSpec& c) { return c.mode == "hba" ? 0x08 : c.mode == "mixed" ? 0x04 : 0x00; }
 
+constexpr std::uint8_t kControllerTemperature = 45;   // degrees Celsius
+
 // Mode code of every connector: 0 array, 1 HBA, 2 mixed.
 std::uint8_t connectorMode(const ControllerSpec& c) { return c.mode == "hba" ? 1 : c.mode == "mixed" ? 2 : 0; }
 
@@ -512,7 +514,7 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
         port(r->externalPortInfo[i], r->additionalExternalPortInfo[i], r->longConnectorNameExternal[i],
              c.externalPorts[i], r->bInternalPortCount + i);
     text(r->sProductID, c.model);
-    r->bControllerTemperature = 45;
+    r->bControllerTemperature = kControllerTemperature;
     r->dwCurrentControllerPowermW = 11500;
     r->dwTotalStructureLength = sizeof(SUBSYSTEM_PARAMETERS);
     return bytes;
@@ -650,6 +652,33 @@ std::vector<std::uint8_t> specialInquiry(const DriveSpec& d) {
     return bytes;
 }
 
+// The temperature sensors the identify page announces (dwExtraControllerFlags
+// bit 17): inlet, controller chip (the temperature of the subsystem
+// information) and, with a cache module, the cache. Packed 47-byte records:
+// current reading at 4, location at 10, a non-zero valid word at 13, the
+// highest reading since power-on at 15.
+std::vector<std::uint8_t> sensorInformation(const ControllerSpec& c) {
+    struct Reading {
+        std::uint8_t location;
+        std::uint32_t current, highest;
+    };
+    std::vector<Reading> readings{{0, 24, 31}, {1, kControllerTemperature, 52}};
+    if (c.cacheMiB) readings.push_back({6, 35, 41});
+    auto bytes = blank<SENSOR_INFO>();
+    auto* r = view<SENSOR_INFO>(bytes);
+    r->dwNumberOfSensors = std::uint32_t(readings.size());
+    r->dwVersion = 1;
+    r->dwSizeOfSensorInfoStructure = 47;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        std::uint8_t* entry = r->bData + 47 * i;
+        putLittle(entry + 4, 4, readings[i].current);
+        entry[10] = readings[i].location;
+        putLittle(entry + 13, 2, 1);
+        putLittle(entry + 15, 4, readings[i].highest);
+    }
+    return bytes;
+}
+
 // Data-in replies that are stored writes echoed back, by sense opcode.
 const std::vector<std::uint8_t>* storedReply(const Machine::ControllerState& s, const std::string& k) {
     auto it = s.stored.find(k);
@@ -743,11 +772,7 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
             view<MNP_STATUS>(bytes)->wMNPDelay = std::uint16_t(getLittle(stored->data(), 2));
         return send(bytes);
     }
-    case 0x78: {
-        auto bytes = blank<SENSOR_INFO>();
-        view<SENSOR_INFO>(bytes)->dwVersion = 1;
-        return send(bytes);
-    }
+    case 0x78: return send(sensorInformation(c));
     case 0xC1: {
         if (b.block != 0) {
             // SSD-cache senses, selected by their code word.

@@ -172,7 +172,17 @@ TEST_F(Bmic, MirrorPairsExpansionSurfaceAndTheSmallSenses) {
     expectFields(bmicRead(handle, 0x59, 512), {{"dwTotalStructureLength", 44, 4, 512 + 64}});
     expectFields(bmicRead(handle, 0x70, 8192), {{"dwTotalStructureLength", 1422, 4, 8192}});
     expectFields(bmicRead(handle, 0x72, 512), {{"wMNPDelay", 4, 2, 0}});
-    expectFields(bmicRead(handle, 0x78, 1024), {{"dwVersion", 4, 4, 1}});
+    // Sensors, as the identify page announces them (dwExtraControllerFlags
+    // bit 17): inlet, chip (at the subsystem's controller temperature) and
+    // cache, each with its valid word set.
+    const std::uint8_t chip = bmicRead(handle, 0x66, 2048).data[1220];
+    expectFields(bmicRead(handle, 0x78, 1024), {{"dwNumberOfSensors", 0, 4, 3},
+                                                {"dwVersion", 4, 4, 1},
+                                                {"sensor 0 location", 12 + 10, 1, 0},
+                                                {"sensor 1 location", 12 + 47 + 10, 1, 1},
+                                                {"sensor 1 reading", 12 + 47 + 4, 4, chip},
+                                                {"sensor 1 valid", 12 + 47 + 13, 2, 1},
+                                                {"sensor 2 location", 12 + 94 + 10, 1, 6}});
     expectFields(bmicRead(handle, 0x64, 512), {{"dwTotalStructureLength", 188, 4, 512}});
     // One 16-bit word per physical and per logical drive.
     expectFields(bmicRead(handle, 0xE5, 512), {{"wOffsetToPhysicalDriveEraseState", 0, 4, 512},
