@@ -175,21 +175,25 @@ std::vector<std::uint8_t> makeRecord(const ControllerSpec& c, const LogicalDrive
     r->wDistribution = std::uint16_t(ld.stripKiB * 2);
     const unsigned sectors = 32;
     const std::uint64_t cylinders = ld.blocks / (255 * sectors);
+    // A drive the cylinder geometry can describe holds whole cylinders, as
+    // the host sees it; the usable blocks say the same.
+    std::uint64_t blocks = ld.blocks;
     if (cylinders > 0xFFFF) {
         r->bLogicalDriveProperty |= 0x01;
         r->qwBigBlocksInLogicalDrive = ld.blocks;
         fillParameterTable(r->logicalDriveParamTable, 255, sectors, 0xFFFF);
     } else {
+        blocks = cylinders * 255 * sectors;
         fillParameterTable(r->logicalDriveParamTable, 255, sectors, unsigned(cylinders));
     }
     r->wOS = 0xFD00;
     const unsigned dataDrives = n > g.consumed ? n - g.consumed : 1;
-    const std::uint64_t perDrive = (ld.blocks + dataDrives - 1) / dataDrives;
+    const std::uint64_t perDrive = (blocks + dataDrives - 1) / dataDrives;
     r->dwDataOffset = std::uint32_t(std::min<std::uint64_t>(dataOffset, 0xFFFFFFFF));
     r->qwExtendedOffsetToData = dataOffset;
     r->dwBlocksPerDrive = std::uint32_t(std::min<std::uint64_t>(perDrive, 0xFFFFFFFF));
     r->qwExtendedBlocksPerDrive = perDrive;
-    r->dwBlocksOnVolume = std::uint32_t(std::min<std::uint64_t>(ld.blocks, 0xFFFFFFFF));
+    r->dwBlocksOnVolume = std::uint32_t(std::min<std::uint64_t>(blocks, 0xFFFFFFFF));
     r->bConfigModMajorVer = 4;
     r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
     r->wMaximumPhysicalDrivesPerLogicalUnit = 128;

@@ -407,3 +407,35 @@ TEST(BmicConnectors, DrivesNameTheirPortsConnectionAndNoModeChangeIsPending) {
 }
 
 } // namespace
+
+namespace {
+
+// The usable blocks of a logical drive's record (dwBlocksOnVolume, or the
+// 64-bit count when it is all ones) are the blocks the host sees: READ
+// CAPACITY and the block device's size agree with them.
+TEST(BmicVolumeSize, UsableBlocksAreWhatTheHostSees) {
+    auto machine = sim::Machine::fromText("controller\n"
+                                          "drive port=1I bay=1-2 size=1TB\n"
+                                          "array name=A drives=1I:1:1-2\n"
+                                          "ld number=0 array=A raid=1 size=100GB\n"
+                                          "ld number=1 array=A raid=1 size=700GB\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    struct Case {
+        std::uint16_t number;
+        std::uint64_t blocks;   // 100 GB rounds down to 23935 cylinders of 255 x 32
+    };
+    const Case cases[] = {{0, 195309600}, {1, 1367187500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto config = bmicRead(handle, 0x50, 1024, c.number).data;
+        const std::uint64_t usable = little(config, 74, 4) == 0xFFFFFFFF ? little(config, 16, 8) : little(config, 74, 4);
+        EXPECT_EQ(usable, c.blocks);
+        auto capacity = simtest::ciss(handle, {0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0}, 32, false,
+                                      machine->lunAddress({sim::TargetKind::LogicalDrive, 0, c.number}));
+        EXPECT_EQ(big(capacity.data, 0, 8) + 1, c.blocks);
+    }
+}
+
+} // namespace
