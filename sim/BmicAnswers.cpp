@@ -538,6 +538,8 @@ std::vector<std::uint8_t> cacheStatus(const ControllerSpec& c) {
     r->dwFixedStructureLength = sizeof(CACHE_CONFIG_STATUS);
     if (c.cacheMiB) {
         r->bBoardPresent = 1;
+        // Memory sizes count KiB shifted right by the shift factor: MiB here.
+        r->bMemorySizeShiftFactor = 10;
         r->wTotalMemorySize = std::uint16_t(c.cacheMiB);
         r->wTotalAvailableMemorySize = std::uint16_t(c.cacheMiB);
         r->wReadCacheSize = std::uint16_t(c.cacheMiB / 10);
@@ -546,8 +548,10 @@ std::vector<std::uint8_t> cacheStatus(const ControllerSpec& c) {
         r->bPercentWriteCache = 90;
         r->bDefaultPercentReadCache = 10;
         r->bDefaultPercentWriteCache = 90;
+        r->dwCacheFlags = 0x01;   // configured and enabled
         r->wBatteryCount = 1;
         r->wInstalledBatteries = 1;
+        r->wBatteryStatus = 0x0001;   // charged
     } else {
         r->bDisableFlag = 1;
     }

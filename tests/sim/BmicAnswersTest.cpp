@@ -160,7 +160,18 @@ TEST_F(Bmic, BusSubsystemAndCache) {
     EXPECT_EQ(textAt(sub.data, 496 + 12 + 8, 2), "2I");
 
     auto cache = bmicRead(handle, 0xC1, 512);
-    expectFields(cache, {{"wTotalMemorySize", 38, 2, 2048}, {"dwTotalStructureLength", 16, 4, 512 + 4 * 8}});
+    // A working cache: board present, configured (dwCacheFlags bit 0), its
+    // one battery charged.
+    expectFields(cache, {{"wTotalMemorySize", 38, 2, 2048},
+                         {"bBoardPresent", 210, 1, 1},
+                         {"dwCacheFlags", 32, 4, 0x01},
+                         {"wBatteryCount", 40, 2, 1},
+                         {"wBatteryStatus", 42, 2, 0x0001},
+                         {"wFailedBatteries", 208, 2, 0},
+                         {"dwTotalStructureLength", 16, 4, 512 + 4 * 8}});
+    // Sizes are read as (size << bMemorySizeShiftFactor) x 2 blocks of 512
+    // bytes: the 2048 MiB module is 4194304 blocks.
+    EXPECT_EQ((little(cache.data, 38, 2) << cache.data[217]) * 2, 4194304u);
     // 64 logical drives: the per-drive maps live past the fixed part.
     EXPECT_EQ(little(cache.data, 9, 2), 512u);
 }
