@@ -474,6 +474,8 @@ std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
         text(r->sChassisSerialNumber, e.serial, '\0');
         r->wConnectionFlags = !e.port.empty() && e.port.back() == 'E' ? 0x0001 : 0x0000;   // external
         putText(r->bLongConnectorName, sizeof r->bLongConnectorName, e.port, '\0');
+        // Fan, temperature and redundant power supply sensing, all healthy.
+        r->alarmData.bValidAlarmBits = 0x01 | 0x02 | 0x08;
         r->bSEPCount = 1;
         r->wSEPDeviceNumbers[0] = std::uint16_t(e.index);
         for (const auto& d : c.drives) {

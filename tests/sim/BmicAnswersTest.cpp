@@ -147,6 +147,8 @@ TEST_F(Bmic, BusSubsystemAndCache) {
     // Bus 0 is the enclosure on 1I box 1 with drives 0-6.
     expectFields(bmicRead(handle, 0x65, 1536, 0, 0),
                  {{"bInquiryValid", 36, 1, 1}, {"pbBigBusMap", 232, 2, 0x7F}, {"bBayCount", 266, 1, 8},
+                  // Fan, temperature and power supply readings valid, no alarm.
+                  {"bAlarmStatus", 107, 1, 0}, {"bTempStatus", 108, 1, 0}, {"bValidAlarmBits", 109, 1, 0x0B},
                   {"dwTotalStructureLength", 412, 4, 1536}});
     expectFields(bmicRead(handle, 0x65, 1536, 0, 1), {{"bInquiryValid", 36, 1, 0}, {"bBayCount", 266, 1, 0}});
 
