@@ -89,6 +89,10 @@ void Machine::layOutLogicalDrives(unsigned i) {
 
     // A disk: a SCSI device of type 0 with its block device, named once and
     // keeping its name, generic node and minor number while the machine runs.
+    // The twciss driver names its logical drives after controller and drive
+    // ("twciss!c0d1" in /sys/block, /dev/twciss/c0d1), and the host's scans
+    // look for them under that name.
+    const bool twciss = m_topology.controllers[i].driver == "twciss";
     auto addDisk = [&](unsigned key, unsigned lun, const std::string& model, Target what, std::uint64_t blocks,
                        unsigned blockSize) {
         auto& sg = m_ldSg[{i, key}];
@@ -96,11 +100,16 @@ void Machine::layOutLogicalDrives(unsigned i) {
         auto named = m_blockNames.find({i, key});
         if (named == m_blockNames.end()) {
             std::string name;
-            do name = blockName(m_nextDisk++);
-            while (usedBlockName(name));
+            if (twciss && key < kDriveKey) name = "twciss!c" + std::to_string(i) + "d" + std::to_string(key);
+            else {
+                do name = blockName(m_nextDisk++);
+                while (usedBlockName(name));
+            }
             named = m_blockNames.emplace(std::make_pair(i, key), name).first;
         }
         const std::string& name = named->second;
+        std::string node = "/dev/" + name;
+        if (const auto bang = node.find('!'); bang != std::string::npos) node[bang] = '/';
         const std::string dir = addScsiDevice(i, lun, sg, "0", model, what);
         auto minorAt = m_blockMinor.find({i, key});
         if (minorAt == m_blockMinor.end()) minorAt = m_blockMinor.emplace(std::make_pair(i, key), 16 * m_nextMinor++).first;
@@ -115,8 +124,8 @@ void Machine::layOutLogicalDrives(unsigned i) {
         t.addLink(block + "/device", "../../../" + std::to_string(i) + ":0:0:" + std::to_string(lun));
         t.addLink("/sys/block/" + name, ".." + block.substr(4));
         m_blockLinks[{i, key}] = name;
-        t.addDevice("/dev/" + name, true, kSdMajor, minor);
-        m_nodes["/dev/" + name] = NodeInfo{what, "/dev/" + name};
+        t.addDevice(node, true, kSdMajor, minor);
+        m_nodes[node] = NodeInfo{what, node};
     };
 
     const ControllerState& s = state(i);

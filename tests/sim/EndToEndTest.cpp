@@ -23,7 +23,7 @@ using namespace Interface::SysMod::Discovery;
 class ArrayControllers final : public StorageAdapterDiscoveryPredicate {
 public:
     bool operator()(const DescriptorFields& fields, EnStorageAdapterType& type) const override {
-        type = fields[11] == "qzva" ? ADAPTER_ARRAY_CONTROLLER : ADAPTER_OTHER;
+        type = fields[11] == "qzva" || fields[11] == "twciss" ? ADAPTER_ARRAY_CONTROLLER : ADAPTER_OTHER;
         return true;
     }
 };
@@ -78,6 +78,32 @@ TEST_F(EndToEnd, TheBlockDeviceScanFindsTheLogicalDrives) {
     EXPECT_EQ(f[6], "PSIMC0010A1B2C0");
     EXPECT_EQ(f[22], "RAID");
     EXPECT_EQ(f[25], "VELAR   LOGICAL VOLUME");
+}
+
+// The twciss driver's logical drives carry its own names, which the scan
+// looks for; the driver tells whether a drive is in use.
+TEST(EndToEndTwciss, TheBlockDeviceScanFindsTheDriversOwnNames) {
+    auto machine = sim::Machine::fromText("controller driver=twciss\n"
+                                          "drive port=1I bay=1-2 size=1TB\n"
+                                          "array name=A drives=1I:1:1-2\n"
+                                          "ld number=0 array=A raid=1 size=100GB\n"
+                                          "ld number=1 array=A raid=1 size=100GB\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    std::list<std::string> arrays, csmi, nvme, other;
+    enumerateAdapters(arrays, csmi, nvme, other, ArrayControllers());
+    ASSERT_EQ(arrays.size(), 1u);
+    std::list<std::string> disks;
+    EXPECT_EQ(scanBlockDevices(arrays.front(), disks), 2u);
+    const char* nodes[] = {"/dev/twciss/c0d0", "/dev/twciss/c0d1"};
+    auto node = std::begin(nodes);
+    for (const auto& disk : disks) {
+        DescriptorFields f;
+        ParseDeviceDescriptor(disk, f);
+        EXPECT_EQ(f[4], *node++);
+        EXPECT_EQ(f[22], "RAID");
+        EXPECT_EQ(f[26], "NO");   // opened by the scan alone
+    }
 }
 
 TEST_F(EndToEnd, BmicCommandsThroughTheConcreteTransport) {
