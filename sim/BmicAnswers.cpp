@@ -788,6 +788,23 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
             // SSD-cache senses, selected by their code word.
             if (!c.ssdCache) return exchange.illegalRequest(0x24);
             if (auto* stored = storedReply(s, key(0xC1, int(b.block >> 16)))) return send(*stored);
+            if (b.block >> 16 == 3) {
+                // RAM information: memory for the cache metadata and one
+                // caching algorithm (wValidDataLength counts 9 bytes of
+                // header and 7 per algorithm record).
+                auto bytes = blank<LU_CACHE_RAM_INFO>();
+                auto* r = view<LU_CACHE_RAM_INFO>(bytes);
+                r->wValidDataLength = 9 + 7;
+                r->bVersion = 2;
+                r->dwMemoryAvailableForLUCacheBytes = 64u << 20;
+                r->bAlgo0Type = 1;
+                r->bAlgo0BytesPerCacheLine = 64;
+                r->wAlgo0FixedHeaderSizeBytes = 512;
+                r->bAlgo0DataVolumesPerCacheVolume = 1;
+                r->bAlgo0MaxCacheVolumeSizeBits = 41;
+                r->bAlgo0MaxDataVolumeSizeBits = 44;
+                return send(bytes);
+            }
             return send(blank<LU_CACHE_SENSE>());
         }
         if (auto* stored = storedReply(s, key(0xC1))) return send(*stored);

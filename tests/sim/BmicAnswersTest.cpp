@@ -237,7 +237,11 @@ TEST(BmicOptional, EncryptionAndSsdCacheAnswerWhenTheTopologyEnablesThem) {
     platform::ScopedPlatform scope(machine->platform());
     const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
     EXPECT_EQ(bmicRead(handle, 0x1E, 512, 0, 9).scsiStatus, 0);
-    EXPECT_EQ(bmicRead(handle, 0xC1, 512, 0, 0x00030000).scsiStatus, 0);
+    // The RAM information counts one algorithm record: (length - 9) / 7.
+    auto ram = bmicRead(handle, 0xC1, 512, 0, 0x00030000);
+    EXPECT_EQ(ram.scsiStatus, 0);
+    EXPECT_EQ((little(ram.data, 0, 2) - 9) / 7, 1u);
+    EXPECT_NE(little(ram.data, 7, 4), 0u);   // dwMemoryAvailableForLUCacheBytes
     auto id = bmicRead(handle, 0x11, 1024);
     EXPECT_EQ(id.data[124], 0x1F);   // SSD caching supported
     EXPECT_EQ(id.data[126], 0x01);   // encryption supported
