@@ -102,12 +102,6 @@ void text(char (&field)[N], const std::string& value, char pad = ' ') {
     putText(reinterpret_cast<std::uint8_t*>(field), N, value, pad);
 }
 
-std::uint32_t hashOf(const std::string& text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
 // Mode flags the controller keeps in its NVRAM: bit 2 mixed, bit 3 HBA mode.
 std::uint8_t nvramFlags(const ControllerSpec& c) { return c.mode == "hba" ? 0x08 : c.mode == "mixed" ? 0x04 : 0x00; }
 

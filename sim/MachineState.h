@@ -58,6 +58,9 @@ void putBig(std::uint8_t* out, std::size_t bytes, std::uint64_t value);
 void putLittle(std::uint8_t* out, std::size_t bytes, std::uint64_t value);
 std::uint64_t getBig(const std::uint8_t* in, std::size_t bytes);
 std::uint64_t getLittle(const std::uint8_t* in, std::size_t bytes);
+// A stable 32-bit hash of a text: the made-up parts of identifiers and world
+// wide names derive from serial numbers through it.
+std::uint32_t hashOf(const std::string& text);
 // Copies a prepared reply into the exchange's buffer, bounded by both lengths.
 void reply(ScsiExchange& exchange, const std::vector<std::uint8_t>& data);
 

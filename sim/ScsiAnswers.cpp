@@ -33,6 +33,12 @@ std::uint64_t getLittle(const std::uint8_t* in, std::size_t bytes) {
     return value;
 }
 
+std::uint32_t hashOf(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
 void reply(ScsiExchange& exchange, const std::vector<std::uint8_t>& data) {
     if (exchange.direction != 0 && exchange.direction != 4) {
         exchange.transferred = 0;
@@ -72,12 +78,6 @@ bool wantsData(ScsiExchange& exchange) {
     return false;
 }
 
-std::uint32_t fnv(const std::string& text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
 std::vector<std::uint8_t> standardInquiry(std::uint8_t type, const std::string& vendor, const std::string& product,
                                           const std::string& revision) {
     std::vector<std::uint8_t> data(96, 0);
@@ -96,13 +96,13 @@ std::vector<std::uint8_t> standardInquiry(std::uint8_t type, const std::string& 
 // number, and a 4-byte vendor-specific one.
 std::array<std::uint8_t, 16> naaIdentifier(const std::string& owner, unsigned number) {
     std::array<std::uint8_t, 16> id{};
-    const std::uint32_t hash = fnv(owner);
+    const std::uint32_t hash = hashOf(owner);
     id[0] = 0x60;
     id[1] = 0x01;
     id[2] = 0xC5;
     id[3] = 0xE0;
     putBig(&id[4], 4, hash);
-    putBig(&id[8], 4, fnv(owner + "/" + std::to_string(number)));
+    putBig(&id[8], 4, hashOf(owner + "/" + std::to_string(number)));
     putBig(&id[12], 4, number);
     return id;
 }
@@ -264,7 +264,7 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
             if (entry == 24) {
                 std::vector<std::uint8_t> rest(16, 0);
                 putBig(&rest[0], 4, 0x50014C50);   // world wide name of the device
-                putBig(&rest[4], 4, fnv(serial));
+                putBig(&rest[4], 4, hashOf(serial));
                 rest[8] = type;
                 data.insert(data.end(), rest.begin(), rest.end());
             }
@@ -382,7 +382,7 @@ void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchan
             std::vector<std::uint8_t> descriptor(40, 0);
             descriptor[2] = kTypes;
             descriptor[3] = 36;
-            putBig(&descriptor[4], 8, 0x50014C5000000000ull | fnv(e.serial));
+            putBig(&descriptor[4], 8, 0x50014C5000000000ull | hashOf(e.serial));
             putText(&descriptor[12], 8, e.vendor);
             putText(&descriptor[20], 16, e.model);
             putText(&descriptor[36], 4, e.firmware);
