@@ -41,12 +41,12 @@ std::string Machine::hostDirectory(unsigned i) const {
 }
 
 std::string Machine::addScsiDevice(unsigned i, unsigned lun, unsigned sg, const std::string& type,
-                                   const std::string& model, Target what) {
+                                   const std::string& vendor, const std::string& model, Target what) {
     auto& t = m_tree;
     const std::string prefix = std::to_string(i) + ":0:0:" + std::to_string(lun);
     const std::string dir = hostDirectory(i) + "/target" + std::to_string(i) + ":0:0/" + prefix;
     t.addFile(dir + "/type", type + "\n");
-    t.addFile(dir + "/vendor", "VELAR\n");
+    t.addFile(dir + "/vendor", vendor + "\n");
     t.addFile(dir + "/model", model + "\n");
     t.addFile(dir + "/rescan", "", 0200);
     const std::string sgName = "sg" + std::to_string(sg);
@@ -93,8 +93,8 @@ void Machine::layOutLogicalDrives(unsigned i) {
     // ("twciss!c0d1" in /sys/block, /dev/twciss/c0d1), and the host's scans
     // look for them under that name.
     const bool twciss = m_topology.controllers[i].driver == "twciss";
-    auto addDisk = [&](unsigned key, unsigned lun, const std::string& model, Target what, std::uint64_t blocks,
-                       unsigned blockSize) {
+    auto addDisk = [&](unsigned key, unsigned lun, const std::string& vendor, const std::string& model, Target what,
+                       std::uint64_t blocks, unsigned blockSize) {
         auto& sg = m_ldSg[{i, key}];
         if (sg == 0) sg = m_nextSg++;
         auto named = m_blockNames.find({i, key});
@@ -110,7 +110,7 @@ void Machine::layOutLogicalDrives(unsigned i) {
         const std::string& name = named->second;
         std::string node = "/dev/" + name;
         if (const auto bang = node.find('!'); bang != std::string::npos) node[bang] = '/';
-        const std::string dir = addScsiDevice(i, lun, sg, "0", model, what);
+        const std::string dir = addScsiDevice(i, lun, sg, "0", vendor, model, what);
         auto minorAt = m_blockMinor.find({i, key});
         if (minorAt == m_blockMinor.end()) minorAt = m_blockMinor.emplace(std::make_pair(i, key), 16 * m_nextMinor++).first;
         const unsigned minor = minorAt->second;
@@ -133,7 +133,7 @@ void Machine::layOutLogicalDrives(unsigned i) {
         (void)record;
         const std::uint64_t blocks = answers::logicalDriveBlocks(s, number);
         if (blocks == 0) continue;
-        addDisk(number, number + 1, "LOGICAL VOLUME", Target{TargetKind::LogicalDrive, i, number}, blocks, 512);
+        addDisk(number, number + 1, "VELAR", "LOGICAL VOLUME", Target{TargetKind::LogicalDrive, i, number}, blocks, 512);
     }
     // A controller in HBA mode hands every drive to the host; in mixed mode
     // the drives that no logical drive uses.
@@ -142,8 +142,8 @@ void Machine::layOutLogicalDrives(unsigned i) {
     const auto used = c.mode == "mixed" ? answers::configuredDrives(c, s) : std::vector<unsigned>{};
     for (const auto& d : c.drives) {
         if (d.status != "ok" || std::find(used.begin(), used.end(), d.index) != used.end()) continue;
-        addDisk(kDriveKey + d.index, c.maxLogical + 1 + d.index, d.model, Target{TargetKind::PhysicalDrive, i, d.index},
-                d.blocks, d.blockSize);
+        addDisk(kDriveKey + d.index, c.maxLogical + 1 + d.index, d.vendor, d.model,
+                Target{TargetKind::PhysicalDrive, i, d.index}, d.blocks, d.blockSize);
     }
 }
 
@@ -195,7 +195,7 @@ void Machine::layOut() {
         t.addLink("/sys/bus/scsi/devices/" + hostName, "../../../devices/pci" + domain + ":00/" + c.pciAddress + "/" +
                                                            hostName);
 
-        addScsiDevice(i, 0, sg++, "12", c.model, Target{TargetKind::Controller, i, 0});
+        addScsiDevice(i, 0, sg++, "12", "VELAR", c.model, Target{TargetKind::Controller, i, 0});
     }
     m_nextSg = sg;
     for (unsigned i = 0; i < m_topology.controllers.size(); ++i) {

@@ -142,7 +142,7 @@ private:
     void layOutLogicalDrives(unsigned controller);
     std::string hostDirectory(unsigned controller) const;
     std::string addScsiDevice(unsigned controller, unsigned lun, unsigned sg, const std::string& type,
-                              const std::string& model, Target what);
+                              const std::string& vendor, const std::string& model, Target what);
     bool usedBlockName(const std::string& name) const;
     bool applyFault(const Target& target, ScsiExchange& exchange, int* error);
     void record(const std::string& node, const std::string& kind, const Target* target, const ScsiExchange* exchange,

@@ -111,6 +111,8 @@ TEST(LayoutModes, DrivesHandedToTheHostAreBlockDevicesToo) {
         if (std::string(c.mode) == "mixed") {
             // The unassigned drive 1I:1:3 (device 2) is the host's.
             EXPECT_EQ(fs.readFirstLine("/sys/block/sdb/size"), "195312500");
+            // The SCSI device shows the drive's own identity, as its INQUIRY does.
+            EXPECT_EQ(fs.readFirstLine("/sys/block/sdb/device/vendor"), machine->topology().controllers[0].drives[2].vendor);
             const int node = platform::current().devices().open("/dev/sdb", O_RDWR);
             auto inquiry = simtest::sgio(node, {0x12, 0x01, 0x80, 0x00, 0x60, 0x00}, 96);
             EXPECT_EQ(simtest::textAt(inquiry.data, 4, inquiry.data[3]), machine->topology().controllers[0].drives[2].serial);
