@@ -320,7 +320,11 @@ private:
             else if (k == "times") {
                 if (v != "once" && v != "always") throw Fail{"times is once or always"};
                 f.once = v == "once";
-            } else if (k == "errno") f.error = number<int>(k, v);
+            } else if (k == "errno") {
+                // The ioctl returns the negated number; anything else would read as success.
+                f.error = number<int>(k, v);
+                if (f.error <= 0) throw Fail{"errno must be a positive error number: " + v};
+            }
             else if (k == "status") f.scsiStatus = number<std::uint8_t>(k, v);
             else if (k == "command-status") f.commandStatus = number<std::uint16_t>(k, v);
             else if (k == "sense") {

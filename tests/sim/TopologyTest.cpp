@@ -57,6 +57,7 @@ TEST(Topology, FaultsInTheTextAreReportedWithTheirLine) {
         {"controller model=\"open\n", "line 1: unbalanced quote"},
         {"fault times=once\n", "line 1: fault matches nothing"},
         {"fault bmic=0x11 sense=5-24\n", "line 1: sense reads KEY/ASC/ASCQ in hex"},
+        {"fault bmic=0x11 errno=-5\n", "line 1: errno must be a positive error number: -5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
