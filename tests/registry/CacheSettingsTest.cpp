@@ -74,6 +74,9 @@ TEST(CacheSettings, ModelRootSwitchesTheCacheAndItsDefault) {
          Names::ATTR_VALUE_STATUS_SUCCESS, "", true, false, true},
         {"an unknown value counts as off", true, true, {{"ATTR_NAME_COMMAND_CACHE", "on"}}, Names::ATTR_VALUE_STATUS_SUCCESS,
          "", false, false, false},
+        {"disable while off keeps the entries but clears the default", false, true,
+         {{"ATTR_NAME_COMMAND_CACHE", "ATTR_VALUE_COMMAND_CACHE_DISABLED"}}, Names::ATTR_VALUE_STATUS_SUCCESS, "", false,
+         false, true},
     };
     const std::string descriptor = Controller::descriptorFor("AC:cache");
     for (const auto& c : cases) {
@@ -81,7 +84,7 @@ TEST(CacheSettings, ModelRootSwitchesTheCacheAndItsDefault) {
         CacheGuard guard;
         setCommandCacheEnabled(false);
         setCommandCacheEnabled(c.cacheBefore);
-        if (c.cacheBefore) cacheOneAnswer(descriptor);
+        if (c.cacheBefore || c.entryKept) cacheOneAnswer(descriptor);
         setDeviceCacheDefault(c.defaultBefore);
 
         Schema::ModRoot root;

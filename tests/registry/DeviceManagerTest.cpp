@@ -376,4 +376,31 @@ TEST_F(Manager, KeysForMasterDevicesAndDevicesThatLeftTheTree) {
     EXPECT_FALSE(manager().SelectDevice("A:gone"));
 }
 
+TEST_F(Manager, AKeyWhoseDeviceDoesNotComeBackReadsItsMasterAndKeepsItsEntries) {
+    Core::DevicePtr controller = addController("AC:1");
+    Core::DevicePtr array = servicetest::addChild(controller, new Array("A:1", "ATTR_VALUE_TYPE_ARRAY"));
+    reportAll();
+    ASSERT_TRUE(manager().SelectDevice("AC:1"));
+
+    // The array leaves with the re-enumeration after an operation, which
+    // lets go of every entry of the master device first.
+    dynamic_cast<Array&>(*array).rediscoverable = true;
+    manager().ReenumerateAfterOperation(controller, "OPERATION_WRITE_X");
+    ASSERT_TRUE(manager().FindDevice("A:1").isNull());
+    journal().clear();
+    env.clearLog();
+
+    EXPECT_FALSE(manager().SelectDevice("A:1"));
+    EXPECT_EQ(readsOf("AC:1"), 1);
+    EXPECT_EQ(env.log(), "KAL: Reenumerate Device: AC:1\r\n");
+    EXPECT_EQ(manager().GetUniqueIdForKey("A:1"), "AC:1");
+    EXPECT_EQ(env.state().m_SelectionError, "");
+    EXPECT_EQ(env.state().m_SelectedDevices.size(), 1u);
+    EXPECT_EQ(env.state().m_SelectedDevices[0], "AC:1");
+
+    // The recovery re-enumerates whatever the time table says.
+    EXPECT_FALSE(manager().SelectDevice("A:1"));
+    EXPECT_EQ(readsOf("AC:1"), 2);
+}
+
 } // namespace

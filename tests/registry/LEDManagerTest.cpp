@@ -138,6 +138,23 @@ TEST_F(Leds, AMasterWithoutTheBlinkOperationIsPassedOver) {
     EXPECT_FALSE(leds().IsActive());
 }
 
+TEST_F(Leds, ShutDownEndsOnlyRequestsOfDevicesStillInTheTree) {
+    leds().SetMasterDevice(a);
+    auto none = listOf({});
+    leds().SetIdentificationLEDs(none, Led::DURATION_TERMINATE);
+    leds().SetMasterDevice(b);
+    leds().SetIdentificationLEDs(none, Led::DURATION_TERMINATE);
+    // Controller A has left the tree since.
+    env.state().m_DeviceManager.GetRoot()->OnDeviceDeleted(a);
+    journal().clear();
+
+    leds().Stop(true);
+    EXPECT_EQ(journal(), Lines{blink("AC:B", 1, false)});
+    EXPECT_EQ(leds().OptionOf("AC:A"), Led::DURATION_OFF);
+    EXPECT_EQ(leds().OptionOf("AC:B"), Led::DURATION_OFF);
+    EXPECT_FALSE(leds().IsActive());
+}
+
 TEST_F(Leds, MasterChangeEventOfTheDeviceManagerReachesTheLeds) {
     auto& manager = env.state().m_DeviceManager;
     env.advance(3);

@@ -192,4 +192,27 @@ TEST(KALEvents, SelectionLineJoinsUniqueIdsAndUnknownEventsLogNothing) {
               "KAL: Filter Info Requested\r\n");
 }
 
+TEST(KALEvents, EachFixedEventLogsItsOwnLine) {
+    struct Case {
+        DRXKAL_PRIVATE::KALEvent event;
+        const char* line;
+    };
+    const Case cases[] = {
+        {DRXKAL_PRIVATE::KAL_EVENT_DEVICE_RESELECTED, "KAL: Device ReSelected\r\n"},
+        {DRXKAL_PRIVATE::KAL_EVENT_SELECTION_CLEARED, "KAL: Device Selection Cleared\r\n"},
+        {DRXKAL_PRIVATE::KAL_EVENT_MASTER_DEVICE_CHANGED, "KAL: Master Device Changed\r\n"},
+        {DRXKAL_PRIVATE::KAL_EVENT_DETAILS_REQUESTED, "KAL: Details Requested\r\n"},
+        {DRXKAL_PRIVATE::KAL_EVENT_DEVICES_ENUMERATED, "KAL: Devices Enumerated\r\n"},
+        {DRXKAL_PRIVATE::KAL_EVENT_OPERATIONS_ENUMERATED, "KAL: Operations Enumerated\r\n"},
+        {DRXKAL_PRIVATE::KAL_EVENT_FILTER_INFO_REQUESTED, "KAL: Filter Info Requested\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Environment env;
+        Common::list<Core::DevicePtr> none;
+        DRXKAL_PRIVATE::LogKALEvent(c.event, none);
+        EXPECT_EQ(env.log(), c.line);
+    }
+}
+
 } // namespace
