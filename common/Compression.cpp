@@ -301,10 +301,21 @@ std::uint32_t adler32OfFile(const std::string& path) {
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
-    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    // The size is only what the file system claims (a directory claims the
+    // largest offset there is), so the checksum runs over pieces as they are
+    // read instead of over one block of the claimed size.
+    uLong sum = adler32(0L, Z_NULL, 0);
+    std::vector<unsigned char> piece(kCompressChunk);
+    unsigned long left = size > 0 ? static_cast<unsigned long>(size) : 0;
+    while (left > 0) {
+        const std::size_t want = left < piece.size() ? left : piece.size();
+        const std::size_t got = std::fread(piece.data(), 1, want, file);
+        sum = adler32(sum, piece.data(), static_cast<uInt>(got));
+        if (got < want) break;
+        left -= got;
+    }
     std::fclose(file);
-    return adler32OfBuffer(bytes.data(), static_cast<unsigned>(got));
+    return static_cast<std::uint32_t>(sum);
 }
 
 } // namespace Common::Compression

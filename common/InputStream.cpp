@@ -1,5 +1,6 @@
 #include "common/InputStream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,9 +44,19 @@ void readRestFrom(std::FILE* file, std::string& text) {
         std::fsetpos(file, &position);
     }
     // A source that cannot seek (a pipe, a terminal) reports nothing remaining.
-    std::vector<char> bytes(static_cast<std::size_t>(remaining) + 1, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, static_cast<std::size_t>(remaining), file);
-    text.assign(bytes.data(), got);
+    // The remaining length is only what the file system claims (a directory
+    // claims the largest offset there is), so the bytes are read in pieces
+    // and the text grows only by what was really read.
+    std::string rest;
+    std::vector<char> piece(65536);
+    while (remaining > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, std::int64_t(piece.size())));
+        const std::size_t got = std::fread(piece.data(), 1, want, file);
+        rest.append(piece.data(), got);
+        if (got < want) break;
+        remaining -= static_cast<std::int64_t>(got);
+    }
+    text.swap(rest);
 }
 
 } // namespace

@@ -242,4 +242,16 @@ TEST(Compression, Adler32MatchesThePublishedValues) {
         EXPECT_EQ(zip::adler32OfBuffer(c.text, static_cast<unsigned>(std::strlen(c.text))), c.sum);
     }
     EXPECT_EQ(zip::adler32OfFile("/tmp/drx-no-such-file"), 0u);
+
+    // A file larger than one read piece; A = 1 + n*97 and B = n + 97*n*(n+1)/2, modulo 65521.
+    char path[] = "/tmp/drxadlerXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string large(200000, 'a');
+    EXPECT_EQ(write(fd, large.data(), large.size()), ssize_t(large.size()));
+    close(fd);
+    EXPECT_EQ(zip::adler32OfFile(path), 0xCCEE1699u);
+    std::remove(path);
+    // A directory opens but claims the largest size there is: it holds no data.
+    EXPECT_EQ(zip::adler32OfFile("/tmp"), 1u);
 }

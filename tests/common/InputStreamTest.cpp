@@ -137,6 +137,26 @@ TEST(InputStreamFromFile, MissingFileIsNotOpenAndReadsNothing) {
     EXPECT_EQ(text, "");
 }
 
+TEST(InputStreamFromFile, RestOfADirectoryIsEmpty) {
+    // A directory opens for reading, yet claims the largest size there is.
+    Common::InputStreamFromFile stream("/tmp");
+    std::string text = kUnchanged;
+    stream.readBuffer(text);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(stream.atEnd());
+}
+
+TEST(InputStreamFromFile, RestLargerThanOneReadPieceComesWhole) {
+    std::string content(200001, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 253);
+    TempFile file(content);
+    Common::InputStreamFromFile stream(file.path);
+    std::string text;
+    stream.readChar(text);
+    stream.readBuffer(text);
+    EXPECT_EQ(text, content.substr(1));
+}
+
 TEST(InputStreamFromConsole, ReadsStandardInputLikeAFile) {
     TempFile file("p\r\nq");
     ASSERT_NE(std::freopen(file.path.c_str(), "rb", stdin), nullptr);
