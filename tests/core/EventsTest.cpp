@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -205,4 +206,73 @@ TEST(TreeDeltaSource, IntervalOnlyFallsAndOnePollerServesARoot) {
     fresh.Subscribe(empty, tree.root, a, Core::EventSubscriberContextPtr());
     EXPECT_EQ(fresh.PollInterval(), 0u);
     fresh.Unsubscribe(twin, a);
+}
+
+namespace {
+
+// A clock whose naps advance it and let the test act between the poller's
+// refreshes: the hook sees the number of the nap just taken.
+class NappingClock : public Common::Clock {
+public:
+    explicit NappingClock(std::function<void(int)> hook) : m_hook(std::move(hook)) {}
+    std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::time_point(m_elapsed); }
+    std::time_t wallTime() override { return 1'800'000'000 + m_elapsed.count() / 1000; }
+    std::clock_t processorTime() override { return 0; }
+    void sleepFor(std::chrono::milliseconds duration) override {
+        m_elapsed += duration;
+        m_hook(++naps);
+    }
+    int naps = 0;
+
+private:
+    std::function<void(int)> m_hook;
+    std::chrono::milliseconds m_elapsed{0};
+};
+
+} // namespace
+
+TEST(EventPoller, RefreshesItsOwnCopyAndPublishesOnlyTheDifferences) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    const int writeFilterRuns = fake::script().writeFilterRuns;
+
+    Common::shared_ptr<bool> running(new bool(true));
+    std::uint32_t interval = 1000;
+    Common::shared_ptr<Recorder> recorder(new Recorder());
+    Common::shared_ptr<EventSubscriberEntryList> subscribers(new EventSubscriberEntryList());
+    subscribers->push_back(EventSubscriberEntry{Core::EventSubscriberPtr(recorder), Core::EventSubscriberContextPtr()});
+
+    // An interval of 1000 ms on a clock of whole seconds, looked at every
+    // 500 ms: two naps before each refresh. The hardware changes before the
+    // first refresh and stays as it is for the second; the fifth nap stops.
+    std::vector<int> refreshedAt;
+    NappingClock clock([&](int nap) {
+        if (nap == 2)
+            fake::script().drives = {"D1", "D3"};
+        if (nap == 5)
+            *running = false;
+        refreshedAt.push_back(static_cast<int>(recorder->events.size()));
+    });
+    Common::ScopedClock useClock(clock);
+    {
+        EventPollerThread poller(running, &interval, tree.controller, subscribers);
+        poller();
+    }
+    EXPECT_EQ(clock.naps, 5);
+    EXPECT_EQ(recorder->events, (Strings{"ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE D2", "ATTR_VALUE_EVENT_QUALIFIER_NEW_DEVICE D3"}));
+    // Events came from the first refresh (between naps 2 and 3), none from the second.
+    EXPECT_EQ(refreshedAt, (std::vector<int>{0, 0, 2, 2, 2}));
+    // The live tree is only read; the copy's write filters stay pending.
+    EXPECT_EQ(fake::ChildIds(tree.controller), (Strings{"D1", "D2"}));
+    EXPECT_EQ(fake::script().writeFilterRuns, writeFilterRuns);
+
+    // A watched device that has left the tree ends the poller at once.
+    DevicePtr gone = *tree.controller->ChildrenBegin();
+    tree.controller->OnDeviceDeleted(gone);
+    *running = true;
+    EventPollerThread orphan(running, &interval, gone, subscribers);
+    orphan();
+    EXPECT_EQ(clock.naps, 5);
 }

@@ -1,5 +1,6 @@
 #include "FakeTree.h"
 
+#include "core/DeferredReenumeratePredicate.h"
 #include "core/DeviceFinder.h"
 
 #include "common/DebugLog.h"
@@ -16,11 +17,6 @@ using Core::DevicePtr;
 using ReturnNames = Interface::KeelMod::OperationReturn;
 
 namespace {
-
-class DeferredPredicate : public Core::Device::ReenumeratePredicate {
-public:
-    bool ShouldRegisterWriteOperations() const override { return true; }
-};
 
 DevicePtr child(const DevicePtr& device, const std::string& id) {
     for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
@@ -154,7 +150,7 @@ TEST(Reenumerate, DeferredWriteFiltersRunOnceOnFirstRead) {
     fake::Tree tree = fake::MakeTree("C1");
     fake::script().drives = {"D1", "D2"};
     fake::script().refused = {"D2"};
-    DeferredPredicate deferred;
+    DRXCOMMON::DeferredReenumeratePredicate deferred;
     tree.controller->Reenumerate(deferred);
     EXPECT_EQ(fake::script().writeFilterRuns, 0);
 
@@ -419,7 +415,7 @@ TEST(DeviceTree, ChildrenShareTheParentLockUnlessTheyKeepTheirOwn) {
 TEST(Reenumerate, PendingFiltersOfARemovedDeviceAreNotEvaluated) {
     fake::Tree tree = fake::MakeTree("C1");
     fake::script().drives = {"D1", "D2"};
-    DeferredPredicate deferred;
+    DRXCOMMON::DeferredReenumeratePredicate deferred;
     tree.controller->Reenumerate(deferred);
     DevicePtr d2 = child(tree.controller, "D2");
     fake::script().drives = {"D1"};
