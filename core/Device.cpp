@@ -87,6 +87,12 @@ void Device::adoptLockOf(Device& parent) {
         m_treeLock = parent.m_treeLock;
 }
 
+void Device::adoptLockOfSubtree(Device& parent) {
+    adoptLockOf(parent);
+    for (auto it = ChildrenBegin(); it != ChildrenEnd(); ++it)
+        (*it)->adoptLockOfSubtree(*this);
+}
+
 // Tree ---------------------------------------------------------------------------
 
 bool Device::IsPresent() {
@@ -216,7 +222,10 @@ DevicePtr Device::CloneTree(const DevicePtr& source) {
         if (!child)
             continue;
         child->m_parent = copy.get();
-        child->adoptLockOf(*copy);
+        // The copied subtree was bound to the child's own new lock while it
+        // was built; rebinding only the child would leave its descendants
+        // guarded by another mutex than the rest of the copy.
+        child->adoptLockOfSubtree(*copy);
         copy->AddChild(child);
     }
     return copy;

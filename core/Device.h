@@ -230,6 +230,8 @@ private:
     friend class DeviceComposite;
 
     void adoptLockOf(Device& parent);
+    // This node and, below it, every node that follows its parent's lock.
+    void adoptLockOfSubtree(Device& parent);
     void RefreshOperationAvailability();
     void ApplyFilters(const ReenumeratePredicate& predicate, OperationReturnList& results);
     void recordVerdict(FilterReturn& verdict, const std::string& name);
