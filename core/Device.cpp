@@ -360,6 +360,13 @@ void Device::ClearAssociations(bool recursive) {
 
 OperationReturn Device::PerformOperation(const OperationPtr& operation) {
     TreeLockGuard lock(TreeLock());
+    if (operation.isNull()) {
+        // Nothing to run: answer as for an operation that cannot reach the
+        // device rather than fail on the pointer.
+        OperationReturn unreachable(ReturnNames::ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+        unreachable.SetAttributeIfNotEmpty(AttributePair(ReturnNames::ATTR_NAME_UNIQUE_ID, AttributeValue(GetUniqueId())));
+        return unreachable;
+    }
     DRXCOMMON::Stopwatch stopwatch;
     OperationReturn result(ReturnNames::ATTR_VALUE_STATUS_DEVICE_DELETED);
     const std::string name = operation->Name();

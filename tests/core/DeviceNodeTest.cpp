@@ -181,6 +181,11 @@ TEST(DeviceNode, ADeletedDevicePerformsNothingAndLogsItsResult) {
     EXPECT_TRUE(controller->GetOperation("OPERATION_PROBE").isNull());
     EXPECT_TRUE(controller->GetUnavailableOperation("OPERATION_PROBE").isNull());
     EXPECT_FALSE(controller->HasUnavailableOperation(""));
+
+    // No operation at all: nothing runs and the device answers all the same.
+    Core::OperationReturn none = controller->PerformOperation(Core::OperationPtr());
+    EXPECT_EQ(none.GetValueAsString("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
+    EXPECT_EQ(none.GetValueAsString("ATTR_NAME_UNIQUE_ID"), "C");
 }
 
 TEST(DeviceNode, AssociationsRemoveOnlyWhatTheyHold) {
