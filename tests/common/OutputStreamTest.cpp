@@ -117,6 +117,24 @@ TEST(OutputStreamToBuffer, ReadCopiesFromTheTextAndThePendingBlocks) {
     char destination[10];
     EXPECT_EQ(split.read(5, destination, 10), 7u);
     EXPECT_EQ(std::string(destination, 10), "56789AB   ");
+
+    // Joined text, then three blocks: reads that cross from the text into the
+    // first block, from a full block into the next, and into the last one.
+    OutputStreamToBuffer many;
+    many.write("xyz", 3);
+    many.getString();
+    const std::string body = pattern(2 * 8192 + 5);
+    many.write(body.data(), body.size());
+    const struct {
+        std::size_t offset, length, count;
+    } reads[] = {{1, 6, 6}, {3 + 8190, 4, 4}, {3 + 16380, 10, 9}, {3 + 16384, 10, 5}};
+    const std::string all = "xyz" + body;
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.offset);
+        std::string got(r.length, '#');
+        EXPECT_EQ(many.read(r.offset, got.data(), r.length), r.count);
+        EXPECT_EQ(got, all.substr(r.offset, r.count) + std::string(r.length - r.count, ' '));
+    }
 }
 
 TEST(OutputStreamToFile, AppendsTruncatesOrIgnoresWrites) {
