@@ -77,6 +77,7 @@ TEST_F(Leds, RequestsBlinkTheDevicesFoundBelowTheMaster) {
          {blink("PD:A2", 86400, false), blink("PD:A3", 86400, true)}},
         {"four hours", {"PD:A1"}, Led::DURATION_TIME4, {blink("PD:A1", 14400, false)}},
         {"until changed", {"PD:A1"}, Led::DURATION_DEFAULT, {blink("PD:A1", 86400, false)}},
+        {"unknown option", {"PD:A2"}, static_cast<Led::LEDManagerDurationOption>(7), {blink("PD:A2", 86400, false)}},
         {"off", {"PD:A1", "PD:A2"}, Led::DURATION_OFF, {blink("AC:A", 1, false)}},
     };
     for (const Case& c : cases) {
@@ -102,6 +103,7 @@ TEST_F(Leds, MasterChangeEndsOnlyTheDefaultRequest) {
         {"default", Led::DURATION_DEFAULT, {blink("AC:A", 1, false)}, false, {}},
         {"terminate", Led::DURATION_TERMINATE, {}, true, {blink("AC:A", 1, false)}},
         {"timed", Led::DURATION_TIME4, {}, false, {}},
+        {"unknown option", static_cast<Led::LEDManagerDurationOption>(7), {}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
