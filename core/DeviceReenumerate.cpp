@@ -14,7 +14,9 @@
 #include "common/OutputStream.h"
 #include "common/Timing.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace Core {
 
@@ -45,6 +47,25 @@ public:
     bool ShouldRunReadOperation(DevicePtr, std::string) const override { return false; }
     bool ShouldApplyFilter(DevicePtr, std::string) const override { return false; }
 };
+
+// Top-down visits made by this thread. An operation during which it moves has
+// re-enumerated (the nested re-enumeration runs inside the outer one), and may
+// have rebuilt the lists the outer pass is filling.
+thread_local std::uint64_t tTopDownVisits = 0;
+
+bool isListed(const OperationList& operations, const OperationPtr& operation) {
+    for (auto it = operations.begin(); it != operations.end(); ++it)
+        if (it->get() == operation.get())
+            return true;
+    return false;
+}
+
+bool hasVerdict(const UnavailableOperationList& verdicts, const std::string& name) {
+    for (auto it = verdicts.begin(); it != verdicts.end(); ++it)
+        if ((*it)->GetValueAsString(ReturnNames::ATTR_NAME_OPERATION_NAME) == name)
+            return true;
+    return false;
+}
 
 std::string elapsedText(const DRXCOMMON::Stopwatch& stopwatch) {
     char text[64];
@@ -145,6 +166,8 @@ void Device::ClearAssociationsRecursive(const DevicePtr& device, const Reenumera
 void Device::ReenumerateTopDown(const DevicePtr& device, const ReenumeratePredicate& predicate,
                                 const OperationContextPtr& context, OperationReturnList& results) {
     TreeLockGuard lock(device->TreeLock());
+    ++tTopDownVisits;
+    bool nested = false;
     DebugTraceLevel(4, "Processing device: %s", device->GetUniqueId().c_str());
     device->m_operations.clear();
     device->ClearUnavailableOperations();
@@ -163,19 +186,25 @@ void Device::ReenumerateTopDown(const DevicePtr& device, const ReenumeratePredic
             const std::string name = operation->Name();
             FilterReturn verdict = operation->pFilter()->Apply(device);
             if (!verdict.IsAvailable()) {
-                device->recordVerdict(verdict, name);
+                if (!nested || !hasVerdict(device->m_unavailableOperations, name))
+                    device->recordVerdict(verdict, name);
                 continue;
             }
             if (runsTopDown(operation)) {
                 const bool run = category == DeviceOperation::CATEGORY_READ ? predicate.ShouldRunReadOperation(device, name)
                                                                            : predicate.ShouldRunDiscoverOperation(device, name);
                 if (run) {
+                    const std::uint64_t visits = tTopDownVisits;
                     operation->SetOperationContext(context);
                     results.push_back(device->PerformOperation(operation));
+                    nested = nested || tTopDownVisits != visits;
                 }
             }
             operation->SetOperationContext(DefaultOperationContext());
-            device->m_operations.push_back(operation);
+            // After a nested re-enumeration the lists may already hold what
+            // is left to add: list nothing twice.
+            if (!nested || !isListed(device->m_operations, operation))
+                device->m_operations.push_back(operation);
         }
     }
 
@@ -254,6 +283,23 @@ void Device::ReenumerateBottomUp(const DevicePtr& device, const ReenumeratePredi
 void Device::RegisterWriteOperationsPass(const DevicePtr& device, const ReenumeratePredicate& predicate,
                                          OperationReturnList& results) {
     TreeLockGuard lock(device->TreeLock());
+    // While the flag is set the lists hold no write operation. Something may
+    // have filtered them since the top-down pass (a read of the lists while
+    // the filters of an earlier deferred re-enumeration were pending, or a
+    // nested re-enumeration): drop what it listed, or it would be listed twice.
+    if (OperationRegistry* registry = registryOf(device)) {
+        for (auto it = registry->Begin(); it != registry->End(); ++it) {
+            if ((*it)->Category() != DeviceOperation::CATEGORY_WRITE)
+                continue;
+            const std::string name = (*it)->Name();
+            for (auto own = device->m_operations.begin(); own != device->m_operations.end();)
+                own = own->get() == it->get() ? device->m_operations.erase(own) : std::next(own);
+            for (auto verdict = device->m_unavailableOperations.begin(); verdict != device->m_unavailableOperations.end();)
+                verdict = (*verdict)->GetValueAsString(ReturnNames::ATTR_NAME_OPERATION_NAME) == name
+                              ? device->m_unavailableOperations.erase(verdict)
+                              : std::next(verdict);
+        }
+    }
     device->m_writeOperationsRegistered = true;
     if (!predicate.ShouldRegisterWriteOperations())
         device->ApplyFilters(predicate, results);

@@ -314,6 +314,38 @@ TEST(Reenumerate, AnOperationOfAPassMayReenumerateAgain) {
     EXPECT_EQ(fake::script().nestedRefreshes, 1);
     EXPECT_EQ(fake::script().reads, (Strings{"C1 1 C1", "C1 1 C1", "C1 2 C1", "D1 1 C1", "C1 2 C1"}));
     EXPECT_EQ(fake::Describe(results).back(), "OPERATION_DEVICE_INTERFACE@C1");
+    // The nested refresh rebuilt the controller's list in the middle of the
+    // outer pass: each operation is still listed once.
+    EXPECT_EQ(fake::OperationNames(tree.controller),
+              (Strings{"OPERATION_DISCOVER_FAKE_DRIVES", "OPERATION_READ_FAKE_CONTROLLER", "OPERATION_READ_FAKE_ON_REQUEST"}));
+}
+
+TEST(Reenumerate, WriteOperationsFilteredBeforeTheWritePassAreListedOnce) {
+    // Looks at the drives' lists from the association pass, while their write
+    // filters are still pending from the deferred re-enumeration before.
+    struct Peeking : Core::Device::ReenumeratePredicate {
+        bool ShouldRunAssociationOperation(DevicePtr device, std::string) const override {
+            for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+                (*it)->HasOperation("OPERATION_WRITE_FAKE_DRIVE");
+            return true;
+        }
+    };
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1", "D2"};
+    fake::script().refused = {"D2"};
+    DRXCOMMON::DeferredReenumeratePredicate deferred;
+    tree.controller->Reenumerate(deferred);
+    Peeking peeking;
+    tree.controller->Reenumerate(peeking);
+
+    DevicePtr d1 = child(tree.controller, "D1");
+    DevicePtr d2 = child(tree.controller, "D2");
+    EXPECT_EQ(fake::OperationNames(d1), (Strings{"OPERATION_READ_FAKE_DRIVE", "OPERATION_WRITE_FAKE_DRIVE"}));
+    EXPECT_EQ(fake::OperationNames(d2), (Strings{"OPERATION_READ_FAKE_DRIVE"}));
+    int verdicts = 0;
+    for (auto it = d2->UnavailableOperationsBegin(); it != d2->UnavailableOperationsEnd(); ++it)
+        ++verdicts;
+    EXPECT_EQ(verdicts, 1);
 }
 
 TEST(Reenumerate, ReenumerationAndReenumeratingWritesDoNotDeadlock) {
