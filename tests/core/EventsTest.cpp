@@ -104,6 +104,15 @@ TEST(EventDelta, ReportsPresenceAndAttributeChangesInPreOrder) {
     EXPECT_EQ(recorder->events,
               (Strings{"ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE C1", "ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE D1",
                        "ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE D2", "ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE D3"}));
+
+    // Two before children that match one after child: the first is compared
+    // with it, the second is gone. Two roots that are not the same device
+    // yield nothing of their own, but their children are still compared.
+    recorder->events.clear();
+    delta.PublishDelta(subscriber, controllerWith("C1", {drive("D1", "1"), drive("D1", "2")}),
+                       controllerWith("C2", {drive("D1", "3")}));
+    EXPECT_EQ(recorder->events, (Strings{"ATTR_VALUE_EVENT_QUALIFIER_CHANGED_DEVICE D1 ATTR_NAME_SIZE 1>3",
+                                         "ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE D1"}));
 }
 
 namespace {

@@ -504,3 +504,52 @@ TEST(Reenumerate, WithoutDescentOnlyTheStartDeviceIsWorked) {
     EXPECT_TRUE(d1->ChildrenBegin() == d1->ChildrenEnd());
     EXPECT_TRUE(d1->GetParent().isNull());
 }
+
+TEST(DeviceFinder, AFinderWithNothingAddedMatchesEveryPresentDevice) {
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+    DevicePtr d1 = child(tree.controller, "D1");
+    const std::string root = tree.root->GetUniqueId();
+
+    // Any direction but 1 and 2 looks at the start device only.
+    const struct {
+        int direction;
+        Strings all;
+    } cases[] = {
+        {0, {"C1"}}, {1, {"C1", root}}, {2, {"C1", "D1"}}, {3, {"C1"}}, {-1, {"C1"}},
+    };
+    auto ids = [](const Core::DeviceList& devices) {
+        Strings out;
+        for (auto it = devices.begin(); it != devices.end(); ++it)
+            out.push_back((*it)->GetUniqueId());
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        Core::DeviceFinder finder(tree.controller);
+        EXPECT_TRUE(finder.Find(c.direction) == tree.controller);
+        Core::DeviceList all;
+        finder.FindAll(all, c.direction);
+        EXPECT_EQ(ids(all), c.all);
+    }
+
+    // A start device marked deleted: nothing, in any direction, except for
+    // the deleted-device finder's FindAll.
+    fake::script().drives = {};
+    tree.controller->Reenumerate(predicate);
+    ASSERT_FALSE(d1->IsPresent());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        Core::DeviceFinder finder(d1);
+        EXPECT_TRUE(finder.Find(c.direction).isNull());
+        Core::DeviceList all;
+        finder.FindAll(all, c.direction);
+        EXPECT_TRUE(all.empty());
+        Core::DeletedDeviceFinder deleted(d1);
+        EXPECT_TRUE(deleted.Find(c.direction).isNull());
+        deleted.FindAll(all, c.direction);
+        EXPECT_EQ(ids(all), Strings{"D1"});
+    }
+}
