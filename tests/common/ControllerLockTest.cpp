@@ -123,3 +123,23 @@ TEST(GlobalLock, IsLockedTellsAHeldCountFromAFreeOne) {
     DRXCOMMON::GlobalLock gone(name);
     EXPECT_FALSE(gone.OpenExisting());
 }
+
+TEST(GlobalLock, OnlyTheCreatorRemovesTheName) {
+    const std::string name = "/qzdrx.test.owner." + std::to_string(getpid());
+    {
+        DRXCOMMON::GlobalLock owner(name);
+        ASSERT_TRUE(owner.Create(true));
+        EXPECT_TRUE(owner.IsHeld());
+        EXPECT_FALSE(DRXCOMMON::GlobalLock(name).Create(true));
+        {
+            DRXCOMMON::GlobalLock opener(name);
+            ASSERT_TRUE(opener.OpenExisting());
+            EXPECT_TRUE(opener.IsLocked());
+            EXPECT_FALSE(opener.TryAcquire(true));
+        }
+        DRXCOMMON::GlobalLock probe(name);
+        EXPECT_TRUE(probe.OpenExisting());
+    }
+    DRXCOMMON::GlobalLock after(name);
+    EXPECT_FALSE(after.OpenExisting());
+}
