@@ -553,3 +553,57 @@ TEST(DeviceFinder, AFinderWithNothingAddedMatchesEveryPresentDevice) {
         EXPECT_EQ(ids(all), Strings{"D1"});
     }
 }
+
+TEST(Reenumerate, APredicateIsAskedInThePassesOrder) {
+    // Every question the passes ask, in order ("descend" with its flag).
+    struct Recording : Core::Device::ReenumeratePredicate {
+        mutable Strings asked;
+        bool note(const std::string& line) const {
+            asked.push_back(line);
+            return true;
+        }
+        bool ShouldRunAssociationOperation(DevicePtr d, std::string n) const override { return note("assoc " + d->GetUniqueId() + " " + n); }
+        bool ShouldRunDiscoverOperation(DevicePtr d, std::string n) const override { return note("discover " + d->GetUniqueId() + " " + n); }
+        bool ShouldRunReadOperation(DevicePtr d, std::string n) const override { return note("read " + d->GetUniqueId() + " " + n); }
+        bool ShouldDescendInto(DevicePtr d, bool flag) const override {
+            return note("descend " + d->GetUniqueId() + (flag ? " true" : " false"));
+        }
+        bool ShouldRegisterWriteOperations() const override { return !note("register"); }
+        bool ShouldApplyFilter(DevicePtr d, std::string n) const override { return note("filter " + d->GetUniqueId() + " " + n); }
+        bool ShouldMarkChildrenForRediscovery(DevicePtr d) const override { return note("mark " + d->GetUniqueId()); }
+    };
+    fake::Tree tree = fake::MakeTree("C1");
+    fake::script().drives = {"D1"};
+    Core::Device::ReenumeratePredicate predicate;
+    tree.controller->Reenumerate(predicate);
+
+    Recording recording;
+    tree.controller->Reenumerate(recording);
+    EXPECT_EQ(recording.asked, (Strings{
+                                   // association clearing
+                                   "descend C1 false",
+                                   "descend D1 false",
+                                   // top-down: marking, operations, then descent
+                                   "mark C1",
+                                   "discover C1 OPERATION_DISCOVER_FAKE_DRIVES",
+                                   "read C1 OPERATION_READ_FAKE_CONTROLLER",
+                                   "descend C1 true",
+                                   "mark D1",
+                                   "read D1 OPERATION_READ_FAKE_DRIVE",
+                                   "descend D1 true",
+                                   // associations
+                                   "assoc C1 OPERATION_ASSOCIATION_FAKE_DRIVES",
+                                   "descend C1 true",
+                                   "descend D1 true",
+                                   // bottom-up: descent first, then the flag-8 reads
+                                   "descend C1 true",
+                                   "descend D1 true",
+                                   "read C1 OPERATION_READ_FAKE_CONTROLLER",
+                                   // write operations
+                                   "register",
+                                   "descend C1 true",
+                                   "register",
+                                   "filter D1 OPERATION_WRITE_FAKE_DRIVE",
+                                   "descend D1 true",
+                               }));
+}
