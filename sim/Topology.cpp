@@ -228,7 +228,7 @@ private:
         std::string serialBase = d.serial;
         for (const auto& location : locations) {
             DriveSpec one = d;
-            one.bay = unsigned(std::stoul(location.substr(location.rfind(':') + 1)));
+            one.bay = number<unsigned>("bay", location.substr(location.rfind(':') + 1));
             if (current().findDrive(one.location())) throw Fail{"two drives at " + one.location()};
             if (serialBase.empty() || locations.size() > 1)
                 one.serial = (serialBase.empty() ? "SIMD" : serialBase) + std::to_string(current().slot) +

@@ -46,6 +46,7 @@ TEST(Topology, FaultsInTheTextAreReportedWithTheirLine) {
         {controller + "drive port=1I size=1GB colour=red\n", "line 2: unknown drive key: colour"},
         {controller + "drive port=1I size=many\n", "line 2: bad number for size: many"},
         {controller + "drive port=1I\n", "line 2: drive without size"},
+        {controller + "drive port=1I bay=x size=1GB\n", "line 2: bad number for bay: x"},
         {drives + "drive port=1I bay=2 size=1GB\n", "line 3: two drives at 1I:1:2"},
         {drives + "array name=A drives=1I:1:1-3\n", "line 3: array A names no drive at 1I:1:3"},
         {drives + "array name=A drives=1I:1:1-2\nld array=A raid=5\n", "line 4: RAID 5 cannot be built on array A"},
