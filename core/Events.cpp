@@ -1,6 +1,5 @@
 #include "core/Events.h"
 
-#include <deque>
 #include <mutex>
 
 namespace Core {
@@ -10,11 +9,10 @@ using RegistryLock = Common::Synchronization::ScopedMutexLock<RecursiveProcessMu
 
 namespace {
 
-// Entries stay in registration order, at one address, and are never removed.
-// At exit each releases its name and creator; a source instance that still
-// exists then is left alone.
-std::deque<EventSourceRegistryEntry>& registry() {
-    static std::deque<EventSourceRegistryEntry> entries;
+// At exit each entry releases its name and creator; a source instance that
+// still exists then is left alone.
+EventSourceRegistry& registry() {
+    static EventSourceRegistry entries;
     return entries;
 }
 

@@ -13,6 +13,7 @@
 #include "common/Pointers.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace Core {
@@ -86,6 +87,10 @@ struct EventSourceRegistryEntry {
     EventSource* instance = nullptr;
     std::int64_t useCount = 0;
 };
+
+// The process-wide table of event sources: entries in registration order, at
+// one address each, never removed.
+using EventSourceRegistry = std::deque<EventSourceRegistryEntry>;
 
 Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> GetEventSourceRegistryMutex();
 // The first registration of a name wins.
