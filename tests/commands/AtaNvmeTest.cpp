@@ -154,7 +154,8 @@ public:
     bool Submit(NVMECommand& command) override {
         auto& request = *command.GetRequest();
         seen.push_back(request);
-        std::memcpy(request.data, data.data(), std::min<std::size_t>(data.size(), request.dataLength));
+        if (!data.empty())
+            std::memcpy(request.data, data.data(), std::min<std::size_t>(data.size(), request.dataLength));
         return status == 0;
     }
     std::vector<Interface::SysMod::Command::NVMeRequest> seen;
@@ -189,4 +190,21 @@ TEST(NvmeCommands, AdminCommandsAndTheirBuffers) {
     EXPECT_EQ(log.admin.cdw10, 0x007F0002u);
     EXPECT_EQ(log.admin.data_len, 512u);
     EXPECT_EQ(log.direction, 0u);
+}
+
+TEST(AtaAndNvmeCommands, TimeoutsTravelInTheRequest) {
+    FakeAtaDevice ata;
+    ATAGetSanitizeStatus status;
+    status.SetTimeout(30);
+    status.Send(ata);
+    ASSERT_EQ(ata.seen.size(), 1u);
+    EXPECT_EQ(ata.seen[0].timeout, 30u);
+
+    FakeNvmeDevice nvme;
+    NVMEGetLogPage health;
+    health.SetTimeout(12);
+    health.Send(nvme);
+    ASSERT_EQ(nvme.seen.size(), 1u);
+    EXPECT_EQ(nvme.seen[0].timeout, 12u);
+    EXPECT_EQ(nvme.seen[0].admin.timeout_ms, 0u);   // the driver chooses
 }

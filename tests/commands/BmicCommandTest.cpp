@@ -232,3 +232,56 @@ TEST(BmicRetry, EachRetryIsTraced) {
         ++lines;
     EXPECT_EQ(lines, 3u);
 }
+
+TEST(BmicSend, PrepareAndCompleteFrameEveryAttemptAndTheLastOneIsRecorded) {
+    struct Counting : NoTransferControllerCommand<SoftResetControllerTrait> {
+        void Prepare() override { events += 'P'; }
+        bool Execute(BMICDevice& device) override {
+            events += 'E';
+            return NoTransferControllerCommand<SoftResetControllerTrait>::Execute(device);
+        }
+        void Complete() override { events += 'C'; }
+        std::string events;
+    };
+    Reply lost;
+    lost.delivered = false;
+    lost.lowLevelStatus = -5;
+    Reply mediumError = checkCondition(3, 0x11, 0x02);
+    mediumError.commandStatus = 1;
+    mediumError.sense[16] = 0x12;   // sense-key-specific bytes are not a BMIC command's to keep
+    mediumError.sense[17] = 0x34;
+    Reply underrun = checkCondition(3, 0x11, 0x02);
+    underrun.commandStatus = 2;
+    struct Case {
+        const char* name;
+        std::vector<Reply> replies;
+        std::uint8_t retryCount;
+        std::string events;
+        bool sent;
+        std::uint8_t senseKey, asc, ascq;
+        std::int32_t lowLevel;
+    };
+    const Case cases[] = {
+        {"two unit attentions, then good", {unitAttention(), unitAttention()}, 60, "PEEEC", true, 0, 0, 0, 0},
+        {"transport failure", {lost}, 60, "PEC", false, 0, 0, 0, -5},
+        {"final check condition", {mediumError}, 60, "PEC", false, 3, 0x11, 0x02, 0},
+        {"unit attention without retries", {unitAttention()}, 0, "PEC", false, 6, 0x29, 0, 0},
+        {"underrun with sense counts as success", {underrun}, 60, "PEC", true, 3, 0x11, 0x02, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        Common::ScopedClock useClock(clock);
+        FakeBmicDevice device;
+        device.replies.assign(c.replies.begin(), c.replies.end());
+        Counting command;
+        command.SetRetryCount(c.retryCount);
+        EXPECT_EQ(command.Send(device), c.sent);
+        EXPECT_EQ(command.events, c.events);
+        EXPECT_EQ(command.GetSenseKey(), c.senseKey);
+        EXPECT_EQ(command.GetASC(), c.asc);
+        EXPECT_EQ(command.GetASCQ(), c.ascq);
+        EXPECT_EQ(command.GetLowLevelStatus(), c.lowLevel);
+        EXPECT_EQ(command.GetSenseKeySpecific(), 0);
+    }
+}
