@@ -1,6 +1,7 @@
 #include "commands/EnclosureCommands.h"
 
 #include "commands/ByteOrder.h"
+#include "common/SystemText.h"
 
 #include <string>
 
@@ -26,14 +27,10 @@ struct VersionList {
     }
 };
 
-} // namespace
+// A version field of 4 bytes: its digits and dots.
+std::string versionText(const std::uint8_t* bytes) { return Common::extractDigitsAndDots(bytes, 4); }
 
-std::string enclosureVersionText(const std::uint8_t* bytes, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i)
-        if ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == '.') text += static_cast<char>(bytes[i]);
-    return text;
-}
+} // namespace
 
 bool ReadEnclosureConfigurationDiagnosticPage::Execute(SCSIDevice& device) {
     std::uint8_t cdb[6] = {0x1C, 0x01, 0x01, 0x04, 0x0C, 0x00};
@@ -44,7 +41,7 @@ bool ReadEnclosureConfigurationDiagnosticPage::Execute(SCSIDevice& device) {
 }
 
 std::string ReadEnclosureConfigurationDiagnosticPage::GetProductRevision() const {
-    return enclosureVersionText(m_page + 44, 4);
+    return versionText(m_page + 44);
 }
 
 bool ReadEnclosureSubcomponentVersions2::Execute(SCSIDevice& device) {
@@ -77,23 +74,25 @@ bool ReadEnclosureSubcomponentVersions2::ParseVersions(const std::uint8_t* confi
         if (!fits(8 + overall, 4)) break;
         const std::uint8_t overallLength = elements[overall + 3];
         const std::uint64_t first = overall + overallLength + 4;
-        if (!fits(8 + first, 4)) break;
+        // A page cut off after this overall descriptor still yields its own
+        // version; the walk ends with it.
+        const bool elementsFit = fits(8 + first, 4);
         start = first;
         count = possible;
-        length = elements[first + 3];
+        length = elementsFit ? elements[first + 3] : 0;
 
         const std::uint8_t versionOffset = kVersionOffsets[i];
-        if (versionOffset == 0) continue;
-        if (overallLength != 0) {
+        if (versionOffset != 0 && overallLength != 0) {
             if (possible != 0 && fits(8 + overall + versionOffset, 4))
-                lists[i].append(enclosureVersionText(elements + overall + versionOffset, 4));
-        } else if (length != 0) {
+                lists[i].append(versionText(elements + overall + versionOffset));
+        } else if (versionOffset != 0 && length != 0) {
             for (std::uint64_t k = 0; k < possible; ++k) {
                 const std::uint64_t at = first + versionOffset + k * (length + 4);
                 if (!fits(8 + at, 4)) break;
-                lists[i].append(enclosureVersionText(elements + at, 4));
+                lists[i].append(versionText(elements + at));
             }
         }
+        if (!elementsFit) break;
     }
     // A link module without versions of its own shows those of the other one.
     if (m_versions[6].empty())
@@ -117,7 +116,7 @@ bool ReadEnclosureSubcomponentVersions::ParseVersions() {
     for (unsigned i = 0; i < 20; ++i) {
         const std::uint8_t* entry = m_buffer + 4 + 8 * i;
         if (entry[0] != 0x10) break;
-        const std::string version = enclosureVersionText(entry + 4, 4);
+        const std::string version = versionText(entry + 4);
         if (version.empty() || entry[2] >= kKinds) continue;
         lists[entry[2]].append(version);
     }

@@ -8,9 +8,6 @@
 #include <cstdint>
 #include <string>
 
-// The digits and dots among the given bytes, in their order.
-std::string enclosureVersionText(const std::uint8_t* bytes, std::size_t count);
-
 // SES configuration page (page 1), 1032 bytes into the caller's buffer.
 class ReadEnclosureConfigurationDiagnosticPage : public ScsiCommand {
 public:

@@ -287,6 +287,22 @@ TEST(ReadSob, SizedByItsOwnHeader) {
         EXPECT_TRUE(read.Send(device));
         EXPECT_EQ(device.submissions[1].dataLength, 1500u);
     }
+    for (std::uint32_t layout : {1u, 2u}) {
+        SCOPED_TRACE("layout selector " + std::to_string(layout) + ": words past 1024 bytes turned only for 0 and 1");
+        Bytes full = sob(1500, 1500, true, layout);
+        storeBigEndian32(full.data() + 1020, 7);
+        storeBigEndian32(full.data() + 1024, 9);
+        FakeScsiDevice device;
+        device.replies = {dataReply(sob(1500, 1024, true, layout)), dataReply(full)};
+        ReadSOB read;
+        ASSERT_TRUE(read.Send(device));
+        std::unique_ptr<std::uint8_t[]> taken(read.GetBuffer());
+        std::uint32_t last, beyond;
+        std::memcpy(&last, taken.get() + 1020, 4);
+        std::memcpy(&beyond, taken.get() + 1024, 4);
+        EXPECT_EQ(last, 7u);
+        EXPECT_EQ(beyond, layout <= 1 ? 9u : fromBigEndian32(9u));
+    }
     struct Refusal {
         const char* name;
         std::vector<Reply> replies;
@@ -369,6 +385,22 @@ TEST(EnclosureVersions, ElementDescriptorWalk) {
     EXPECT_EQ(texts[5], "");
     EXPECT_EQ(texts[12], "(1) 0.50");
     EXPECT_EQ(texts[6], "(1) 0.50");
+}
+
+TEST(EnclosureVersions, PageCutOffAfterAnOverallDescriptorKeepsItsVersion) {
+    EnclosurePages pages;
+    for (unsigned p = 0; p < 3; ++p) {
+        pages.header(p, 0);
+        pages.descriptor(std::string(255, ' '));
+    }
+    // Position 3 ends so near the end of the page that its element
+    // descriptors fall outside the 1032 bytes received.
+    pages.header(3, 2);
+    pages.descriptor("1.50" + std::string(236, ' '));
+    ASSERT_GT(pages.cursor + 4, pages.elements.size());
+    ReadEnclosureSubcomponentVersions2 versions(pages.elements.data());
+    EXPECT_TRUE(versions.ParseVersions(pages.configuration.data()));
+    EXPECT_EQ(versions.GetVersions()[3], "(1) 1.50");
 }
 
 TEST(EnclosureVersions, HostileLengthsStayInsideThePages) {

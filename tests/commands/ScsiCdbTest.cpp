@@ -71,6 +71,12 @@ TEST(ScsiCdb, EveryClassSendsItsCommandBlock) {
         {"mode select 6", sending<ModeSelect6>(buffer, std::uint8_t(8)), {0x15, 0, 0, 0, 8, 0}, OUT, 8},
         {"mode select 10, PF and SP", sending<SCSIModeSelect>(buffer, len0x1234, true, true),
          {0x55, 0x11, 0, 0, 0, 0, 0, 0x12, 0x34, 0}, OUT, 0x1234},
+        {"mode select 10, PF only", sending<SCSIModeSelect>(buffer, len8, true, false),
+         {0x55, 0x10, 0, 0, 0, 0, 0, 0, 8, 0}, OUT, 8},
+        {"log select, reset bits other than 4 dropped",
+         sending<SCSILogSelect>(buffer, len8, std::uint8_t(0x01), std::uint8_t(0), std::uint8_t(0xEF), false,
+                                std::uint8_t(3)),
+         {0x4C, 0, 0xC1, 0, 0, 0, 0, 0, 0, 0}, OUT, 8},
         {"log select page 0x2F", sending<SCSILogSelect>(buffer, len8, std::uint8_t(0x2F), std::uint8_t(0),
                                                         std::uint8_t(0x10), true, std::uint8_t(1)),
          {0x4C, 0x21, 0x6F, 0, 0, 0, 0, 0, 0, 0}, OUT, 8},
@@ -111,6 +117,9 @@ TEST(ScsiCdb, EveryClassSendsItsCommandBlock) {
         {"test unit ready", sending<TestUnitReady>(), {0, 0, 0, 0, 0, 0}, NONE, 0},
         {"activate with no image", sending<SCSIWriteBuffer>(std::uint8_t(15), nullptr, 0u, std::uint8_t(0)),
          {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}, NONE, 0},
+        {"drive activate with no image, buffer 3",
+         sending<FlashPhysicalDriveFirmware>(15u, nullptr, 0u, 0u, std::uint8_t(3)),
+         {0x3B, 0x0F, 3, 0, 0, 0, 0, 0, 0, 0}, NONE, 0},
         {"microcode activate", sending<FlashATAPhysicalDriveFirmware>(15u, nullptr, 0u, 0u),
          {0x85, 0x0A, 0x06, 0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x92, 0}, OUT, 0},
         {"scan", sending<CISSScan>(), {0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 0},
@@ -182,8 +191,9 @@ TEST(ScsiCdb, ParameterListsAndCacheFlags) {
     {
         // The host-order field at offset 2 goes out big-endian.
         std::uint8_t configuration[352] = {};
-        const std::uint16_t field = 0x0160;
+        const std::uint16_t field = 0x0160, second = 0x0203;
         std::memcpy(configuration + 2, &field, 2);
+        std::memcpy(configuration + 16, &second, 2);
         FakeClock clock;
         Common::ScopedClock useClock(clock);
         FakeScsiDevice device;
@@ -192,6 +202,8 @@ TEST(ScsiCdb, ParameterListsAndCacheFlags) {
         EXPECT_EQ(device.submissions[0].cdb, (Bytes{0x3B, 1, 1, 0, 0, 0, 0, 1, 0x60, 0}));
         EXPECT_EQ(device.submissions[0].dataOut[2], 0x01);
         EXPECT_EQ(device.submissions[0].dataOut[3], 0x60);
+        EXPECT_EQ(device.submissions[0].dataOut[16], 0x02);
+        EXPECT_EQ(device.submissions[0].dataOut[17], 0x03);
         EXPECT_EQ(device.submissions[1].cdb, (Bytes{0, 0, 0, 0, 0, 0}));
     }
 }
@@ -261,13 +273,19 @@ TEST(ScsiReplies, ConversionsAfterSuccessOnly) {
         Bytes reply(352, 0);
         reply[2] = 0x01;
         reply[3] = 0x60;
+        reply[16] = 0x02;
+        reply[17] = 0x03;
+        reply[18] = 0x04;
         device.replies.push_back(dataReply(reply));
         std::uint8_t configuration[352] = {};
         ReadSwitchConfiguration read(configuration);
         EXPECT_TRUE(read.Send(device));
-        std::uint16_t field;
+        std::uint16_t field, second;
         std::memcpy(&field, configuration + 2, 2);
+        std::memcpy(&second, configuration + 16, 2);
         EXPECT_EQ(field, 0x0160);
+        EXPECT_EQ(second, 0x0203);
+        EXPECT_EQ(configuration[18], 0x04);
     }
     {
         FakeScsiDevice device;
