@@ -245,3 +245,45 @@ TEST(AtaMicrocode, SlicesCountBlocks) {
     EXPECT_FALSE(noSlices.Send(device));
     EXPECT_TRUE(device.submissions.empty());
 }
+
+namespace {
+
+// An ATA command of the pass-through wrapper: IDENTIFY DEVICE, PIO data-in.
+class IdentifyThrough : public SCSIATAPassThrough {
+public:
+    using SCSIATAPassThrough::SCSIATAPassThrough;
+    void BuildCDB(std::uint8_t* cdb, Interface::SysMod::Command::SCSIRequest& request) override {
+        cdb[1] = 0x08;
+        cdb[2] = 0x0E;
+        cdb[14] = 0xEC;
+        request.direction = Interface::SysMod::Command::kDirectionIn;
+    }
+};
+
+} // namespace
+
+TEST(AtaPassThrough, WrapperFillsTheCdbAndTakesTheCallersSense) {
+    struct Case {
+        const char* name;
+        std::uint16_t senseLength;
+        bool senseInCallerBuffer;
+    };
+    const Case cases[] = {{"caller sense buffer", 24, true}, {"sense length 0 keeps the command's own", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint8_t data[512] = {};
+        std::uint8_t sense[24] = {};
+        const std::uint16_t dataLength = 512;
+        FakeScsiDevice device;
+        Reply reply = checkCondition(1, 0x00, 0x1D);
+        reply.sense[0] = 0x72;
+        device.replies.push_back(reply);
+        IdentifyThrough identify(data, dataLength, sense, c.senseLength);
+        identify.Send(device);
+        ASSERT_EQ(device.submissions.size(), 1u);
+        EXPECT_EQ(device.submissions[0].cdb, (Bytes{0x85, 0x08, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0}));
+        EXPECT_EQ(device.submissions[0].direction, 0u);
+        EXPECT_EQ(device.submissions[0].dataLength, 512u);
+        EXPECT_EQ(sense[0] == 0x72, c.senseInCallerBuffer);
+    }
+}
