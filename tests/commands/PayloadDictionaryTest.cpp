@@ -87,6 +87,7 @@ TEST(PayloadDictionary, StructureSizesAndMemberCounts) {
         // Names are case-sensitive; a name no structure bears is an empty structure.
         {"identify_controller", 0, 0},
         {"NOT_A_LAYOUT", 0, 0},
+        {nullptr, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,6 +293,27 @@ TEST(PayloadDictionary, RegistrationStoresTypesWithoutThePrefixAndCutsLongNames)
     EXPECT_EQ(std::string(memberInstances[members + 5].name), std::string(63, 'n'));
     Info cut = memberInfo("TEST_RECORD", std::string(63, 'n').c_str());
     EXPECT_EQ(cut.size, 2u);
+}
+
+// Runs last: it leaves both tables full.
+TEST(PayloadDictionary, RegistrationsBeyondTheTablesAreDropped) {
+    initialize();
+    while (structureInstanceCount < kMaxStructureInstances) beginStructure("FILLER");
+    beginStructure("LATE");
+    const std::uint64_t eight = 8;
+    endStructure("LATE", eight);
+    EXPECT_EQ(structureInstanceCount, kMaxStructureInstances);
+    EXPECT_EQ(PayloadStructure("LATE", nullptr).GetSize(), 0u);
+    EXPECT_STREQ(structureInstances[kMaxStructureInstances - 1].name, "FILLER");
+
+    const std::uint64_t offset = 0, size = 1;
+    while (memberInstanceCount < kMaxMemberInstances) addMember("FILLER", "filler", offset, size, "VA_BYTE");
+    addMember("IDENTIFY_CONTROLLER", "late", offset, size, "VA_BYTE");
+    EXPECT_EQ(memberInstanceCount, kMaxMemberInstances);
+    EXPECT_STREQ(memberInstances[kMaxMemberInstances - 1].name, "filler");
+    Info late = memberInfo("IDENTIFY_CONTROLLER", "late");
+    EXPECT_EQ(late.type, "untouched");
+    EXPECT_EQ(PayloadStructure("IDENTIFY_CONTROLLER", nullptr).GetMemberNames().size(), 95u);
 }
 
 } // namespace
