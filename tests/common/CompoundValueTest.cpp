@@ -27,6 +27,9 @@ TEST(CompoundAttributeValue, SplitsAtEveryDelimiter) {
         {"a*-*a", false, "[a]"},
         {"a*-*a", true, "[a][a]"},
         {"a*-*-*b", true, "[a][-*b]"},
+        // Ends with the delimiter, whose first character also closes an earlier
+        // one: occurrences never overlap, so the "-" between them is no part.
+        {"a*-*-*", true, "[a][]"},
         {"a*-b", true, "[a*-b]"},
     };
     for (const auto& c : cases) {

@@ -206,6 +206,16 @@ TEST(NamedSemaphore, MutexStatesFollowWhoCreatedTheSemaphore) {
     EXPECT_EQ(opener.GetState(), Mutex::kOpened);
     EXPECT_FALSE(opener.Close());   // only the creator removes it
     EXPECT_TRUE(Common::Synchronization::NamedSemaphoreExists(name.c_str()));
+    // An opener's wait keeps the semaphore and takes a post made before it.
+    EXPECT_EQ(Common::Synchronization::PostNamedSemaphore(name.c_str()), 0);
+    opener.Wait();
+    EXPECT_EQ(opener.GetState(), Mutex::kOpened);
+    sem_t* handle = Common::Synchronization::OpenNamedSemaphore(name.c_str());
+    int count = -1;
+    sem_getvalue(handle, &count);
+    sem_close(handle);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(Common::Synchronization::NamedSemaphoreExists(name.c_str()));
 
     EXPECT_TRUE(creator.Close());
     EXPECT_EQ(creator.GetState(), Mutex::kNotOpen);
