@@ -273,6 +273,8 @@ TEST(PayloadDictionary, RegistrationStoresTypesWithoutThePrefixAndCutsLongNames)
         {"reserved", "VA_RESERVED", "RESERVED"},
         {"port", "PHYSICAL_PORT_INFO", "PHYSICAL_PORT_INFO"},
         {longName.c_str(), "VA_QWORD", "QWORD"},
+        // "VA_" anywhere in the text drops the first three characters.
+        {"odd", "MY_VA_TYPE", "VA_TYPE"},
     };
     std::uint64_t offset = 0, size = 2;
     for (const auto& r : rows) addMember("TEST_RECORD", r.member, offset, size, r.typeIn);
