@@ -10,21 +10,10 @@ namespace Operations {
 
 namespace {
 
+using namespace CacheSettingsNames;
 constexpr const char* kTypeModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
 constexpr const char* kTypeArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 
-constexpr const char* kCommandCache = "ATTR_NAME_COMMAND_CACHE";
-constexpr const char* kCommandCacheEnabled = "ATTR_VALUE_COMMAND_CACHE_ENABLED";
-constexpr const char* kCommandCacheDisabled = "ATTR_VALUE_COMMAND_CACHE_DISABLED";
-constexpr const char* kDeviceCacheDefault = "ATTR_NAME_DEVICE_CACHE_DEFAULT";
-constexpr const char* kDeviceCacheDefaultEnabled = "ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED";
-constexpr const char* kDeviceCacheDefaultDisabled = "ATTR_VALUE_DEVICE_CACHE_DEFAULT_DISABLED";
-constexpr const char* kDeviceCache = "ATTR_NAME_DEVICE_CACHE";
-constexpr const char* kDeviceCacheEnabled = "ATTR_VALUE_DEVICE_CACHE_ENABLED";
-constexpr const char* kDeviceCacheDisabled = "ATTR_VALUE_DEVICE_CACHE_DISABLED";
-constexpr const char* kClearDeviceCache = "ATTR_NAME_CLEAR_DEVICE_CACHE";
-constexpr const char* kClearDeviceCacheTrue = "ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE";
-constexpr const char* kClearDeviceCacheFalse = "ATTR_VALUE_CLEAR_DEVICE_CACHE_FALSE";
 
 constexpr const char* kNotApplicable = Interface::KeelMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
 constexpr const char* kCommandCacheOff = "ATTR_VALUE_UNAVAILABLE_REASON_COMMAND_CACHE_DISABLED";

@@ -3,25 +3,17 @@
 #include "core/DeviceOperation.h"
 #include "core/KeelMod.h"
 #include "discovery/AllowedControllers.h"
+#include "operations/WriteCacheSettings.h"
 
 #include <string>
 
 namespace {
 
+using namespace Operations::CacheSettingsNames;
+
 constexpr const char* kAllowedControllerDiscovery = "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY";
 constexpr const char* kMaskType = "ATTR_NAME_MASK_TYPE";
 constexpr const char* kControllerName = "ATTR_NAME_CONTROLLER_NAME";
-
-constexpr const char* kCacheSettings = "OPERATION_WRITE_CACHE_SETTINGS";
-constexpr const char* kCommandCache = "ATTR_NAME_COMMAND_CACHE";
-constexpr const char* kCommandCacheEnabled = "ATTR_VALUE_COMMAND_CACHE_ENABLED";
-constexpr const char* kCommandCacheDisabled = "ATTR_VALUE_COMMAND_CACHE_DISABLED";
-constexpr const char* kDeviceCacheDefault = "ATTR_NAME_DEVICE_CACHE_DEFAULT";
-constexpr const char* kDeviceCacheDefaultEnabled = "ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED";
-constexpr const char* kDeviceCache = "ATTR_NAME_DEVICE_CACHE";
-constexpr const char* kDeviceCacheEnabled = "ATTR_VALUE_DEVICE_CACHE_ENABLED";
-constexpr const char* kClearDeviceCache = "ATTR_NAME_CLEAR_DEVICE_CACHE";
-constexpr const char* kClearDeviceCacheTrue = "ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE";
 
 // The supported models, each one a name that discovery gives a board id.
 constexpr const char* kSupportedControllers[] = {
@@ -126,8 +118,8 @@ void registerSupportedControllers(Core::DevicePtr root) {
 }
 
 void enableCommandCache(Core::DevicePtr root) {
-    if (!root->HasOperation(kCacheSettings)) return;
-    Core::OperationPtr operation = root->GetOperation(kCacheSettings);
+    if (!root->HasOperation(kOperation)) return;
+    Core::OperationPtr operation = root->GetOperation(kOperation);
     setArgument(operation, kCommandCache, kCommandCacheEnabled);
     setArgument(operation, kDeviceCacheDefault, kDeviceCacheDefaultEnabled);
     root->PerformOperation(operation);
@@ -135,8 +127,8 @@ void enableCommandCache(Core::DevicePtr root) {
 
 void clearDeviceCache(Core::DevicePtr device) {
     const std::string type = device->GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_TYPE);
-    if (!device->HasOperation(kCacheSettings)) return;
-    Core::OperationPtr operation = device->GetOperation(kCacheSettings);
+    if (!device->HasOperation(kOperation)) return;
+    Core::OperationPtr operation = device->GetOperation(kOperation);
     if (type == Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
         setArgument(operation, kCommandCache, kCommandCacheDisabled);
         device->PerformOperation(operation);
