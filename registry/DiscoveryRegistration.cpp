@@ -17,6 +17,9 @@
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteSetCapabilityMask.h"
 #include "operations/WriteCacheSettings.h"
+#include "readers/ReadArrayControllerBootableStatus.h"
+#include "readers/ReadArrayControllerInfo.h"
+#include "readers/ReadDeviceLEDInfo.h"
 #include "schema/RizededAraNames.h"
 
 namespace Schema {
@@ -39,6 +42,9 @@ const RegistrationRow kDiscoveryRows[] = {
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteCacheSettings>, false},
     // Array controller.
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerInfo>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerBootableStatus>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {nullptr, nullptr, nullptr, false},
 };

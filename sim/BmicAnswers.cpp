@@ -188,7 +188,7 @@ std::vector<std::uint8_t> makeRecord(const ControllerSpec& c, const LogicalDrive
     r->dwBlocksPerDrive = std::uint32_t(std::min<std::uint64_t>(perDrive, 0xFFFFFFFF));
     r->qwExtendedBlocksPerDrive = perDrive;
     r->dwBlocksOnVolume = std::uint32_t(std::min<std::uint64_t>(blocks, 0xFFFFFFFF));
-    r->bConfigModMajorVer = 4;
+    r->bConfigModMajorVer = std::uint8_t(c.configModule);
     r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
     r->wMaximumPhysicalDrivesPerLogicalUnit = 128;
     r->dwFixedStructureLength = sizeof(LOGICAL_DRIVE_CONFIG);
@@ -281,8 +281,9 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         r->dwYetMoreControllerFlags = 1u << 20 | 1u << 22 | 1u << 25;
         // Bit 9: drives of 2 TiB and more report their size, and records
         // their offsets and extents, in the 64-bit fields.
-        r->dwEvenMoreControllerFlags = 1u << 9;
-        r->bCurrentControllerMode = c.mode == "hba" ? 1 : 0;
+        // Bit 8: the controller runs in QMR mode.
+        r->dwEvenMoreControllerFlags = 1u << 9 | (c.qmr ? 1u << 8 : 0u);
+        r->bCurrentControllerMode = c.modeCode >= 0 ? std::uint8_t(c.modeCode) : c.mode == "hba" ? 1 : 0;
         // Bits 3 clear configuration, 5 HBA mode of this family, 10 rebuild
         // mode changes, 12 mixed mode, 15 long connector names, 17 sensors.
         r->dwExtraControllerFlags =

@@ -182,6 +182,9 @@ private:
             } else if (k == "cache") c.cacheMiB = number<unsigned>(k, v);
             else if (k == "encryption") c.encryption = flag(k, v);
             else if (k == "ssd-cache") c.ssdCache = flag(k, v);
+            else if (k == "mode-code") c.modeCode = int(number<std::uint8_t>(k, v));
+            else if (k == "qmr") c.qmr = flag(k, v);
+            else if (k == "config-module") c.configModule = number<std::uint8_t>(k, v);
             else if (k == "ports") {
                 for (const auto& port : splitList(v)) {
                     if (port.empty() || (port.back() != 'I' && port.back() != 'E'))

@@ -89,6 +89,9 @@ struct ControllerSpec {
     unsigned cacheMiB = 0;       // 0: no cache module
     bool encryption = false;     // answers the encryption senses
     bool ssdCache = false;       // answers the SSD-cache senses
+    int modeCode = -1;           // current-mode code identify reports; -1: the mode's own
+    bool qmr = false;            // reports the unsupported QMR mode
+    unsigned configModule = 4;   // major version of the module that wrote the records
     std::vector<std::string> internalPorts;
     std::vector<std::string> externalPorts;
     std::vector<DriveSpec> drives;
