@@ -37,7 +37,9 @@ using Strings = std::vector<std::string>;
 // standing discovery operations, discovery set).
 const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
-const Strings kArrayControllerList = {"OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
+                                      "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
+                                      "OPERATION_READ_DEVICE_LED_INFO", "OPERATION_WRITE_CACHE_SETTINGS"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
