@@ -9,6 +9,7 @@
 #include "readers/ReadArrayControllerBootableStatus.h"
 #include "readers/ReadArrayControllerInfo.h"
 #include "readers/ReadDeviceLEDInfo.h"
+#include "readers/ControllerReaderCommands.h"
 #include "transport/BootRecords.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,24 @@ TEST(DeviceLEDInfo, FailedSenseReturnsItsStatusOnly) {
     for (const char* name : {"ATTR_NAME_IDENTIFY_ORIGINAL_DURATION", "ATTR_NAME_IDENTIFY_ELAPSED_DURATION",
                              "ATTR_NAME_NUM_DEVICES_IDENTIFYING"})
         EXPECT_FALSE(result.HasAttribute(name)) << name;
+}
+
+} // namespace
+
+namespace {
+
+// The board power sense of the power step: a 4-byte reply taken as sent.
+TEST(ControllerReaderCommands, TotalBoardPowerReadsFourBytes) {
+    Rig rig(demoWith(""));
+    GetTotalBoardPower command;
+    ASSERT_TRUE(command.Send(rig.ctl()));
+    ASSERT_EQ(command.GetBufferSize(), 4u);
+    const std::uint8_t* reply = command.GetBuffer();
+    EXPECT_EQ(std::uint32_t(reply[0]) | std::uint32_t(reply[1]) << 8 | std::uint32_t(reply[2]) << 16 |
+                  std::uint32_t(reply[3]) << 24,
+              11500u);
+    ASSERT_EQ(rig.machine().log().size(), 1u);
+    EXPECT_EQ(rig.machine().log().front().length, 4u);
 }
 
 } // namespace

@@ -56,6 +56,8 @@ TEST(Topology, FaultsInTheTextAreReportedWithTheirLine) {
         {controller + "controller slot=2\n", "line 2: two controllers at 0000:0b:00.0"},
         {"controller pci=0b:00.0\n", "line 1: pci address must read dddd:bb:dd.f: 0b:00.0"},
         {"controller model=\"open\n", "line 1: unbalanced quote"},
+        {"controller mode-code=256\n", "line 1: bad number for mode-code: 256"},
+        {"controller config-module=x\n", "line 1: bad number for config-module: x"},
         {"fault times=once\n", "line 1: fault matches nothing"},
         {"fault bmic=0x11 sense=5-24\n", "line 1: sense reads KEY/ASC/ASCQ in hex"},
         {"fault bmic=0x11 errno=-5\n", "line 1: errno must be a positive error number: -5"},
