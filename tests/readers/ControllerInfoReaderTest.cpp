@@ -42,10 +42,17 @@ std::vector<std::string> after(const std::vector<std::string>& seen, const std::
 
 TEST(ControllerInfoReader, TopDownVisitReadsEverythingAndPublishesItsOwnAttributes) {
     Rig rig(demoWith(""));
+    // Flags cached from an older identify reply (no parity levels) give way
+    // to those of the reply read now.
+    Info::Identify stale;
+    stale->dwYetMoreControllerFlags = 1;
+    rig.ctl().UpdateIdentifyFlags(stale);
+    ASSERT_FALSE(rig.ctl().IsParityRaidSupported());
     Info reader;
     Core::OperationReturn result = rig.visit(reader, kTopDown);
 
     EXPECT_TRUE(result.IsSuccess());
+    EXPECT_TRUE(rig.ctl().IsParityRaidSupported());
     const auto sent = rig.commands();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "11");
