@@ -188,7 +188,9 @@ TEST(DeviceLEDInfo, IdentifyPeriodAndBlinkingDevices) {
         EXPECT_TRUE(result.IsSuccess());
         EXPECT_EQ(result.GetValueAsString("ATTR_NAME_IDENTIFY_ORIGINAL_DURATION"), c.durationText);
         EXPECT_EQ(result.HasAttribute("ATTR_NAME_IDENTIFY_ELAPSED_DURATION"), c.elapsedText != nullptr);
-        if (c.elapsedText) EXPECT_EQ(result.GetValueAsString("ATTR_NAME_IDENTIFY_ELAPSED_DURATION"), c.elapsedText);
+        if (c.elapsedText) {
+            EXPECT_EQ(result.GetValueAsString("ATTR_NAME_IDENTIFY_ELAPSED_DURATION"), c.elapsedText);
+        }
         EXPECT_EQ(result.GetValueAsString("ATTR_NAME_NUM_DEVICES_IDENTIFYING"), c.countText);
         // Nothing is kept on the controller.
         EXPECT_FALSE(rig.has("ATTR_NAME_IDENTIFY_ORIGINAL_DURATION"));
