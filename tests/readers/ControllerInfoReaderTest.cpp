@@ -10,6 +10,7 @@
 
 #include "core/KeelMod.h"
 #include "readers/ReadArrayControllerInfo.h"
+#include "registry/OperationSets.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,24 @@ TEST(ControllerInfoReader, FailedIdentifyIsACommunicationError) {
     EXPECT_TRUE(rig.visit(reader, kTopDown).IsSuccess());
     EXPECT_EQ(rig.get("ATTR_NAME_STATUS"), kOk);
     EXPECT_FALSE(rig.has("ATTR_NAME_CONTROLLER_STATE"));
+}
+
+// Through re-enumeration: the registry runs the reader in the top-down pass
+// with the full read and again in the bottom-up pass with identify alone.
+TEST(ControllerInfoReader, ReenumerationRunsBothPasses) {
+    Rig rig(demoWith(""));
+    registerDiscoveryOperations();
+    Core::Device::ReenumeratePredicate everything;
+    Core::OperationReturnList results = rig.controller->Reenumerate(everything);
+
+    std::vector<std::string> expected = kFullRead;
+    expected.push_back("11");
+    const auto sent = rig.commands();
+    EXPECT_TRUE(inOrder(sent, expected)) << joined(sent);
+    // The subsystem information is read once: the bottom-up pass only identifies.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "66"), 1);
+    EXPECT_EQ(rig.get("ATTR_NAME_STATUS"), kOk);
+    EXPECT_TRUE(rig.controller->HasOperation("OPERATION_READ_ARRAY_CONTROLLER_INFO"));
 }
 
 TEST(ControllerInfoReader, IdentifyTests) {
