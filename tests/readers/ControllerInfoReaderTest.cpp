@@ -153,6 +153,32 @@ TEST(ControllerInfoReader, StateRules) {
     }
 }
 
+// The configuration lockout belongs to one controller model; its encryption
+// status word (bit 0 clear on the simulated controller) sets it, and the
+// attribute of any other controller is left as it is.
+TEST(ControllerInfoReader, ConfigurationLockout) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+    };
+    const char* lockout = "ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE";
+    const Case cases[] = {
+        {"ATTR_VALUE_CONTROLLER_NAME_VELAR_R930", "", lockout},
+        {"ATTR_VALUE_CONTROLLER_NAME_VELAR_R930", "stale", lockout},
+        {"ATTR_VALUE_CONTROLLER_NAME_VELAR_R920", "", ""},
+        {"ATTR_VALUE_CONTROLLER_NAME_VELAR_R920", "stale", "stale"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.before);
+        Rig rig(demoWith(""), c.name);
+        if (*c.before) rig.set("ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT", c.before);
+        Info reader;
+        rig.visit(reader, kTopDown);
+        EXPECT_EQ(rig.get("ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT"), c.after);
+    }
+}
+
 TEST(ControllerInfoReader, FailingCommands) {
     struct Case {
         std::uint8_t opcode;
