@@ -70,7 +70,8 @@ DRX_RIZEDED_NAME(ASSOCIATION_DATA_DRIVE);
 
 Core::DeviceList FindOfType(const Core::DevicePtr& start, const char* type) {
     Core::DeviceFinder finder(start);
-    finder.AddCriterion(Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+    finder.AddCriterion(
+        Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
     Core::DeviceList found;
     finder.FindAll(found, Core::DeviceFinder::DOWN);
     return found;
@@ -81,7 +82,8 @@ bool IsCachingArray(const Core::Device& device) {
 }
 
 bool IsEncrypted(const Core::Device& logicalDrive) {
-    return logicalDrive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON);
+    return logicalDrive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
+                                          ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON);
 }
 
 bool IsExposed(const Core::Device& drive) {
@@ -105,14 +107,17 @@ struct Counts {
 };
 
 bool SsdCachingWithoutBattery(Core::Device& controller, const Core::DevicePtr& self) {
-    if (!controller.HasAttributeValue(ATTR_NAME_NO_BATTERY_WRITE_CACHE, ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED))
+    if (!controller.HasAttributeValue(ATTR_NAME_NO_BATTERY_WRITE_CACHE,
+                                      ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED))
         return false;
     if (controller.HasAttributeValue(ATTR_NAME_BATTERY_STATUS, ATTR_VALUE_BATTERY_STATUS_OK)) return false;
-    if (!controller.HasAttributeValue(ATTR_NAME_SSD_CACHING_ENABLED, ATTR_VALUE_SSD_CACHING_ENABLED_TRUE)) return false;
+    if (!controller.HasAttributeValue(ATTR_NAME_SSD_CACHING_ENABLED, ATTR_VALUE_SSD_CACHING_ENABLED_TRUE))
+        return false;
     if (controller.HasAttributeValue(ATTR_NAME_SSD_CACHING_VERSION, "1")) return false;
     const Core::DeviceList logicalDrives = FindLogicalDrives(self);
     for (const auto& drive : logicalDrives)
-        if (drive && drive->HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK))
+        if (drive &&
+            drive->HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK))
             return true;
     return false;
 }
@@ -122,9 +127,10 @@ bool SsdCachingWithoutBattery(Core::Device& controller, const Core::DevicePtr& s
 void ReadArrayControllerInfo::UpdateDeviceCounts(Schema::ArrayController& controller) {
     for (const char* name :
          {ATTR_NAME_ARRAY_COUNT, ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, ATTR_NAME_CACHE_ARRAY_COUNT,
-          ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT,
-          ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT,
-          ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT})
+          ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT,
+          ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT,
+          ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT,
+          ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT})
         controller.RemoveAttribute(name);
 
     const Core::DevicePtr self = controller.SharedFromThis();
@@ -138,7 +144,8 @@ void ReadArrayControllerInfo::UpdateDeviceCounts(Schema::ArrayController& contro
         for (const auto& logicalDrive : FindLogicalDrives(device)) {
             if (!logicalDrive || !IsEncrypted(*logicalDrive)) continue;
             if (auto* array = dynamic_cast<Schema::Array*>(device.get()))
-                n.encryptionDrives = std::uint16_t(n.encryptionDrives + array->GetDataDriveMap().CountDrives());
+                n.encryptionDrives =
+                    std::uint16_t(n.encryptionDrives + array->GetDataDriveMap().CountDrives());
             break;
         }
         ++n.arrays;
@@ -162,14 +169,17 @@ void ReadArrayControllerInfo::UpdateDeviceCounts(Schema::ArrayController& contro
     Publish(controller, ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, Decimal(n.encryptedLogical));
 
     controller.RemoveAttribute(ATTR_NAME_CACHE_ARRAY_COUNT_ERROR);
-    if (n.cacheArrays > 1) Publish(controller, ATTR_NAME_CACHE_ARRAY_COUNT_ERROR, ATTR_VALUE_CACHE_ARRAY_COUNT_ERROR_TRUE);
+    if (n.cacheArrays > 1)
+        Publish(controller, ATTR_NAME_CACHE_ARRAY_COUNT_ERROR, ATTR_VALUE_CACHE_ARRAY_COUNT_ERROR_TRUE);
 
     for (const auto& drive : FindOfType(self, ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
         if (!drive) continue;
         const std::string type = drive->GetValueAsString(ATTR_NAME_DRIVE_TYPE);
         if (type == ATTR_VALUE_DRIVE_TYPE_DATA) {
-            if (ServesCachingArray(*drive)) ++n.cache;
-            else ++n.data;
+            if (ServesCachingArray(*drive))
+                ++n.cache;
+            else
+                ++n.data;
         } else if (type == ATTR_VALUE_DRIVE_TYPE_SPARE) {
             ++n.spare;
         } else if (type == ATTR_VALUE_DRIVE_TYPE_HBA_MODE) {
@@ -192,7 +202,8 @@ void ReadArrayControllerInfo::UpdateDeviceCounts(Schema::ArrayController& contro
 
     controller.RemoveAttribute(ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING);
     if (SsdCachingWithoutBattery(controller, self))
-        Publish(controller, ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING, ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE);
+        Publish(controller, ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
+                ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE);
 }
 
 } // namespace Operations

@@ -31,29 +31,34 @@ DRX_RIZEDED_NAME(ATTR_NAME_CACHE_MODULE_TEMPERATURE);
 DRX_RIZEDED_NAME(ATTR_NAME_SUPERCAP_TEMPERATURE);
 DRX_RIZEDED_NAME(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
 
-constexpr const char* kFamilyPrefix = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_";
+DRX_RIZEDED_NAME(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_STARFLARE);
+DRX_RIZEDED_NAME(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORCHIDE);
+DRX_RIZEDED_NAME(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISKET);
+DRX_RIZEDED_NAME(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX);
+DRX_RIZEDED_NAME(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GLENMOOR);
 
 // The families whose subsystem information carries temperatures.
-constexpr const char* kTemperatureFamilies[] = {"STARFLARE", "ORCHIDE", "BRISKET", "VORNAX", "GLENMOOR"};
-
-bool IsFamily(const std::string& family, const char* shortName) { return family == kFamilyPrefix + std::string(shortName); }
+constexpr const char* kTemperatureFamilies[] = {
+    ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_STARFLARE, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORCHIDE,
+    ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISKET, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX,
+    ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GLENMOOR};
 
 bool IsTemperatureFamily(const std::string& family) {
     for (const char* name : kTemperatureFamilies)
-        if (IsFamily(family, name)) return true;
+        if (family == name) return true;
     return false;
 }
 
 // A text field up to its first 0 byte, never past its width.
-template <class C, std::size_t N>
-std::string FieldText(const C (&field)[N]) {
+template <class C, std::size_t N> std::string FieldText(const C (&field)[N]) {
     const char* begin = reinterpret_cast<const char*>(field);
     return std::string(begin, strnlen(begin, N));
 }
 
 } // namespace
 
-void ReadArrayControllerInfo::PublishSubsystemInformation(ReadArrayControllerInfo&, Schema::ArrayController& controller,
+void ReadArrayControllerInfo::PublishSubsystemInformation(ReadArrayControllerInfo&,
+                                                          Schema::ArrayController& controller,
                                                           const Subsystem& subsystem) {
     const SUBSYSTEM_PARAMETERS info = Read(subsystem);
     const bool sas = controller.IsSASSupported();
@@ -69,7 +74,9 @@ void ReadArrayControllerInfo::PublishSubsystemInformation(ReadArrayControllerInf
     bool printable = false;
     for (std::size_t i = 0; i + 1 < sizeof info.sChassisSerialNumber; ++i)
         if (chassis[i] != ' ' && chassis[i] != '\0') printable = true;
-    if (printable) Publish(controller, ATTR_NAME_HOST_SERIAL_NUMBER, std::string(chassis, sizeof info.sChassisSerialNumber));
+    if (printable)
+        Publish(controller, ATTR_NAME_HOST_SERIAL_NUMBER,
+                std::string(chassis, sizeof info.sChassisSerialNumber));
 
     const std::string family = controller.GetValueAsString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
 
@@ -79,7 +86,7 @@ void ReadArrayControllerInfo::PublishSubsystemInformation(ReadArrayControllerInf
     if (!cacheSerial.empty()) Publish(controller, ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER, cacheSerial);
 
     // The HBA personality's revisions are shown even when blank.
-    if (IsFamily(family, "ORCHIDE")) {
+    if (family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORCHIDE) {
         Publish(controller, ATTR_NAME_ORCHIDE_HBA_FIRMWARE_REV, FieldText(info.sHBAFirmwareRev));
         Publish(controller, ATTR_NAME_ORCHIDE_HBA_MODE_OPTION_ROM_REV, FieldText(info.sHBAModeOptionROMRev));
     }
@@ -94,11 +101,15 @@ void ReadArrayControllerInfo::PublishSubsystemInformation(ReadArrayControllerInf
     if (!IsTemperatureFamily(family)) return;
     // 0 means that the controller reports no reading.
     if (info.bControllerTemperature != 0)
-        Publish(controller, ATTR_NAME_CONTROLLER_TEMPERATURE, Core::AttributeValue(info.bControllerTemperature));
-    if (IsFamily(family, "ORCHIDE") || IsFamily(family, "BRISKET")) return;
+        Publish(controller, ATTR_NAME_CONTROLLER_TEMPERATURE,
+                Core::AttributeValue(info.bControllerTemperature));
+    if (family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORCHIDE ||
+        family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISKET)
+        return;
     if (info.bCacheModuleTemperature != 0)
-        Publish(controller, ATTR_NAME_CACHE_MODULE_TEMPERATURE, Core::AttributeValue(info.bCacheModuleTemperature));
-    if (info.bSupercapTemperature != 0 && !IsFamily(family, "GLENMOOR"))
+        Publish(controller, ATTR_NAME_CACHE_MODULE_TEMPERATURE,
+                Core::AttributeValue(info.bCacheModuleTemperature));
+    if (info.bSupercapTemperature != 0 && family != ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GLENMOOR)
         Publish(controller, ATTR_NAME_SUPERCAP_TEMPERATURE, Core::AttributeValue(info.bSupercapTemperature));
 }
 

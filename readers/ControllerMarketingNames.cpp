@@ -25,7 +25,8 @@ constexpr const char* kModelNamePrefix = "ATTR_VALUE_CONTROLLER_NAME_VELAR_";
 
 void AddModel(std::map<std::string, std::string>& table, const std::string& controllerName) {
     const std::string prefix = kModelNamePrefix;
-    if (controllerName.size() <= prefix.size() || controllerName.compare(0, prefix.size(), prefix) != 0) return;
+    if (controllerName.size() <= prefix.size() || controllerName.compare(0, prefix.size(), prefix) != 0)
+        return;
     table.emplace(controllerName, std::string(kProductLine) + " " + controllerName.substr(prefix.size()));
 }
 
@@ -33,8 +34,10 @@ void AddModel(std::map<std::string, std::string>& table, const std::string& cont
 const std::map<std::string, std::string>& DisplayNames() {
     static const std::map<std::string, std::string> table = [] {
         std::map<std::string, std::string> names;
-        for (const auto& [name, family] : FirmwareFamilyByControllerName()) AddModel(names, name);
-        for (const auto& row : PciIdControllerTable()) AddModel(names, row.controllerName);
+        for (const auto& [name, family] : FirmwareFamilyByControllerName())
+            AddModel(names, name);
+        for (const auto& row : PciIdControllerTable())
+            AddModel(names, row.controllerName);
         return names;
     }();
     return table;
@@ -48,7 +51,8 @@ std::string ReadArrayControllerInfo::GetMarketingName(Core::DevicePtr controller
     const auto& table = DisplayNames();
     const auto found = table.find(controller->GetValueAsString(ATTR_NAME_CONTROLLER_NAME));
     if (found != table.end()) return found->second;
-    if (controller->HasAttribute(ATTR_NAME_CONTROLLER_VENDOR_ID) && controller->HasAttribute(ATTR_NAME_CONTROLLER_PRODUCT_ID))
+    if (controller->HasAttribute(ATTR_NAME_CONTROLLER_VENDOR_ID) &&
+        controller->HasAttribute(ATTR_NAME_CONTROLLER_PRODUCT_ID))
         return controller->GetValueAsString(ATTR_NAME_CONTROLLER_VENDOR_ID) + " " +
                controller->GetValueAsString(ATTR_NAME_CONTROLLER_PRODUCT_ID);
     return name;

@@ -63,11 +63,16 @@ DRX_RIZEDED_NAME(ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT);
 // Power mode codes; any other code has no text and publishes nothing.
 const char* PowerModeText(std::uint32_t code) {
     switch (code) {
-    case 0: return "ATTR_VALUE_POWER_MODE_INVALID";
-    case 1: return "ATTR_VALUE_POWER_MODE_LOW";
-    case 2: return "ATTR_VALUE_POWER_MODE_LOW_AUTOMATED";
-    case 4: return "ATTR_VALUE_POWER_MODE_PERFORMANT";
-    default: return nullptr;
+    case 0:
+        return "ATTR_VALUE_POWER_MODE_INVALID";
+    case 1:
+        return "ATTR_VALUE_POWER_MODE_LOW";
+    case 2:
+        return "ATTR_VALUE_POWER_MODE_LOW_AUTOMATED";
+    case 4:
+        return "ATTR_VALUE_POWER_MODE_PERFORMANT";
+    default:
+        return nullptr;
     }
 }
 
@@ -87,7 +92,8 @@ constexpr std::uint32_t kLastParallelScanField = 1447;
 
 } // namespace
 
-void ReadArrayControllerInfo::PublishControllerMode(Schema::ArrayController& controller, const Identify& identify) {
+void ReadArrayControllerInfo::PublishControllerMode(Schema::ArrayController& controller,
+                                                    const Identify& identify) {
     const IDENTIFY_CONTROLLER id = Read(identify);
     const std::uint32_t extra = HasExtraControllerFlags(identify) ? id.dwExtraControllerFlags : 0u;
     const bool hba = Bit(id.dwYetMoreControllerFlags, 25);
@@ -103,9 +109,15 @@ void ReadArrayControllerInfo::PublishControllerMode(Schema::ArrayController& con
     } else if (HasCurrentControllerMode(identify)) {
         // Only 0 and 1 name a mode this reader knows.
         switch (id.bCurrentControllerMode) {
-        case 0: Publish(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_VELARARRAY); break;
-        case 1: Publish(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA); break;
-        default: Publish(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_UNKNOWN); return;
+        case 0:
+            Publish(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_VELARARRAY);
+            break;
+        case 1:
+            Publish(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
+            break;
+        default:
+            Publish(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_UNKNOWN);
+            return;
         }
     }
 
@@ -124,20 +136,25 @@ void ReadArrayControllerInfo::PublishControllerMode(Schema::ArrayController& con
         PublishTrueFalse(controller, ATTR_NAME_HBA_MODE_ENABLED, hbaBit);
         PublishTrueFalse(controller, ATTR_NAME_HBA_MIXED_MODE_ENABLED, mixedBit);
         const char* pending = ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN;
-        if (!hbaBit && !mixedBit) pending = ATTR_VALUE_PENDING_CONTROLLER_MODE_VELARARRAY;
-        else if (hbaBit && !mixedBit) pending = ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA;
+        if (!hbaBit && !mixedBit)
+            pending = ATTR_VALUE_PENDING_CONTROLLER_MODE_VELARARRAY;
+        else if (hbaBit && !mixedBit)
+            pending = ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA;
         Publish(controller, ATTR_NAME_PENDING_CONTROLLER_MODE, pending);
     } else {
         PublishTrueFalse(controller, ATTR_NAME_HBA_MODE_ENABLED, Bit(nvram, 2) || Bit(nvram, 3));
     }
 }
 
-void ReadArrayControllerInfo::PublishPowerMode(Schema::ArrayController& controller, const Identify& identify) {
+void ReadArrayControllerInfo::PublishPowerMode(Schema::ArrayController& controller,
+                                               const Identify& identify) {
     for (const char* name :
-         {ATTR_NAME_POWER_MODE_SUPPORTED, ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, ATTR_NAME_POWER_MODE_LOW_SUPPORTED,
-          ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, ATTR_NAME_POWER_MODE_CONFIGURED, ATTR_NAME_POWER_MODE_OPERATIONAL,
+         {ATTR_NAME_POWER_MODE_SUPPORTED, ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED,
+          ATTR_NAME_POWER_MODE_LOW_SUPPORTED, ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED,
+          ATTR_NAME_POWER_MODE_CONFIGURED, ATTR_NAME_POWER_MODE_OPERATIONAL,
           ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE, ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE,
-          ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, ATTR_NAME_POWER_MODE_WARNING_REBOOT, ATTR_NAME_POWER_CONSUMPTION})
+          ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, ATTR_NAME_POWER_MODE_WARNING_REBOOT,
+          ATTR_NAME_POWER_CONSUMPTION})
         controller.RemoveAttribute(name);
 
     const std::uint8_t features = Read(identify).pbFeaturesSupported[10];
@@ -156,7 +173,8 @@ void ReadArrayControllerInfo::PublishPowerMode(Schema::ArrayController& controll
     if (boardResult.IsSuccess()) {
         const std::uint32_t milliwatts = boardPower.GetData<TOTAL_BOARD_POWER>()->dwTotalBoardPower;
         // All ones: the board does not measure its power.
-        Publish(controller, ATTR_NAME_POWER_CONSUMPTION, Core::AttributeValue(milliwatts == 0xFFFFFFFFu ? 0u : milliwatts));
+        Publish(controller, ATTR_NAME_POWER_CONSUMPTION,
+                Core::AttributeValue(milliwatts == 0xFFFFFFFFu ? 0u : milliwatts));
     }
 
     GetPowerMode powerMode;
@@ -172,7 +190,8 @@ void ReadArrayControllerInfo::PublishPowerMode(Schema::ArrayController& controll
     Publish(controller, ATTR_NAME_POWER_MODE_WARNING_REBOOT, RebootWarning(reply.dwWarningMap));
 }
 
-void ReadArrayControllerInfo::PublishSurfaceAnalysis(Schema::ArrayController& controller, const Identify& identify,
+void ReadArrayControllerInfo::PublishSurfaceAnalysis(Schema::ArrayController& controller,
+                                                     const Identify& identify,
                                                      const SurfaceStatus& surfaceStatus) {
     controller.RemoveAttribute(ATTR_NAME_SURFACE_ANALYSIS_DELAY);
     controller.RemoveAttribute(ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED);
@@ -190,8 +209,10 @@ void ReadArrayControllerInfo::PublishSurfaceAnalysis(Schema::ArrayController& co
 
     if (surface.dwFixedStructureLength > kLastParallelScanField && surface.bMaxParallelScanLimit > 1) {
         PublishTrueFalse(controller, ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED, true);
-        Publish(controller, ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, Decimal(surface.bCurrentParallelScanLimit));
-        Publish(controller, ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT, Decimal(surface.bMaxParallelScanLimit));
+        Publish(controller, ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT,
+                Decimal(surface.bCurrentParallelScanLimit));
+        Publish(controller, ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT,
+                Decimal(surface.bMaxParallelScanLimit));
     } else {
         PublishTrueFalse(controller, ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED, false);
     }

@@ -16,8 +16,7 @@ namespace Operations::ControllerPublishing {
 
 // A copy of the structure; all zero when there is no buffer. A buffer always
 // spans at least one whole structure, so the copy stays inside it.
-template <class T>
-T Read(const Common::copy_ptr<T>& buffer) {
+template <class T> T Read(const Common::copy_ptr<T>& buffer) {
     T value;
     std::memset(static_cast<void*>(&value), 0, sizeof value);
     if (buffer.get() != nullptr) std::memcpy(static_cast<void*>(&value), buffer.get(), sizeof value);
@@ -30,7 +29,9 @@ inline std::uint16_t LogicalDriveCount(const IDENTIFY_CONTROLLER& identify) {
                                                      : identify.bConfiguredLogicalDrives;
 }
 
-inline bool Bit(std::uint64_t word, unsigned bit) { return (word >> bit & 1u) != 0; }
+inline bool Bit(std::uint64_t word, unsigned bit) {
+    return (word >> bit & 1u) != 0;
+}
 
 // The value of a two-valued attribute: its name with ATTR_NAME_ turned into
 // ATTR_VALUE_, then the suffix.
@@ -61,6 +62,8 @@ inline bool IsTrue(const Core::AttributeSource& device, const char* name) {
     return device.HasAttributeValue(name, TwoValued(name, true));
 }
 
-inline std::string Decimal(unsigned value) { return std::to_string(value); }
+inline std::string Decimal(unsigned value) {
+    return std::to_string(value);
+}
 
 } // namespace Operations::ControllerPublishing

@@ -70,8 +70,9 @@ struct QueueDepthRow {
     const char* value;
 };
 constexpr QueueDepthRow kQueueDepths[] = {
-    {2, "ATTR_VALUE_QUEUE_DEPTH_2"},   {4, "ATTR_VALUE_QUEUE_DEPTH_4"},   {8, "ATTR_VALUE_QUEUE_DEPTH_8"},
-    {16, "ATTR_VALUE_QUEUE_DEPTH_16"}, {32, "ATTR_VALUE_QUEUE_DEPTH_32"}, {0xFFFF, "ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC"},
+    {2, "ATTR_VALUE_QUEUE_DEPTH_2"},   {4, "ATTR_VALUE_QUEUE_DEPTH_4"},
+    {8, "ATTR_VALUE_QUEUE_DEPTH_8"},   {16, "ATTR_VALUE_QUEUE_DEPTH_16"},
+    {32, "ATTR_VALUE_QUEUE_DEPTH_32"}, {0xFFFF, "ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC"},
 };
 
 // By wElevatorLatencySetting; settings past the end are the default.
@@ -102,8 +103,10 @@ void PublishPortModes(Schema::ArrayController& controller, const SUBSYSTEM_PARAM
     std::uint16_t counts[3] = {0, 0, 0};
     auto visit = [&](const ADDITIONAL_PHYSICAL_PORT_INFO& port) {
         const std::uint8_t mode = port.bConnectionMode;
-        if (reference == 0xFF) reference = mode;
-        else if (mode != 0xFF && mode != reference) match = false;
+        if (reference == 0xFF)
+            reference = mode;
+        else if (mode != 0xFF && mode != reference)
+            match = false;
         if (mode <= 2) ++counts[mode];
         return match;
     };
@@ -111,28 +114,39 @@ void PublishPortModes(Schema::ArrayController& controller, const SUBSYSTEM_PARAM
     const unsigned internal = std::min<unsigned>(info.bInternalPortCount, kPortsPerList);
     const unsigned external = std::min<unsigned>(info.bExternalPortCount, kPortsPerList);
     bool going = true;
-    for (unsigned i = 0; going && i < internal; ++i) going = visit(info.additionalInternalPortInfo[i]);
-    for (unsigned i = 0; going && i < external; ++i) going = visit(info.additionalExternalPortInfo[i]);
+    for (unsigned i = 0; going && i < internal; ++i)
+        going = visit(info.additionalInternalPortInfo[i]);
+    for (unsigned i = 0; going && i < external; ++i)
+        going = visit(info.additionalExternalPortInfo[i]);
 
     PublishTrueFalse(controller, ATTR_NAME_ALL_PORTS_MATCH, match);
     const char* mode = ATTR_VALUE_CONTROLLER_MODE_MIXED;
-    if (counts[0] > 0 && counts[1] == 0 && counts[2] == 0) mode = ATTR_VALUE_CONTROLLER_MODE_VELARARRAY;
-    else if (counts[0] == 0 && counts[1] > 0 && counts[2] == 0) mode = ATTR_VALUE_CONTROLLER_MODE_HBA;
+    if (counts[0] > 0 && counts[1] == 0 && counts[2] == 0)
+        mode = ATTR_VALUE_CONTROLLER_MODE_VELARARRAY;
+    else if (counts[0] == 0 && counts[1] > 0 && counts[2] == 0)
+        mode = ATTR_VALUE_CONTROLLER_MODE_HBA;
     Publish(controller, ATTR_NAME_CONTROLLER_MODE, mode);
 }
 
-std::uint32_t EvenMoreFlags(const ReadArrayControllerInfo::Identify& identify, const IDENTIFY_CONTROLLER& data) {
-    return ReadArrayControllerInfo::HasEvenMoreControllerFlags(identify) ? data.dwEvenMoreControllerFlags : 0u;
+std::uint32_t EvenMoreFlags(const ReadArrayControllerInfo::Identify& identify,
+                            const IDENTIFY_CONTROLLER& data) {
+    return ReadArrayControllerInfo::HasEvenMoreControllerFlags(identify) ? data.dwEvenMoreControllerFlags
+                                                                         : 0u;
 }
 
 // Percentages are shown in steps of five.
 std::uint8_t RoundToNearestFive(std::uint8_t v) {
     switch (v % 5) {
-    case 1: return std::uint8_t(v - 1);
-    case 2: return std::uint8_t(v - 2);
-    case 3: return std::uint8_t(v + 2);
-    case 4: return std::uint8_t(v + 1);
-    default: return v;
+    case 1:
+        return std::uint8_t(v - 1);
+    case 2:
+        return std::uint8_t(v - 2);
+    case 3:
+        return std::uint8_t(v + 2);
+    case 4:
+        return std::uint8_t(v + 1);
+    default:
+        return v;
     }
 }
 
@@ -146,8 +160,10 @@ bool ReadArrayControllerInfo::IsTransformationPossible(Schema::ArrayController& 
     return controller.GetExpansionMemorySize() != 0 || controller.IsPowerlessTransformationSupported();
 }
 
-void ReadArrayControllerInfo::PublishControllerSettings(Schema::ArrayController& controller, const Identify& identify,
-                                                        const Parameters& parameters, const Subsystem& subsystem) {
+void ReadArrayControllerInfo::PublishControllerSettings(Schema::ArrayController& controller,
+                                                        const Identify& identify,
+                                                        const Parameters& parameters,
+                                                        const Subsystem& subsystem) {
     const IDENTIFY_CONTROLLER id = Read(identify);
     const CONTROLLER_PARAMETERS p = Read(parameters);
     const bool transformation = IsTransformationPossible(controller);
@@ -164,33 +180,41 @@ void ReadArrayControllerInfo::PublishControllerSettings(Schema::ArrayController&
 
     if (arrayMode) {
         if (transformation)
-            Publish(controller, ATTR_NAME_EXPAND_PRIORITY, Schema::ArrayController::ExpandPriorityText(n, p.bExpandPriority));
+            Publish(controller, ATTR_NAME_EXPAND_PRIORITY,
+                    Schema::ArrayController::ExpandPriorityText(n, p.bExpandPriority));
         const bool rapid = IsTrue(controller, ATTR_NAME_RAPID_REBUILD_SUPPORTED);
         Publish(controller, ATTR_NAME_REBUILD_PRIORITY,
                 Schema::ArrayController::RebuildPriorityText(rapid, n, p.bRebuildPriority));
         PublishEnabledDisabled(controller, ATTR_NAME_ELEVATOR_SORT, !(configured && p.bElevatorState != 0));
         if (IsTrue(controller, ATTR_NAME_VOD_SUPPORTED)) {
-            const std::string depth = configured ? QueueDepthText(p.wQueueDepth) : ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC;
+            const std::string depth =
+                configured ? QueueDepthText(p.wQueueDepth) : ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC;
             if (!depth.empty()) Publish(controller, ATTR_NAME_QUEUE_DEPTH, depth);
-            PublishEnabledDisabled(controller, ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION, configured && Bit(flags, 3));
-            PublishEnabledDisabled(controller, ATTR_NAME_INCONSISTENCY_REPAIR_POLICY, configured && Bit(flags, 2));
+            PublishEnabledDisabled(controller, ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION,
+                                   configured && Bit(flags, 3));
+            PublishEnabledDisabled(controller, ATTR_NAME_INCONSISTENCY_REPAIR_POLICY,
+                                   configured && Bit(flags, 2));
         }
     }
 
     if (!Bit(id.dwYetMoreControllerFlags, 14) && Bit(id.bMoreControllerFlags, 5))
-        PublishEnabledDisabled(controller, ATTR_NAME_DRIVE_WRITE_CACHE, configured && Bit(p.bDriveConfigurationFlags, 0));
+        PublishEnabledDisabled(controller, ATTR_NAME_DRIVE_WRITE_CACHE,
+                               configured && Bit(p.bDriveConfigurationFlags, 0));
 
     controller.RemoveAttribute(ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION);
     controller.RemoveAttribute(ATTR_NAME_RAID1_WRITE_BUFFERING);
     controller.RemoveAttribute(ATTR_NAME_FIRMWARE_REQUEST_COALESCING);
 
     if (arrayMode) {
-        PublishTrueFalse(controller, ATTR_NAME_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL, Bit(e, 4));
+        PublishTrueFalse(controller, ATTR_NAME_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL,
+                         Bit(e, 4));
         if (Bit(e, 4))
-            PublishTrueFalse(controller, ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION, Bit(flags, 4));
+            PublishTrueFalse(controller, ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION,
+                             Bit(flags, 4));
         PublishTrueFalse(controller, ATTR_NAME_FIRMWARE_REQUEST_COALESCING, !Bit(flags, 7));
         PublishTrueFalse(controller, ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING, Bit(e, 5));
-        PublishTrueFalse(controller, ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING, Bit(e, 6));
+        PublishTrueFalse(controller, ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING,
+                         Bit(e, 6));
         if (Bit(e, 5)) PublishTrueFalse(controller, ATTR_NAME_RAID1_WRITE_BUFFERING, Bit(flags, 6));
         PublishTrueFalse(controller, ATTR_NAME_HAS_SPLITCACHE, Bit(e, 13));
     }
@@ -198,7 +222,8 @@ void ReadArrayControllerInfo::PublishControllerSettings(Schema::ArrayController&
     PublishTrueFalse(controller, ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT, Bit(e, 14));
 
     if (IsTrue(controller, ATTR_NAME_BOOT_VOLUME_SUPPORTED)) {
-        Publish(controller, ATTR_NAME_BOOT_VOLUME_PRIMARY, ToHexString(p.sPrimaryBootLUN, sizeof p.sPrimaryBootLUN, ""));
+        Publish(controller, ATTR_NAME_BOOT_VOLUME_PRIMARY,
+                ToHexString(p.sPrimaryBootLUN, sizeof p.sPrimaryBootLUN, ""));
         Publish(controller, ATTR_NAME_BOOT_VOLUME_SECONDARY,
                 ToHexString(p.sSecondaryBootLUN, sizeof p.sSecondaryBootLUN, ""));
     }
@@ -207,9 +232,11 @@ void ReadArrayControllerInfo::PublishControllerSettings(Schema::ArrayController&
 
     PublishTrueFalse(controller, ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED, Bit(e, 15));
     PublishTrueFalse(controller, ATTR_NAME_ALL_RAID_RPI_SUPPORTED, Bit(e, 16));
-    PublishEnabledDisabled(controller, ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS, Bit(p.bDriveConfigurationFlags, 6));
+    PublishEnabledDisabled(controller, ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS,
+                           Bit(p.bDriveConfigurationFlags, 6));
     if (Bit(e, 15))
-        PublishEnabledDisabled(controller, ATTR_NAME_PREDICTIVE_SPARE_REBUILD, Bit(p.bDriveConfigurationFlags, 7));
+        PublishEnabledDisabled(controller, ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                               Bit(p.bDriveConfigurationFlags, 7));
     if (IsTrue(controller, ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED))
         PublishTrueFalse(controller, ATTR_NAME_RIGHT_PHYS_ENABLED, Bit(p.dwMoreNVRAMFlags, 5));
     if (IsTrue(controller, ATTR_NAME_LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED))
@@ -246,7 +273,8 @@ void ReadArrayControllerInfo::PublishCacheRatio(Schema::ArrayController& control
     const std::uint32_t nonBattery = std::uint32_t(c.wNonBatteryBackedMemorySize) << shift;
 
     std::string defaultRatio = ATTR_VALUE_CACHE_RATIO_50_50;
-    if (total == nonBattery) defaultRatio = ATTR_VALUE_CACHE_RATIO_100_0;
+    if (total == nonBattery)
+        defaultRatio = ATTR_VALUE_CACHE_RATIO_100_0;
     else if (c.bDefaultPercentReadCache != 0 || c.bDefaultPercentWriteCache != 0)
         defaultRatio = CacheRatioText(c.bDefaultPercentReadCache, c.bDefaultPercentWriteCache);
     Publish(controller, ATTR_NAME_DEFAULT_CACHE_RATIO, defaultRatio);

@@ -17,7 +17,8 @@ struct Publication {
 
     // sas: the identify data's SAS flag; family: the short family name or "".
     Publication(bool sas, const std::string& family) {
-        controller->UpdateIdentifyFlags(Identify([&](IDENTIFY_CONTROLLER& id) { id.bMoreControllerFlags = sas ? 0x20 : 0; }));
+        controller->UpdateIdentifyFlags(
+            Identify([&](IDENTIFY_CONTROLLER& id) { id.bMoreControllerFlags = sas ? 0x20 : 0; }));
         if (!family.empty()) controller.set("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", kFamily + family);
     }
     void publish(const std::function<void(SUBSYSTEM_PARAMETERS&)>& fill) {
@@ -55,7 +56,9 @@ TEST(SubsystemInformation, TemperaturesFollowTheFirmwareFamily) {
     // one stays.
     Publication p(true, "STARFLARE");
     p.publish([](SUBSYSTEM_PARAMETERS& s) { s.bControllerTemperature = 61; });
-    EXPECT_TRUE(p.controller.device->GetValue("ATTR_NAME_CONTROLLER_TEMPERATURE").value().valuePtr<std::uint8_t>() != nullptr);
+    EXPECT_TRUE(
+        p.controller.device->GetValue("ATTR_NAME_CONTROLLER_TEMPERATURE").value().valuePtr<std::uint8_t>() !=
+        nullptr);
     p.publish([](SUBSYSTEM_PARAMETERS&) {});
     EXPECT_EQ(p.controller.text("ATTR_NAME_CONTROLLER_TEMPERATURE"), "61");
     EXPECT_FALSE(p.controller.has("ATTR_NAME_CACHE_MODULE_TEMPERATURE"));
@@ -75,9 +78,9 @@ TEST(SubsystemInformation, WithoutSasOnlySerialNumbersAndRevisions) {
     // Blank, and published all the same.
     ASSERT_TRUE(p.controller.has("ATTR_NAME_ORCHIDE_HBA_MODE_OPTION_ROM_REV"));
     EXPECT_EQ(p.controller.text("ATTR_NAME_ORCHIDE_HBA_MODE_OPTION_ROM_REV"), "");
-    for (const char* absent : {"ATTR_NAME_WWN_PORT", "ATTR_NAME_PORTS", "ATTR_NAME_PORTS_INTERNAL",
-                               "ATTR_NAME_PORTS_EXTERNAL", "ATTR_NAME_CONTROLLER_TEMPERATURE",
-                               "ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER"})
+    for (const char* absent :
+         {"ATTR_NAME_WWN_PORT", "ATTR_NAME_PORTS", "ATTR_NAME_PORTS_INTERNAL", "ATTR_NAME_PORTS_EXTERNAL",
+          "ATTR_NAME_CONTROLLER_TEMPERATURE", "ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER"})
         EXPECT_FALSE(p.controller.has(absent)) << absent;
 }
 
@@ -88,7 +91,7 @@ TEST(SubsystemInformation, WorldWideNameAndPortCounts) {
     };
     const Case cases[] = {{0x00, 2, 0, nullptr, "2"},
                           {0x0A, 2, 0, "0A00000000000001", "2"},
-                          {0xF1, 200, 100, "F100000000000001", "44"}};   // an 8-bit sum
+                          {0xF1, 200, 100, "F100000000000001", "44"}}; // an 8-bit sum
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.firstByte));
         Publication p(true, "GLENMOOR");
@@ -111,8 +114,8 @@ TEST(SubsystemInformation, WorldWideNameAndPortCounts) {
 TEST(SubsystemInformation, SerialNumberTexts) {
     struct Case {
         const char* what;
-        std::string chassis;        // all 32 bytes
-        std::string controller;     // all 32 bytes
+        std::string chassis;    // all 32 bytes
+        std::string controller; // all 32 bytes
         bool hostSerial;
         std::string controllerSerial;
     };

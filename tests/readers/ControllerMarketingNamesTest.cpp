@@ -41,7 +41,7 @@ TEST(MarketingName, KnownModelsThenTheIdentifiersThenTheProductLine) {
         SCOPED_TRACE(c.name ? c.name : "no name");
         Named named(c.name, c.vendor, c.product);
         EXPECT_EQ(named.name(), c.expected);
-        EXPECT_EQ(named.name(), c.expected);   // the table is built once and stays
+        EXPECT_EQ(named.name(), c.expected); // the table is built once and stays
         EXPECT_FALSE(named.controller.has("ATTR_NAME_MARKETING_NAME"));
     }
 }
@@ -51,10 +51,13 @@ TEST(MarketingName, EveryNameThatIdentificationGivesHasItsModelName) {
     const std::string model = kName + "VELAR_";
     std::vector<std::string> names;
     auto add = [&](const std::string& name) {
-        if (name.compare(0, model.size(), model) == 0) names.push_back(name);
-        else EXPECT_EQ(name, "ATTR_VALUE_CONTROLLER_NAME_GENERIC");
+        if (name.compare(0, model.size(), model) == 0)
+            names.push_back(name);
+        else
+            EXPECT_EQ(name, "ATTR_VALUE_CONTROLLER_NAME_GENERIC");
     };
-    for (const auto& [name, family] : FirmwareFamilyByControllerName()) add(name);
+    for (const auto& [name, family] : FirmwareFamilyByControllerName())
+        add(name);
     for (const auto& row : PciIdControllerTable())
         if (!row.controllerName.empty()) add(row.controllerName);
     ASSERT_FALSE(names.empty());

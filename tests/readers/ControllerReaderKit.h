@@ -26,8 +26,7 @@ namespace readertest {
 
 using Info = Operations::ReadArrayControllerInfo;
 
-template <class T>
-Common::copy_ptr<T> Buffer(const std::function<void(T&)>& fill = {}) {
+template <class T> Common::copy_ptr<T> Buffer(const std::function<void(T&)>& fill = {}) {
     Common::copy_ptr<T> buffer;
     if (fill) fill(*buffer);
     return buffer;
@@ -48,7 +47,8 @@ struct ControllerInRoot {
     explicit ControllerInRoot(const std::string& descriptor = "ctl", std::uint16_t maxLogical = 64,
                               std::uint16_t maxPhysical = 128) {
         root = (new Schema::ModRoot())->SharedFromThis();
-        device = Core::DevicePtr(new Schema::ArrayController(descriptor, false, maxLogical, maxPhysical, "SN:1"));
+        device =
+            Core::DevicePtr(new Schema::ArrayController(descriptor, false, maxLogical, maxPhysical, "SN:1"));
         root->OnDeviceAdded(device);
     }
     Schema::ArrayController& operator*() const { return static_cast<Schema::ArrayController&>(*device); }
@@ -84,8 +84,7 @@ struct SimulatedController {
 
     // The reply of one sense, as the reader hands it on; all zero when the
     // sense fails.
-    template <class Trait, class T>
-    Common::copy_ptr<T> Sense() {
+    template <class Trait, class T> Common::copy_ptr<T> Sense() {
         SenseControllerCommand<Trait> command;
         Common::copy_ptr<T> buffer;
         if (command.Send(**controller))
@@ -100,8 +99,9 @@ struct SimulatedController {
         std::vector<std::string> seen;
         for (const auto& entry : machine->log()) {
             if (entry.cdb.size() < 10 || entry.cdb[0] != 0x26) continue;
-            const std::uint32_t block = std::uint32_t(entry.cdb[2]) << 24 | std::uint32_t(entry.cdb[3]) << 16 |
-                                        std::uint32_t(entry.cdb[4]) << 8 | entry.cdb[5];
+            const std::uint32_t block = std::uint32_t(entry.cdb[2]) << 24 |
+                                        std::uint32_t(entry.cdb[3]) << 16 | std::uint32_t(entry.cdb[4]) << 8 |
+                                        entry.cdb[5];
             char text[32];
             std::snprintf(text, sizeof text, "%02X/%u", entry.cdb[6], block);
             seen.push_back(text);
@@ -120,7 +120,8 @@ inline std::string OneController(const std::string& controllerKeys, const std::s
            "controller slot=1 board=1c5e:103c serial=PSIMT1 model=C310 max-logical=64 max-physical=128 " +
            controllerKeys +
            "\n"
-           "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMT size=600GB interface=sas rpm=15000\n" +
+           "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMT size=600GB interface=sas "
+           "rpm=15000\n" +
            extraLines;
 }
 

@@ -15,11 +15,13 @@ using ParametersFill = std::function<void(CONTROLLER_PARAMETERS&)>;
 using SubsystemFill = std::function<void(SUBSYSTEM_PARAMETERS&)>;
 
 constexpr const char* kRemovedEveryTime[] = {"ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION",
-                                             "ATTR_NAME_RAID1_WRITE_BUFFERING", "ATTR_NAME_FIRMWARE_REQUEST_COALESCING"};
+                                             "ATTR_NAME_RAID1_WRITE_BUFFERING",
+                                             "ATTR_NAME_FIRMWARE_REQUEST_COALESCING"};
 
-void publishSettings(ControllerInRoot& controller, const IdentifyFill& identify, const ParametersFill& parameters = {},
-                     const SubsystemFill& subsystem = {}) {
-    Info::PublishControllerSettings(*controller, Identify(identify), Buffer<CONTROLLER_PARAMETERS>(parameters),
+void publishSettings(ControllerInRoot& controller, const IdentifyFill& identify,
+                     const ParametersFill& parameters = {}, const SubsystemFill& subsystem = {}) {
+    Info::PublishControllerSettings(*controller, Identify(identify),
+                                    Buffer<CONTROLLER_PARAMETERS>(parameters),
                                     Buffer<SUBSYSTEM_PARAMETERS>(subsystem));
 }
 
@@ -27,14 +29,14 @@ IdentifyFill drives(std::uint8_t configured, std::uint16_t extended = 0) {
     return [=](IDENTIFY_CONTROLLER& id) {
         id.bConfiguredLogicalDrives = configured;
         id.wExtendedLogicalUnitCount = extended;
-        id.bMoreControllerFlags = 0x20;   // the drive write cache is shown
+        id.bMoreControllerFlags = 0x20; // the drive write cache is shown
     };
 }
 
 TEST(ControllerSettings, PortModesDecideTheControllerMode) {
     struct Case {
         std::vector<std::uint8_t> internal, external;
-        std::uint8_t internalCount;   // what the controller claims
+        std::uint8_t internalCount; // what the controller claims
         const char *match, *mode;
     };
     const Case cases[] = {
@@ -43,7 +45,7 @@ TEST(ControllerSettings, PortModesDecideTheControllerMode) {
         {{0, 0}, {}, 2, "TRUE", "VELARARRAY"},
         {{1, 1}, {}, 2, "TRUE", "HBA"},
         {{0, 1}, {}, 2, "FALSE", "MIXED"},
-        {{1, 5, 0}, {}, 3, "FALSE", "HBA"},   // the scan stops at the odd port
+        {{1, 5, 0}, {}, 3, "FALSE", "HBA"}, // the scan stops at the odd port
         {{0xFF, 1, 1}, {}, 3, "TRUE", "HBA"},
         {{0}, {0}, 1, "TRUE", "VELARARRAY"},
         {{0}, {2}, 1, "FALSE", "MIXED"},
@@ -59,11 +61,15 @@ TEST(ControllerSettings, PortModesDecideTheControllerMode) {
         publishSettings(controller, drives(1), {}, [&](SUBSYSTEM_PARAMETERS& s) {
             s.bInternalPortCount = c.internalCount;
             s.bExternalPortCount = std::uint8_t(c.internal.size() == 8 ? 0 : c.external.size());
-            for (std::size_t i = 0; i < c.internal.size(); ++i) s.additionalInternalPortInfo[i].bConnectionMode = c.internal[i];
-            for (std::size_t i = 0; i < c.external.size(); ++i) s.additionalExternalPortInfo[i].bConnectionMode = c.external[i];
+            for (std::size_t i = 0; i < c.internal.size(); ++i)
+                s.additionalInternalPortInfo[i].bConnectionMode = c.internal[i];
+            for (std::size_t i = 0; i < c.external.size(); ++i)
+                s.additionalExternalPortInfo[i].bConnectionMode = c.external[i];
         });
-        EXPECT_EQ(controller.text("ATTR_NAME_ALL_PORTS_MATCH"), std::string("ATTR_VALUE_ALL_PORTS_MATCH_") + c.match);
-        EXPECT_EQ(controller.text("ATTR_NAME_CONTROLLER_MODE"), std::string("ATTR_VALUE_CONTROLLER_MODE_") + c.mode);
+        EXPECT_EQ(controller.text("ATTR_NAME_ALL_PORTS_MATCH"),
+                  std::string("ATTR_VALUE_ALL_PORTS_MATCH_") + c.match);
+        EXPECT_EQ(controller.text("ATTR_NAME_CONTROLLER_MODE"),
+                  std::string("ATTR_VALUE_CONTROLLER_MODE_") + c.mode);
     }
     // Without mixed mode support the ports are not looked at.
     ControllerInRoot controller;
@@ -102,29 +108,38 @@ TEST(ControllerSettings, WithoutLogicalDrivesTheNotConfiguredValuesHold) {
         ControllerInRoot controller;
         controller->SetExpansionMemorySize(4096);
         controller.set("ATTR_NAME_VOD_SUPPORTED", "ATTR_VALUE_VOD_SUPPORTED_TRUE");
-        if (c.rapid) controller.set("ATTR_NAME_RAPID_REBUILD_SUPPORTED", "ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE");
+        if (c.rapid)
+            controller.set("ATTR_NAME_RAPID_REBUILD_SUPPORTED", "ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE");
         publishSettings(controller, drives(c.configured, c.extended), everythingOn);
-        EXPECT_EQ(controller.text("ATTR_NAME_EXPAND_PRIORITY"), std::string("ATTR_VALUE_EXPAND_PRIORITY_") + c.expand);
-        EXPECT_EQ(controller.text("ATTR_NAME_REBUILD_PRIORITY"), std::string("ATTR_VALUE_REBUILD_PRIORITY_") + c.rebuild);
-        EXPECT_EQ(controller.text("ATTR_NAME_ELEVATOR_SORT"), std::string("ATTR_VALUE_ELEVATOR_SORT_") + c.elevator);
+        EXPECT_EQ(controller.text("ATTR_NAME_EXPAND_PRIORITY"),
+                  std::string("ATTR_VALUE_EXPAND_PRIORITY_") + c.expand);
+        EXPECT_EQ(controller.text("ATTR_NAME_REBUILD_PRIORITY"),
+                  std::string("ATTR_VALUE_REBUILD_PRIORITY_") + c.rebuild);
+        EXPECT_EQ(controller.text("ATTR_NAME_ELEVATOR_SORT"),
+                  std::string("ATTR_VALUE_ELEVATOR_SORT_") + c.elevator);
         EXPECT_EQ(controller.text("ATTR_NAME_QUEUE_DEPTH"), std::string("ATTR_VALUE_QUEUE_DEPTH_") + c.queue);
         EXPECT_EQ(controller.text("ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION"),
                   std::string("ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_") + c.optimisation);
         EXPECT_EQ(controller.text("ATTR_NAME_INCONSISTENCY_REPAIR_POLICY"),
                   std::string("ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_") + c.repair);
-        EXPECT_EQ(controller.text("ATTR_NAME_DRIVE_WRITE_CACHE"), std::string("ATTR_VALUE_DRIVE_WRITE_CACHE_") + c.writeCache);
+        EXPECT_EQ(controller.text("ATTR_NAME_DRIVE_WRITE_CACHE"),
+                  std::string("ATTR_VALUE_DRIVE_WRITE_CACHE_") + c.writeCache);
     }
 }
 
 TEST(ControllerSettings, QueueDepthAndLatencyTables) {
     struct Depth {
         std::uint16_t raw;
-        const char* value;   // null: not published
+        const char* value; // null: not published
     };
-    const Depth depths[] = {{2, "ATTR_VALUE_QUEUE_DEPTH_2"},   {4, "ATTR_VALUE_QUEUE_DEPTH_4"},
-                            {8, "ATTR_VALUE_QUEUE_DEPTH_8"},   {16, "ATTR_VALUE_QUEUE_DEPTH_16"},
-                            {32, "ATTR_VALUE_QUEUE_DEPTH_32"}, {0xFFFF, "ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC"},
-                            {3, nullptr},                      {0, nullptr}};
+    const Depth depths[] = {{2, "ATTR_VALUE_QUEUE_DEPTH_2"},
+                            {4, "ATTR_VALUE_QUEUE_DEPTH_4"},
+                            {8, "ATTR_VALUE_QUEUE_DEPTH_8"},
+                            {16, "ATTR_VALUE_QUEUE_DEPTH_16"},
+                            {32, "ATTR_VALUE_QUEUE_DEPTH_32"},
+                            {0xFFFF, "ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC"},
+                            {3, nullptr},
+                            {0, nullptr}};
     for (const auto& d : depths) {
         SCOPED_TRACE(d.raw);
         ControllerInRoot controller;
@@ -139,14 +154,16 @@ TEST(ControllerSettings, QueueDepthAndLatencyTables) {
         std::uint16_t raw;
         const char* value;
     };
-    const Latency latencies[] = {{0, "DEFAULT"},       {1, "LOW_250"},       {2, "MIDDLE_100"},
-                                 {3, "MIDDLE_50"},     {4, "AGGRESSIVE_30"}, {5, "AGGRESSIVE_10"},
-                                 {6, "DEFAULT"},       {0x8000, "DEFAULT"}};
+    const Latency latencies[] = {{0, "DEFAULT"},   {1, "LOW_250"},       {2, "MIDDLE_100"},
+                                 {3, "MIDDLE_50"}, {4, "AGGRESSIVE_30"}, {5, "AGGRESSIVE_10"},
+                                 {6, "DEFAULT"},   {0x8000, "DEFAULT"}};
     for (const auto& l : latencies) {
         SCOPED_TRACE(l.raw);
         ControllerInRoot controller;
-        controller.set("ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED", "ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED_TRUE");
-        publishSettings(controller, drives(2), [&](CONTROLLER_PARAMETERS& p) { p.wElevatorLatencySetting = l.raw; });
+        controller.set("ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED",
+                       "ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED_TRUE");
+        publishSettings(controller, drives(2),
+                        [&](CONTROLLER_PARAMETERS& p) { p.wElevatorLatencySetting = l.raw; });
         EXPECT_EQ(controller.text("ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING"),
                   std::string("ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SETTING_") + l.value);
     }
@@ -162,11 +179,15 @@ TEST(ControllerSettings, ExtendedFlagsCountOnlyWhenTheStructureCoversThem) {
     for (const Case c : {Case{1024, true}, Case{269, true}, Case{268, false}}) {
         SCOPED_TRACE(c.fixedLength);
         ControllerInRoot controller;
-        for (const char* name : kRemovedEveryTime) controller.set(name, "stale");
-        Info::PublishControllerSettings(*controller, Identify([&](IDENTIFY_CONTROLLER& id) {
-                                            id.bConfiguredLogicalDrives = 1;
-                                            id.dwEvenMoreControllerFlags = evenMore;
-                                        }, c.fixedLength),
+        for (const char* name : kRemovedEveryTime)
+            controller.set(name, "stale");
+        Info::PublishControllerSettings(*controller,
+                                        Identify(
+                                            [&](IDENTIFY_CONTROLLER& id) {
+                                                id.bConfiguredLogicalDrives = 1;
+                                                id.dwEvenMoreControllerFlags = evenMore;
+                                            },
+                                            c.fixedLength),
                                         Buffer<CONTROLLER_PARAMETERS>([](CONTROLLER_PARAMETERS& p) {
                                             p.bControllerConfigurationFlags = 0x10 | 0x40 | 0x80;
                                             p.bDriveConfigurationFlags = 0x40 | 0x80;
@@ -184,9 +205,11 @@ TEST(ControllerSettings, ExtendedFlagsCountOnlyWhenTheStructureCoversThem) {
                   "ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT" + on);
         EXPECT_EQ(controller.text("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED"),
                   "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED" + on);
-        EXPECT_EQ(controller.text("ATTR_NAME_ALL_RAID_RPI_SUPPORTED"), "ATTR_VALUE_ALL_RAID_RPI_SUPPORTED" + on);
+        EXPECT_EQ(controller.text("ATTR_NAME_ALL_RAID_RPI_SUPPORTED"),
+                  "ATTR_VALUE_ALL_RAID_RPI_SUPPORTED" + on);
         // Bit 7 of the configuration flags turns coalescing off.
-        EXPECT_EQ(controller.text("ATTR_NAME_FIRMWARE_REQUEST_COALESCING"), "ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_FALSE");
+        EXPECT_EQ(controller.text("ATTR_NAME_FIRMWARE_REQUEST_COALESCING"),
+                  "ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_FALSE");
         EXPECT_EQ(controller.text("ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS"),
                   "ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_ENABLED");
         // The settings behind a supported feature appear only with it.
@@ -201,18 +224,21 @@ TEST(ControllerSettings, ExtendedFlagsCountOnlyWhenTheStructureCoversThem) {
 
 TEST(ControllerSettings, OutsideArrayModeOnlyTheModeFreeSettings) {
     ControllerInRoot controller;
-    for (const char* name : kRemovedEveryTime) controller.set(name, "stale");
+    for (const char* name : kRemovedEveryTime)
+        controller.set(name, "stale");
     controller->SetExpansionMemorySize(4096);
-    for (const char* supported : {"VOD_SUPPORTED", "BOOT_VOLUME_SUPPORTED", "RAPID_REBUILD_SUPPORTED",
-                                  "FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED", "ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED",
-                                  "LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED"})
-        controller.set(("ATTR_NAME_" + std::string(supported)).c_str(), "ATTR_VALUE_" + std::string(supported) + "_TRUE");
+    for (const char* supported :
+         {"VOD_SUPPORTED", "BOOT_VOLUME_SUPPORTED", "RAPID_REBUILD_SUPPORTED",
+          "FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED", "ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED",
+          "LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED"})
+        controller.set(("ATTR_NAME_" + std::string(supported)).c_str(),
+                       "ATTR_VALUE_" + std::string(supported) + "_TRUE");
     Info::PublishControllerSettings(*controller, Identify([](IDENTIFY_CONTROLLER& id) {
-                                        id.bConfiguredLogicalDrives = 1;
-                                        id.bMoreControllerFlags = 0x20;
-                                        id.bCurrentControllerMode = 1;   // HBA mode
-                                        id.dwEvenMoreControllerFlags = 1u << 14;
-                                    }),
+        id.bConfiguredLogicalDrives = 1;
+        id.bMoreControllerFlags = 0x20;
+        id.bCurrentControllerMode = 1; // HBA mode
+        id.dwEvenMoreControllerFlags = 1u << 14;
+    }),
                                     Buffer<CONTROLLER_PARAMETERS>([](CONTROLLER_PARAMETERS& p) {
                                         p.bPOSTPromptTimeout = 255;
                                         p.sPrimaryBootLUN[1] = 0x1F;
@@ -226,10 +252,11 @@ TEST(ControllerSettings, OutsideArrayModeOnlyTheModeFreeSettings) {
     EXPECT_EQ(controller.text("ATTR_NAME_BOOT_VOLUME_PRIMARY"), "001F" + std::string(28, '0'));
     EXPECT_EQ(controller.text("ATTR_NAME_BOOT_VOLUME_SECONDARY"), std::string(30, '0') + "A0");
     for (const char* absent :
-         {"ATTR_NAME_EXPAND_PRIORITY", "ATTR_NAME_REBUILD_PRIORITY", "ATTR_NAME_ELEVATOR_SORT", "ATTR_NAME_QUEUE_DEPTH",
-          "ATTR_NAME_HAS_SPLITCACHE", "ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS", "ATTR_NAME_RIGHT_PHYS_ENABLED",
-          "ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING",
-          "ATTR_NAME_CURRENT_REBUILD_MODE", kRemovedEveryTime[0], kRemovedEveryTime[1], kRemovedEveryTime[2]})
+         {"ATTR_NAME_EXPAND_PRIORITY", "ATTR_NAME_REBUILD_PRIORITY", "ATTR_NAME_ELEVATOR_SORT",
+          "ATTR_NAME_QUEUE_DEPTH", "ATTR_NAME_HAS_SPLITCACHE", "ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS",
+          "ATTR_NAME_RIGHT_PHYS_ENABLED", "ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT",
+          "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", "ATTR_NAME_CURRENT_REBUILD_MODE",
+          kRemovedEveryTime[0], kRemovedEveryTime[1], kRemovedEveryTime[2]})
         EXPECT_FALSE(controller.has(absent)) << absent;
 }
 
@@ -238,7 +265,7 @@ TEST(ControllerSettings, PromptTimeoutNvramFlagsAndRebuildMode) {
         std::uint8_t prompt;
         std::uint32_t nvram, totalLength, moreConfig;
         bool transformation;
-        const char *prompted, *rightPhys, *lookForSpares, *rebuildMode;   // null: absent
+        const char *prompted, *rightPhys, *lookForSpares, *rebuildMode; // null: absent
     };
     const Case cases[] = {
         {0, 0, 512, 0x04, true, "0", "FALSE", "TRUE", "MANUAL"},
@@ -252,7 +279,8 @@ TEST(ControllerSettings, PromptTimeoutNvramFlagsAndRebuildMode) {
         SCOPED_TRACE(testing::Message() << int(c.prompt) << "/" << c.totalLength << "/" << c.transformation);
         ControllerInRoot controller;
         if (c.transformation) controller->SetPowerlessTransformationSupported(true);
-        controller.set("ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED", "ATTR_VALUE_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED_TRUE");
+        controller.set("ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED",
+                       "ATTR_VALUE_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED_TRUE");
         controller.set("ATTR_NAME_LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED",
                        "ATTR_VALUE_LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED_TRUE");
         publishSettings(controller, drives(1), [&](CONTROLLER_PARAMETERS& p) {
@@ -262,7 +290,8 @@ TEST(ControllerSettings, PromptTimeoutNvramFlagsAndRebuildMode) {
             p.dwMoreConfigFlags = c.moreConfig;
         });
         EXPECT_EQ(controller.text("ATTR_NAME_POST_PROMPT_TIMEOUT"), c.prompted);
-        EXPECT_EQ(controller.text("ATTR_NAME_RIGHT_PHYS_ENABLED"), std::string("ATTR_VALUE_RIGHT_PHYS_ENABLED_") + c.rightPhys);
+        EXPECT_EQ(controller.text("ATTR_NAME_RIGHT_PHYS_ENABLED"),
+                  std::string("ATTR_VALUE_RIGHT_PHYS_ENABLED_") + c.rightPhys);
         EXPECT_EQ(controller.text("ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT"),
                   std::string("ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_") + c.lookForSpares);
         EXPECT_EQ(controller.text("ATTR_NAME_CURRENT_REBUILD_MODE"),
@@ -276,13 +305,13 @@ TEST(MNPDelay, ShownWithVariableOperatingDelaySupport) {
     struct Case {
         bool supported;
         std::uint8_t configured;
-        const char* delay;   // null: absent
+        const char* delay; // null: absent
     };
     const Case cases[] = {{true, 2, "15"}, {true, 0, "60"}, {false, 2, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.supported << "/" << int(c.configured));
         ControllerInRoot controller;
-        controller.set("ATTR_NAME_MNP_DELAY", "7");   // an earlier read
+        controller.set("ATTR_NAME_MNP_DELAY", "7"); // an earlier read
         if (c.supported) controller.set("ATTR_NAME_VOD_SUPPORTED", "ATTR_VALUE_VOD_SUPPORTED_TRUE");
         Info::PublishMNPDelay(*controller, Identify(drives(c.configured)),
                               Buffer<MNP_STATUS>([](MNP_STATUS& s) { s.wMNPDelay = 15; }));
@@ -327,7 +356,8 @@ TEST(CacheRatio, DefaultAndCurrentRatios) {
                                     s.bDefaultPercentReadCache = c.defaultRead;
                                     s.bDefaultPercentWriteCache = c.defaultWrite;
                                 }));
-        EXPECT_EQ(controller.text("ATTR_NAME_DEFAULT_CACHE_RATIO"), std::string("ATTR_VALUE_CACHE_RATIO_") + c.defaultRatio);
+        EXPECT_EQ(controller.text("ATTR_NAME_DEFAULT_CACHE_RATIO"),
+                  std::string("ATTR_VALUE_CACHE_RATIO_") + c.defaultRatio);
         EXPECT_EQ(controller.text("ATTR_NAME_CACHE_RATIO"), std::string("ATTR_VALUE_CACHE_RATIO_") + c.ratio);
     }
 }
@@ -338,7 +368,8 @@ TEST(ControllerSettings, FromTheSimulatedController) {
     auto& controller = *sim.controller;
     const auto identify = sim.Identify();
     Info::PublishControllerMode(*controller, identify);
-    ASSERT_EQ(controller.text("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED"), "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE");
+    ASSERT_EQ(controller.text("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED"),
+              "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE");
     Info::PublishControllerSettings(*controller, identify,
                                     sim.Sense<SenseControllerParametersTrait, CONTROLLER_PARAMETERS>(),
                                     sim.Sense<SenseSubsystemInformationTrait, SUBSYSTEM_PARAMETERS>());
