@@ -106,6 +106,9 @@ void text(char (&field)[N], const std::string& value, char pad = ' ') {
 std::uint8_t nvramFlags(const ControllerSpec& c) { return c.mode == "hba" ? 0x08 : c.mode == "mixed" ? 0x04 : 0x00; }
 
 constexpr std::uint8_t kControllerTemperature = 45;   // degrees Celsius
+// The cache module and its backup capacitor, on boards that have a module.
+constexpr std::uint8_t kCacheModuleTemperature = 35;
+constexpr std::uint8_t kSupercapTemperature = 30;
 
 // Mode code of every connector: 0 array, 1 HBA, 2 mixed.
 std::uint8_t connectorMode(const ControllerSpec& c) { return c.mode == "hba" ? 1 : c.mode == "mixed" ? 2 : 0; }
@@ -279,6 +282,7 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         // included) are valid up to the fixed length.
         // Bit 22: the expansion ability sense is supported; bit 25: HBA mode.
         r->dwYetMoreControllerFlags = 1u << 20 | 1u << 22 | 1u << 25;
+        r->bMoreControllerFlags = 0x20;   // bit 5: a SAS controller
         // Bit 9: drives of 2 TiB and more report their size, and records
         // their offsets and extents, in the 64-bit fields.
         // Bit 8: the controller runs in QMR mode.
@@ -492,6 +496,14 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
     r->bControllerSlotNumber = std::uint8_t(c.slot);
     text(r->sControllerSerialNumber, c.serial, '\0');
     text(r->sChassisSerialNumber, "SIMCHASSIS01", '\0');
+    // The controller's own SAS address, the base of its ports' addresses.
+    putBig(r->bPortName, 4, 0x50014C50);
+    putBig(r->bPortName + 4, 4, hashOf("wwn:" + c.serial));
+    if (c.cacheMiB) {
+        text(r->sCacheSerialNumber, "CM" + c.serial, '\0');
+        r->bCacheModuleTemperature = kCacheModuleTemperature;
+        r->bSupercapTemperature = kSupercapTemperature;
+    }
     r->bInternalPortCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size(), 8));
     r->bExternalPortCount = std::uint8_t(std::min<std::size_t>(c.externalPorts.size(), 8));
     // Ports are numbered internal ones first; each is a four-phy connector
@@ -668,7 +680,7 @@ std::vector<std::uint8_t> sensorInformation(const ControllerSpec& c) {
         std::uint32_t current, highest;
     };
     std::vector<Reading> readings{{0, 24, 31}, {1, kControllerTemperature, 52}};
-    if (c.cacheMiB) readings.push_back({6, 35, 41});
+    if (c.cacheMiB) readings.push_back({6, kCacheModuleTemperature, 41});
     auto bytes = blank<SENSOR_INFO>();
     auto* r = view<SENSOR_INFO>(bytes);
     r->dwNumberOfSensors = std::uint32_t(readings.size());
