@@ -9,7 +9,7 @@
 #include "readers/ReadArrayControllerBootableStatus.h"
 #include "readers/ReadArrayControllerInfo.h"
 #include "readers/ReadDeviceLEDInfo.h"
-#include "readers/ControllerReaderCommands.h"
+#include "commands/PowerCommands.h"
 #include "transport/BootRecords.h"
 
 #include <gtest/gtest.h>
