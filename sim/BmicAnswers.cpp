@@ -282,11 +282,32 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         // included) are valid up to the fixed length.
         // Bit 22: the expansion ability sense is supported; bit 25: HBA mode.
         r->dwYetMoreControllerFlags = 1u << 20 | 1u << 22 | 1u << 25;
-        r->bMoreControllerFlags = 0x20;   // bit 5: a SAS controller
+        // Bits 2 command reordering, 4 multiple parity groups, 9 NCQ, 17
+        // multi-path, 28 boot volumes.
+        r->dwYetMoreControllerFlags |= 1u << 2 | 1u << 4 | 1u << 9 | 1u << 17 | 1u << 28;
         // Bit 9: drives of 2 TiB and more report their size, and records
         // their offsets and extents, in the 64-bit fields.
+        r->dwEvenMoreControllerFlags = 1u << 9;
         // Bit 8: the controller runs in QMR mode.
-        r->dwEvenMoreControllerFlags = 1u << 9 | (c.qmr ? 1u << 8 : 0u);
+        if (c.qmr) r->dwEvenMoreControllerFlags |= 1u << 8;
+        // Bits 16 rapid parity initialisation, 17 I/O bypass, 23 enhanced
+        // RPI, 29 rapid rebuild, 30 flexible latency scheduler; bits 0-1
+        // (NVRAM checksum) stay 0: good.
+        r->dwEvenMoreControllerFlags |= 1u << 16 | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30;
+        // A 12G SAS controller (bit 5): its ports carry any number of drives.
+        r->bMoreControllerFlags = 0x20;
+        r->bProtocolChipCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size() + c.externalPorts.size(), 255));
+        r->bDrivesPerBus = 0;
+        r->cMarketingRevision = 'B';
+        r->bCPURev = 2;
+        r->bCPLDRevision = 5;
+        r->wFirmwareBuildNumber = std::uint16_t(c.firmwareBuild);
+        r->dwMaximumSafeFullStripeSizeMB = 16;
+        r->wMaximumRAID01StripeSize = 1024;   // KiB
+        r->wMaximumRAID45StripeSize = 1024;
+        r->wMaximumRAID6StripeSize = 512;
+        text(r->sDDFFVersion, "0202");        // deferred flash of SAS and SATA drives
+        text(r->sFirmwareCompileTimeStamp, "Nov 14 2026 09:41:07", '\0');
         r->bCurrentControllerMode = c.modeCode >= 0 ? std::uint8_t(c.modeCode) : c.mode == "hba" ? 1 : 0;
         // Bits 3 clear configuration, 5 HBA mode of this family, 10 rebuild
         // mode changes, 12 mixed mode, 15 long connector names, 17 sensors.
@@ -299,6 +320,10 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         if (c.encryption) r->pbFeaturesSupported[8] = 0x01;
         r->bPowerUpNVRAMFlags = nvramFlags(c);
         r->pbFeaturesSupported[0] = 0x03;    // drive erase supported and enabled
+        r->pbFeaturesSupported[0] |= 0x44;   // VOD, split mirror
+        r->pbFeaturesSupported[1] = 0x14;    // RAID 50, RAID 60
+        r->pbFeaturesSupported[4] = 0x44;    // move LUN, online split mirror
+        r->pbFeaturesSupported[5] = 0x01;    // N-way mirroring
         r->pbFeaturesSupported[10] = 0x07;   // performant, low and automated low power modes
         text(r->sVendorID, "VELAR");
         text(r->sProductID, c.model);

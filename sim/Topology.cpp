@@ -173,6 +173,10 @@ private:
             else if (k == "driver-version") c.driverVersion = v;
             else if (k == "serial") c.serial = v;
             else if (k == "firmware") c.firmware = v;
+            else if (k == "build") {
+                c.firmwareBuild = number<unsigned>(k, v);
+                if (c.firmwareBuild > 0xFFFF) throw Fail{"build numbers end at 65535: " + v};
+            }
             else if (k == "model") c.model = v;
             else if (k == "max-logical") c.maxLogical = number<unsigned>(k, v);
             else if (k == "max-physical") c.maxPhysical = number<unsigned>(k, v);

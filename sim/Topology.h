@@ -82,6 +82,7 @@ struct ControllerSpec {
     std::string driverVersion = "3.4.20";
     std::string serial;
     std::string firmware = "1.04";
+    unsigned firmwareBuild = 0;  // 0: the controller reports no build number
     std::string model = "SIM RAID";
     unsigned maxLogical = 64;
     unsigned maxPhysical = 256;

@@ -52,8 +52,18 @@ TEST_F(Bmic, IdentifyController) {
                      {"wMaximumPhysicalDevicesSupported", 156, 2, 128},
                      {"bEnclosureCount", 160, 1, 1},
                      {"wOffsetToExtendedDrivePresentMap", 162, 2, 0},
-                     {"pbFeaturesSupported[0]", 118, 1, 0x03},
-                     {"dwYetMoreControllerFlags", 184, 4, 1u << 20 | 1u << 22 | 1u << 25},
+                     {"pbFeaturesSupported[0]", 118, 1, 0x47},   // drive erase, VOD, split mirror
+                     {"pbFeaturesSupported[1]", 119, 1, 0x14},   // RAID 50 and 60
+                     {"dwYetMoreControllerFlags", 184, 4,
+                      1u << 2 | 1u << 4 | 1u << 9 | 1u << 17 | 1u << 20 | 1u << 22 | 1u << 25 | 1u << 28},
+                     {"dwEvenMoreControllerFlags", 268, 4,
+                      1u << 9 | 1u << 16 | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30},
+                     {"bMoreControllerFlags", 145, 1, 0x20},     // SAS
+                     {"bProtocolChipCount", 44, 1, 2},
+                     {"cMarketingRevision", 40, 1, 'B'},
+                     {"wFirmwareBuildNumber", 190, 2, 39},
+                     {"dwMaximumSafeFullStripeSizeMB", 192, 4, 16},
+                     {"wMaximumRAID6StripeSize", 232, 2, 512},
                      {"dwFixedStructureLength", 240, 4, 1024},
                      {"dwExtraControllerFlags", 286, 4, 0x28428},
                      {"encryption feature byte", 126, 1, 0},
@@ -61,6 +71,7 @@ TEST_F(Bmic, IdentifyController) {
                      {"bCurrentControllerMode", 292, 1, 0},
                      {"dwTotalStructureLength", 196, 4, 1024}});
     EXPECT_EQ(textAt(r.data, 5, 4), "1.04");
+    EXPECT_EQ(textAt(r.data, 148, 4), "0202");   // DDFF version
 }
 
 TEST_F(Bmic, LogicalDriveConfigurationsAreTheControllersRecords) {

@@ -18,6 +18,7 @@ TEST(Topology, TheDemoMachineHasWhatItsFileDescribes) {
     EXPECT_EQ(c.slot, 1u);
     EXPECT_EQ(c.boardId(), 0x1C5E103Cu);
     EXPECT_EQ(c.internalPorts, (std::vector<std::string>{"1I", "2I"}));
+    EXPECT_EQ(c.firmwareBuild, 39u);
     ASSERT_EQ(c.drives.size(), 9u);
     // Drives are numbered in the order of the file; the enclosure follows them.
     EXPECT_EQ(c.drives[4].location(), "1I:1:5");
@@ -58,6 +59,7 @@ TEST(Topology, FaultsInTheTextAreReportedWithTheirLine) {
         {"controller model=\"open\n", "line 1: unbalanced quote"},
         {"controller mode-code=256\n", "line 1: bad number for mode-code: 256"},
         {"controller config-module=x\n", "line 1: bad number for config-module: x"},
+        {"controller build=65536\n", "line 1: build numbers end at 65535: 65536"},
         {"fault times=once\n", "line 1: fault matches nothing"},
         {"fault bmic=0x11 sense=5-24\n", "line 1: sense reads KEY/ASC/ASCQ in hex"},
         {"fault bmic=0x11 errno=-5\n", "line 1: errno must be a positive error number: -5"},
