@@ -59,43 +59,42 @@ constexpr const char* kRemovedBeforeSizes[] = {
     "ATTR_NAME_CACHE_RATIO", kBatteryPackCount, kBatteryStatus, kBatteryFailedList,
 };
 
-constexpr const char* kStatePrefix = "ATTR_VALUE_CACHE_STATE_";
 constexpr const char* kCacheProblem = "ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM";
 
 // Why the controller disabled its cache, by wCacheDisableCode.
 struct DisableRow {
     std::uint16_t code;
-    const char* state;   // after ATTR_VALUE_CACHE_STATE_
+    const char* state;
     bool cacheProblem;   // the controller is not OK either
 };
 constexpr DisableRow kDisableCodes[] = {
-    {0, "DISABLED_WRONG_BOARD", true},
-    {1, "DISABLED_LOW_BATTERIES", false},
-    {2, "DISABLED_REQUIRES_REBOOT", false},
-    {3, "DISABLED_LOW_RESOURCES", false},
-    {4, "DISABLED_ACCEL_BOARD_NOT_ATTACHED", false},
-    {5, "DISABLED_EXPAND_IN_PROGRESS", false},
-    {6, "DISABLED_SNAPSHOT_IN_PROGRESS", false},
-    {7, "DISABLED_LOW_BATTERIES_ON_REDUNDANT_CONTROLLER", false},
-    {8, "DISABLED_CACHE_SIZE_MISMATCH", false},
-    {12, "DISABLED_GLOWWORM_CAPACITOR_CHARGE_IS_LOW", false},
-    {13, "DISABLED_GLOWWORM_FLASH_MEMORY_ERASING", false},
-    {17, "DISABLED_READ_ERROR", true},
-    {18, "DISABLED_WRITE_ERROR", true},
-    {20, "DISABLED_EXCESSIVE_ECC_ERRORS", false},
-    {21, "DISABLED_EXCESSIVE_ECC_ERRORS_AT_POST", false},
-    {22, "DISABLED_BATTERY_WAS_HOT_REMOVED", false},
-    {23, "DISABLED_NOT_ENOUGH_BATTERIES", false},
-    {24, "DISABLED_MODULE_NOT_SUPPORTED_BY_FIRMWARE", false},
-    {25, "DISABLED_UNSUPPORTED_BATTERIES", false},
-    {26, "DISABLED_GLOWWORM_CAPACITOR_NOT_ATTACHED", false},
-    {27, "DISABLED_GLOWWORM_BACKUP_OPERATION_FAILED", false},
-    {28, "DISABLED_GLOWWORM_RESTORE_OPERATION_FAILED", false},
-    {29, "DISABLED_GLOWWORM_HARDWARE_FAILURE", false},
-    {30, "DISABLED_GLOWWORM_CAPACITOR_CHARGE_FAILED", false},
-    {31, "DISABLED_INCOMPATIBLE_CACHE_MODULE", false},
-    {32, "DISABLED_CHARGER_FAILED", false},
-    {33, "DISABLED_CABLE_ERROR", false},
+    {0, "ATTR_VALUE_CACHE_STATE_DISABLED_WRONG_BOARD", true},
+    {1, "ATTR_VALUE_CACHE_STATE_DISABLED_LOW_BATTERIES", false},
+    {2, "ATTR_VALUE_CACHE_STATE_DISABLED_REQUIRES_REBOOT", false},
+    {3, "ATTR_VALUE_CACHE_STATE_DISABLED_LOW_RESOURCES", false},
+    {4, "ATTR_VALUE_CACHE_STATE_DISABLED_ACCEL_BOARD_NOT_ATTACHED", false},
+    {5, "ATTR_VALUE_CACHE_STATE_DISABLED_EXPAND_IN_PROGRESS", false},
+    {6, "ATTR_VALUE_CACHE_STATE_DISABLED_SNAPSHOT_IN_PROGRESS", false},
+    {7, "ATTR_VALUE_CACHE_STATE_DISABLED_LOW_BATTERIES_ON_REDUNDANT_CONTROLLER", false},
+    {8, "ATTR_VALUE_CACHE_STATE_DISABLED_CACHE_SIZE_MISMATCH", false},
+    {12, "ATTR_VALUE_CACHE_STATE_DISABLED_GLOWWORM_CAPACITOR_CHARGE_IS_LOW", false},
+    {13, "ATTR_VALUE_CACHE_STATE_DISABLED_GLOWWORM_FLASH_MEMORY_ERASING", false},
+    {17, "ATTR_VALUE_CACHE_STATE_DISABLED_READ_ERROR", true},
+    {18, "ATTR_VALUE_CACHE_STATE_DISABLED_WRITE_ERROR", true},
+    {20, "ATTR_VALUE_CACHE_STATE_DISABLED_EXCESSIVE_ECC_ERRORS", false},
+    {21, "ATTR_VALUE_CACHE_STATE_DISABLED_EXCESSIVE_ECC_ERRORS_AT_POST", false},
+    {22, "ATTR_VALUE_CACHE_STATE_DISABLED_BATTERY_WAS_HOT_REMOVED", false},
+    {23, "ATTR_VALUE_CACHE_STATE_DISABLED_NOT_ENOUGH_BATTERIES", false},
+    {24, "ATTR_VALUE_CACHE_STATE_DISABLED_MODULE_NOT_SUPPORTED_BY_FIRMWARE", false},
+    {25, "ATTR_VALUE_CACHE_STATE_DISABLED_UNSUPPORTED_BATTERIES", false},
+    {26, "ATTR_VALUE_CACHE_STATE_DISABLED_GLOWWORM_CAPACITOR_NOT_ATTACHED", false},
+    {27, "ATTR_VALUE_CACHE_STATE_DISABLED_GLOWWORM_BACKUP_OPERATION_FAILED", false},
+    {28, "ATTR_VALUE_CACHE_STATE_DISABLED_GLOWWORM_RESTORE_OPERATION_FAILED", false},
+    {29, "ATTR_VALUE_CACHE_STATE_DISABLED_GLOWWORM_HARDWARE_FAILURE", false},
+    {30, "ATTR_VALUE_CACHE_STATE_DISABLED_GLOWWORM_CAPACITOR_CHARGE_FAILED", false},
+    {31, "ATTR_VALUE_CACHE_STATE_DISABLED_INCOMPATIBLE_CACHE_MODULE", false},
+    {32, "ATTR_VALUE_CACHE_STATE_DISABLED_CHARGER_FAILED", false},
+    {33, "ATTR_VALUE_CACHE_STATE_DISABLED_CABLE_ERROR", false},
 };
 
 // dwCacheFlags bits.
@@ -162,9 +161,9 @@ std::string CacheStateForCode(Schema::ArrayController& controller, std::uint16_t
         // A dirty cache waiting on its board is no wrong board.
         if (code == 0 && dirty) return std::string();
         if (row.cacheProblem) controller.SetNotOkState(kCacheProblem);
-        return std::string(kStatePrefix) + row.state;
+        return row.state;
     }
-    return std::string(kStatePrefix) + "DISABLED_RUN_TDX";
+    return "ATTR_VALUE_CACHE_STATE_DISABLED_RUN_TDX";
 }
 
 } // namespace
@@ -208,11 +207,11 @@ void ReadArrayControllerInfo::PublishCacheBatteryAndMemory(ReadArrayControllerIn
         }
     }
 
-    if (flags & kValidDataFound) state = std::string(kStatePrefix) + "VALID_DATA_FOUND_IN_CACHE";
-    if (flags & kLowBatteryDataLoss) state = std::string(kStatePrefix) + "ERROR_POSSIBLE_DATA_LOSS_FROM_LOW_BATT";
-    if (flags & kErrorMask) state = std::string(kStatePrefix) + "ERROR_DETECTED_RUN_TDX";
+    if (flags & kValidDataFound) state = "ATTR_VALUE_CACHE_STATE_VALID_DATA_FOUND_IN_CACHE";
+    if (flags & kLowBatteryDataLoss) state = "ATTR_VALUE_CACHE_STATE_ERROR_POSSIBLE_DATA_LOSS_FROM_LOW_BATT";
+    if (flags & kErrorMask) state = "ATTR_VALUE_CACHE_STATE_ERROR_DETECTED_RUN_TDX";
     if (flags & kIncompatibleModule) {
-        state = std::string(kStatePrefix) + "DISABLED_INCOMPATIBLE_CACHE_MODULE";
+        state = "ATTR_VALUE_CACHE_STATE_DISABLED_INCOMPATIBLE_CACHE_MODULE";
         controller.SetNotOkState("ATTR_VALUE_CONTROLLER_STATE_INCOMPATIBLE_CACHE_MODULE_ATTACHED");
     }
     if (flags & kFlashDetached) IfNotEmpty(controller, kFlashMemoryDetached, TrueOrFalse(kFlashMemoryDetached, true));
@@ -225,8 +224,8 @@ void ReadArrayControllerInfo::PublishCacheBatteryAndMemory(ReadArrayControllerIn
     Always(controller, kGlowwormSupported, TrueOrFalse(kGlowwormSupported, glowworm));
     if (glowworm) IfNotEmpty(controller, kGlowwormInstalled, TrueOrFalse(kGlowwormInstalled, flags & kGlowwormInstalledBit));
 
-    if (dirty) state = std::string(kStatePrefix) + "DISABLED_DIRTY_ORCHIDE_CACHE";
-    if (evenMore & kFailsafeSpeed) state = std::string(kStatePrefix) + "DEGRADED_MODULE_RUNNING_AT_FAILSAFE_SPEED";
+    if (dirty) state = "ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_ORCHIDE_CACHE";
+    if (evenMore & kFailsafeSpeed) state = "ATTR_VALUE_CACHE_STATE_DEGRADED_MODULE_RUNNING_AT_FAILSAFE_SPEED";
     IfNotEmpty(controller, kCacheStatus, status);
     IfNotEmpty(controller, kCacheState, state);
 

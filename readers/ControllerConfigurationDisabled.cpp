@@ -28,21 +28,21 @@ struct Step {
     Flags flags;
     std::uint16_t mask;
     int chain;   // 0: a step of its own
-    const char* status;   // after ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_
+    const char* status;
 };
 
 constexpr Step kSteps[] = {
-    {Flags::Swapped, 0x04, 0, "HAS_UNSUPPORTED_CONFIG"},
-    {Flags::Swapped, 0x20, 1, "MAX_VOLUMES_REACHED"},
-    {Flags::Swapped, 0x40, 1, "MAX_PDRIVES_REACHED"},
-    {Flags::Swapped, 0x80, 1, "NOT_BACKWARDS_COMPATIBLE"},
-    {Flags::MoreSwapped, 0x18, 0, "HAS_UNSUPPORTED_PARITY_RAID"},
-    {Flags::MoreSwapped, 0x40, 0, "REDUNDANT_PATHS_NOT_SUPPORTED"},
-    {Flags::YetMoreSwapped, 0x04, 2, "EXPANDER_FOUND_ON_QMR"},
-    {Flags::YetMoreSwapped, 0x08, 2, "HAS_EXCEEDED_QMR_MAX_VOLUMES"},
-    {Flags::YetMoreSwapped, 0x10, 2, "BAD_VOLUME_POS_ON_QMR"},
-    {Flags::YetMoreSwapped, 0x20, 2, "HAS_UNSUPPORTED_QMR_RAID"},
-    {Flags::YetMoreSwapped, 0x40, 2, "BAD_DRIVE_INDEX_ON_QMR"},
+    {Flags::Swapped, 0x04, 0, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_HAS_UNSUPPORTED_CONFIG"},
+    {Flags::Swapped, 0x20, 1, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_MAX_VOLUMES_REACHED"},
+    {Flags::Swapped, 0x40, 1, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_MAX_PDRIVES_REACHED"},
+    {Flags::Swapped, 0x80, 1, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_NOT_BACKWARDS_COMPATIBLE"},
+    {Flags::MoreSwapped, 0x18, 0, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_HAS_UNSUPPORTED_PARITY_RAID"},
+    {Flags::MoreSwapped, 0x40, 0, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_REDUNDANT_PATHS_NOT_SUPPORTED"},
+    {Flags::YetMoreSwapped, 0x04, 2, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_EXPANDER_FOUND_ON_QMR"},
+    {Flags::YetMoreSwapped, 0x08, 2, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_HAS_EXCEEDED_QMR_MAX_VOLUMES"},
+    {Flags::YetMoreSwapped, 0x10, 2, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_BAD_VOLUME_POS_ON_QMR"},
+    {Flags::YetMoreSwapped, 0x20, 2, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_HAS_UNSUPPORTED_QMR_RAID"},
+    {Flags::YetMoreSwapped, 0x40, 2, "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_BAD_DRIVE_INDEX_ON_QMR"},
 };
 
 constexpr std::uint16_t kUnsupportedSasDrivesBit = 0x0200;
@@ -58,7 +58,7 @@ void ReadArrayControllerInfo::PublishConfigurationDisabledStatus(ReadArrayContro
     if (!IsArrayMode(identify)) return;
     const std::uint16_t words[] = {identify->bSwappedCableFlags, identify->bMoreSwappedCableFlags,
                                    identify->wYetMoreSwappedCableFlags};
-    std::string status = "OK";
+    const char* status = "ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_OK";
     int chainTaken = -1;
     for (const auto& step : kSteps) {
         if (step.chain != 0 && step.chain == chainTaken) continue;
@@ -69,7 +69,7 @@ void ReadArrayControllerInfo::PublishConfigurationDisabledStatus(ReadArrayContro
     const std::uint16_t yetMore = identify->wYetMoreSwappedCableFlags;
     IfNotEmpty(controller, kUnsupportedSasDrives, TrueOrFalse(kUnsupportedSasDrives, yetMore & kUnsupportedSasDrivesBit));
     if (yetMore & kR5WithoutCacheBit) IfNotEmpty(controller, kR5WithoutCache, TrueOrFalse(kR5WithoutCache, true));
-    IfNotEmpty(controller, kStatus, ValueOf(kStatus, ("_" + status).c_str()));
+    IfNotEmpty(controller, kStatus, status);
 }
 
 } // namespace Operations

@@ -75,11 +75,20 @@ constexpr unsigned kRecoveryParamsSetBit = 16;
 constexpr unsigned kStandaloneBit = 2;
 
 constexpr const char* kReasonRtf = "ATTR_NAME_ENCRYPTION_REASON_RTF";
-constexpr const char* kReasonTexts[] = {"_NOT_ME", "_CORRUPT_CSP_NVRAM", "_SRAM_POWER_LOST", "_CACHE_MODULE_CHANGED",
-                                        "_QMR_MODE"};
+// Return-to-factory reasons 0 to 4; any other is unknown.
+constexpr const char* kReasonTexts[] = {
+    "ATTR_VALUE_ENCRYPTION_REASON_RTF_NOT_ME",
+    "ATTR_VALUE_ENCRYPTION_REASON_RTF_CORRUPT_CSP_NVRAM",
+    "ATTR_VALUE_ENCRYPTION_REASON_RTF_SRAM_POWER_LOST",
+    "ATTR_VALUE_ENCRYPTION_REASON_RTF_CACHE_MODULE_CHANGED",
+    "ATTR_VALUE_ENCRYPTION_REASON_RTF_QMR_MODE",
+};
+constexpr const char* kReasonUnknown = "ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN";
 
 constexpr const char* kEncryptionMode = "ATTR_NAME_ENCRYPTION_MODE";
-constexpr const char* kModeTexts[] = {"_BYPASS", "_ALTERNATING_BYPASS", "_NO_BYPASS"};
+// Mode bits 0 to 2; 3 names no mode.
+constexpr const char* kModeTexts[] = {"ATTR_VALUE_ENCRYPTION_MODE_BYPASS", "ATTR_VALUE_ENCRYPTION_MODE_ALTERNATING_BYPASS",
+                                      "ATTR_VALUE_ENCRYPTION_MODE_NO_BYPASS"};
 
 constexpr const char* kEnabled = "ATTR_NAME_ENCRYPTION_ENABLED";
 constexpr const char* kStandalone = "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED";
@@ -112,11 +121,22 @@ constexpr CounterRow kPasswordCounters[] = {
 };
 
 constexpr const char* kRetrievalStatus = "ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS";
-constexpr const char* kRetrievalTexts[] = {"_NOT_NEEDED", "_NEEDED", "_REQUESTED", "_VALID"};
+constexpr const char* kRetrievalTexts[] = {
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NOT_NEEDED",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NEEDED",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_REQUESTED",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_VALID",
+};
 constexpr std::uint8_t kRetrievalValid = 3;
 constexpr const char* kConnectionStatus = "ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS";
-constexpr const char* kConnectionTexts[] = {"_NOT_CONFIGURED",         "_REDUNDANT_OK",     "_REDUNDANT_ONE_CONNECTION",
-                                            "_REDUNDANT_NO_CONNECTION", "_NOT_REDUNDANT_OK", "_NOT_REDUNDANT_NO_CONNECTION"};
+constexpr const char* kConnectionTexts[] = {
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_NOT_CONFIGURED",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_REDUNDANT_OK",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_REDUNDANT_ONE_CONNECTION",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_REDUNDANT_NO_CONNECTION",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_NOT_REDUNDANT_OK",
+    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_NOT_REDUNDANT_NO_CONNECTION",
+};
 
 constexpr const char* kDisabledReasons[] = {
     "ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR",
@@ -131,16 +151,27 @@ constexpr const char* kIkekAttributes[] = {
     "ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET",
     "ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY",
 };
+// Key status codes 0 to 13, one table for the three keys; any other is unknown.
 constexpr const char* kInitialStatusTexts[] = {
-    "NOT_APPLICABLE",      "NEEDED_BUT_NOT_REQUESTED", "REQUESTED",          "OBTAINED",
-    "NOT_FOUND",           "CONNECTION_ERROR",         "KEY_MISMATCH",       "KEY_NEEDS_VERIFY",
-    "KEY_VERIFY_IN_PROGRESS", "KEY_VERIFY_FAILED",     "KEY_NEEDS_CHECK_REPLICATION", "CHECK_REPLICATION",
-    "KEY_FAILED_REPLICATION", "KEY_BEING_IMPORTED",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NOT_APPLICABLE",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NEEDED_BUT_NOT_REQUESTED",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_REQUESTED",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_OBTAINED",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NOT_FOUND",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_CONNECTION_ERROR",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_KEY_MISMATCH",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_KEY_NEEDS_VERIFY",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_KEY_VERIFY_IN_PROGRESS",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_KEY_VERIFY_FAILED",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_KEY_NEEDS_CHECK_REPLICATION",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_CHECK_REPLICATION",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_KEY_FAILED_REPLICATION",
+    "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_KEY_BEING_IMPORTED",
 };
+constexpr const char* kInitialStatusUnknown = "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_UNKNOWN";
 
 std::string InitialStatusText(std::uint8_t code) {
-    const char* text = code < std::size(kInitialStatusTexts) ? kInitialStatusTexts[code] : "UNKNOWN";
-    return std::string("ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_") + text;
+    return code < std::size(kInitialStatusTexts) ? kInitialStatusTexts[code] : kInitialStatusUnknown;
 }
 
 void PublishBits(Core::AttributeSource& target, std::uint32_t word, const BitRow* begin, const BitRow* end) {
@@ -185,11 +216,10 @@ private:
         PublishBits(m_controller, m_identify.pbFeaturesSupported[8], std::begin(kFeatureBits), std::end(kFeatureBits));
         m_controller.RemoveAttribute(kEncryptionMode);
         const unsigned mode = m_identify.dwExtraControllerFlags & 0x3;
-        if (mode < std::size(kModeTexts)) Always(m_controller, kEncryptionMode, ValueOf(kEncryptionMode, kModeTexts[mode]));
+        if (mode < std::size(kModeTexts)) Always(m_controller, kEncryptionMode, kModeTexts[mode]);
         PublishBits(m_controller, m_status, std::begin(kStatusBitsBeforeReason), std::end(kStatusBitsBeforeReason));
         const unsigned reason = m_status >> 20 & 0xF;
-        Always(m_controller, kReasonRtf,
-               ValueOf(kReasonRtf, reason < std::size(kReasonTexts) ? kReasonTexts[reason] : "_UNKNOWN"));
+        Always(m_controller, kReasonRtf, reason < std::size(kReasonTexts) ? kReasonTexts[reason] : kReasonUnknown);
         PublishBits(m_controller, m_status, std::begin(kStatusBitsAfterReason), std::end(kStatusBitsAfterReason));
     }
 
@@ -246,11 +276,11 @@ private:
         if (!Sense<SenseEncryptionKeyManagerStatusTrait, 10u>(m_controller, m_local, m_reply)) return;
         const std::uint32_t retrieval = Word(0, 1);
         if (retrieval < std::size(kRetrievalTexts))
-            Always(m_controller, kRetrievalStatus, ValueOf(kRetrievalStatus, kRetrievalTexts[retrieval]));
+            Always(m_controller, kRetrievalStatus, kRetrievalTexts[retrieval]);
         if (retrieval != kRetrievalValid) return;
         const std::uint32_t connection = Word(1, 1);
         if (connection < std::size(kConnectionTexts))
-            Always(m_controller, kConnectionStatus, ValueOf(kConnectionStatus, kConnectionTexts[connection]));
+            Always(m_controller, kConnectionStatus, kConnectionTexts[connection]);
     }
 
     void BootStatus() {

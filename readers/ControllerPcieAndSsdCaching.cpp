@@ -26,6 +26,8 @@ constexpr const char* kPcieFamilies[] = {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_
                                          "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GLENMOOR"};
 constexpr const char* kPcieGen = "ATTR_NAME_PCIE_GEN";
 constexpr const char* kPcieWidth = "ATTR_NAME_PCIE_WIDTH";
+constexpr const char* kPcieGenerations[] = {"ATTR_VALUE_PCIE_GEN_GEN1", "ATTR_VALUE_PCIE_GEN_GEN2",
+                                            "ATTR_VALUE_PCIE_GEN_GEN3"};
 
 constexpr const char* kSsdSupported = "ATTR_NAME_SSD_CACHING_SUPPORTED";
 // RAID-level enables, bits 1 to 4 of the SSD caching feature byte.
@@ -71,8 +73,8 @@ void PublishPcieLink(Schema::ArrayController& controller, const Identify& identi
     const std::string family = controller.GetValueAsString(kFirmwareFamily);
     if (family != kPcieFamilies[0] && family != kPcieFamilies[1]) return;
     const unsigned generation = identify->bPCIEGeneration;
-    if (generation == 0 || generation > 3) return;
-    Always(controller, kPcieGen, "ATTR_VALUE_PCIE_GEN_GEN" + std::to_string(generation));
+    if (generation == 0 || generation > std::size(kPcieGenerations)) return;
+    Always(controller, kPcieGen, kPcieGenerations[generation - 1]);
     if (identify->bPCIEWidth != 0) Always(controller, kPcieWidth, static_cast<std::uint8_t>(identify->bPCIEWidth));
 }
 
