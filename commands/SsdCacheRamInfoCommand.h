@@ -15,4 +15,17 @@ public:
     static constexpr std::uint32_t kCodeWord = 0x00030000;
 
     SenseControllerCacheRamInfo() { this->m_block = kCodeWord; }
+
+    // The page is always one 512-byte structure. Its opcode is also the
+    // self-sizing cache configuration status's, whose length the transport
+    // learns per opcode: this sense neither takes nor sets that length.
+    bool Execute(BMICDevice& device) override {
+        m_request.opcode = SenseSSDCacheLUNTrait::opcode;
+        m_request.driveIndex = 0;
+        m_request.blockField = m_block;
+        m_request.direction = m_direction;
+        m_request.blockCount = 0;
+        attachBuffer();
+        return Submit(device);
+    }
 };
