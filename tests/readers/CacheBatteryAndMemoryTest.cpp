@@ -54,7 +54,7 @@ struct Fixture {
 
 const std::string kState = "ATTR_VALUE_CACHE_STATE_";
 
-TEST(CacheStatus, FlagsAndDisableCodeChooseStatusStateAndControllerState) {
+TEST(ControllerCacheStatus, FlagsAndDisableCodeChooseStatusStateAndControllerState) {
     struct Case {
         const char* what;
         std::uint32_t flags;
@@ -106,7 +106,7 @@ TEST(CacheStatus, FlagsAndDisableCodeChooseStatusStateAndControllerState) {
     }
 }
 
-TEST(CacheStatus, ADirtyCacheWaitingForItsBoardIsNoWrongBoard) {
+TEST(ControllerCacheStatus, ADirtyCacheWaitingForItsBoardIsNoWrongBoard) {
     struct Case {
         const char* what;
         const char* logicalDrives;   // nullptr: no count published
@@ -135,7 +135,7 @@ TEST(CacheStatus, ADirtyCacheWaitingForItsBoardIsNoWrongBoard) {
     }
 }
 
-TEST(CacheStatus, FeatureFlagsOfTheCacheAndTheCapacitorPack) {
+TEST(ControllerCacheStatus, FeatureFlagsOfTheCacheAndTheCapacitorPack) {
     Fixture f;
     f.board(0x1 | 1u << 16 | 1u << 17);
     f.cache->bCacheSupportFlags = 0x24;
@@ -164,7 +164,7 @@ TEST(CacheStatus, FeatureFlagsOfTheCacheAndTheCapacitorPack) {
               {"ATTR_NAME_NO_BATTERY_WRITE_CACHE", "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED"}});
 }
 
-TEST(CacheBatteries, CountChargeAndFailures) {
+TEST(ControllerCacheBatteries, CountChargeAndFailures) {
     struct Case {
         std::uint16_t count, charged, failed;
         const char* status;   // "": absent
@@ -208,7 +208,7 @@ TEST(CacheBatteries, CountChargeAndFailures) {
     }
 }
 
-TEST(CacheBoard, WithoutABoardTheStatusGoesAndTransformationMemoryIsTheExpansionMemory) {
+TEST(ControllerCacheBoard, WithoutABoardTheStatusGoesAndTransformationMemoryIsTheExpansionMemory) {
     Fixture f;
     f.set("ATTR_NAME_CACHE_STATUS", "earlier");
     f.set("ATTR_NAME_BATTERY_PACK_COUNT", "earlier");
@@ -238,7 +238,7 @@ TEST(CacheBoard, WithoutABoardTheStatusGoesAndTransformationMemoryIsTheExpansion
               {"ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT", "ATTR_VALUE_POWERLESS_TRANSFORMATION_SUPPORT_FALSE"}});
 }
 
-TEST(CacheModule, TheSubsystemLengthBoundsWidthAndRate) {
+TEST(ControllerCacheModule, TheSubsystemLengthBoundsWidthAndRate) {
     struct Case {
         std::uint32_t length;
         const char* width;
@@ -272,7 +272,7 @@ TEST(CacheModule, TheSubsystemLengthBoundsWidthAndRate) {
     }
 }
 
-TEST(CacheSizes, SizesAreShiftedAndDoubledInThirtyTwoBits) {
+TEST(ControllerCacheSizes, SizesAreShiftedAndDoubledInThirtyTwoBits) {
     struct Case {
         const char* what;
         std::uint16_t total, notBacked;
@@ -305,7 +305,7 @@ TEST(CacheSizes, SizesAreShiftedAndDoubledInThirtyTwoBits) {
     }
 }
 
-TEST(CacheSizes, ReadAndWriteSizesOnlyForASplitOfAtMost98) {
+TEST(ControllerCacheSizes, ReadAndWriteSizesOnlyForASplitOfAtMost98) {
     struct Case {
         std::uint8_t read, write;
         bool shown;
@@ -324,7 +324,7 @@ TEST(CacheSizes, ReadAndWriteSizesOnlyForASplitOfAtMost98) {
     }
 }
 
-TEST(CacheSizes, TransformationMemoryAndItsCap) {
+TEST(ControllerCacheSizes, TransformationMemoryAndItsCap) {
     struct Case {
         const char* what;
         std::uint16_t batteries;
@@ -360,7 +360,7 @@ TEST(CacheSizes, TransformationMemoryAndItsCap) {
     }
 }
 
-TEST(CacheSizes, FirmwareVersionRulesOfTheModelTables) {
+TEST(ControllerCacheSizes, FirmwareVersionRulesOfTheModelTables) {
     struct Case {
         const char* model;
         const char* firmware;   // nullptr: absent
@@ -395,7 +395,7 @@ TEST(CacheSizes, FirmwareVersionRulesOfTheModelTables) {
     }
 }
 
-TEST(CacheSizes, ParityErrorsOnlyWithABoard) {
+TEST(ControllerCacheSizes, ParityErrorsOnlyWithABoard) {
     Fixture f;
     f.cache->wParityReadErrors = 3;
     f.cache->wParityWriteErrors = 4;

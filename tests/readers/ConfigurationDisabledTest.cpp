@@ -23,7 +23,7 @@ struct Fixture {
     void run() { ReadArrayControllerInfo::PublishConfigurationDisabledStatus(reader, controller, identify); }
 };
 
-TEST(ConfigurationDisabled, TheLastApplicableReasonWins) {
+TEST(ControllerConfigurationDisabled, TheLastApplicableReasonWins) {
     struct Case {
         std::uint8_t swapped, moreSwapped;
         std::uint16_t yetMore;
@@ -63,7 +63,7 @@ TEST(ConfigurationDisabled, TheLastApplicableReasonWins) {
     }
 }
 
-TEST(ConfigurationDisabled, RaidFiveWithoutCacheIsNeverTakenBack) {
+TEST(ControllerConfigurationDisabled, RaidFiveWithoutCacheIsNeverTakenBack) {
     Fixture f;
     f.identify->wYetMoreSwappedCableFlags = 0x0400;
     f.run();
@@ -73,7 +73,7 @@ TEST(ConfigurationDisabled, RaidFiveWithoutCacheIsNeverTakenBack) {
     EXPECT_EQ(f.controller.GetValueAsString(kStatus), kStatusValue + "OK");
 }
 
-TEST(ConfigurationDisabled, OutsideArrayModeNothingIsTouched) {
+TEST(ControllerConfigurationDisabled, OutsideArrayModeNothingIsTouched) {
     struct Case {
         std::uint8_t mode;
         bool published;

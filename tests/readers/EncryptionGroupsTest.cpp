@@ -43,7 +43,7 @@ void expectAttributes(const SimController& sim, const std::map<std::string, std:
     }
 }
 
-TEST(EncryptionStatusWord, EachBitAndTheReasonPublishTheirValues) {
+TEST(ControllerEncryptionStatusWord, EachBitAndTheReasonPublishTheirValues) {
     struct Case {
         const char* what;
         std::uint32_t status;
@@ -115,7 +115,7 @@ TEST(EncryptionStatusWord, EachBitAndTheReasonPublishTheirValues) {
     }
 }
 
-TEST(EncryptionStatusWord, ModeBitsThreeLeaveNoMode) {
+TEST(ControllerEncryptionStatusWord, ModeBitsThreeLeaveNoMode) {
     const char* modes[] = {"ATTR_VALUE_ENCRYPTION_MODE_BYPASS", "ATTR_VALUE_ENCRYPTION_MODE_ALTERNATING_BYPASS",
                            "ATTR_VALUE_ENCRYPTION_MODE_NO_BYPASS", ""};
     SimController sim("controller encryption=yes\n");
@@ -128,7 +128,7 @@ TEST(EncryptionStatusWord, ModeBitsThreeLeaveNoMode) {
     }
 }
 
-TEST(EncryptionSupport, WithoutItNothingIsSentOrTouched) {
+TEST(ControllerEncryptionSupport, WithoutItNothingIsSentOrTouched) {
     struct Case {
         const char* what;
         bool capability;
@@ -175,7 +175,7 @@ const std::vector<Group> kGroups = {
     {3, {kName + "RECOVERY_QUESTION"}},
 };
 
-TEST(EncryptionSenses, TheFirstFailureRemovesItsAndEveryLaterGroupsAttributes) {
+TEST(ControllerEncryptionSenses, TheFirstFailureRemovesItsAndEveryLaterGroupsAttributes) {
     for (std::size_t failing = 0; failing < kGroups.size(); ++failing) {
         SCOPED_TRACE("failing sense " + std::to_string(failing) + ", sub-code " + std::to_string(kGroups[failing].subCode));
         // A remote-key controller with recovery parameters runs every group;
@@ -211,7 +211,7 @@ TEST(EncryptionSenses, TheFirstFailureRemovesItsAndEveryLaterGroupsAttributes) {
     }
 }
 
-TEST(EncryptionSenses, AFailedKeyCacheSenseKeepsTheEarlierSupportAndRetryValues) {
+TEST(ControllerEncryptionSenses, AFailedKeyCacheSenseKeepsTheEarlierSupportAndRetryValues) {
     SimController sim("controller encryption=remote\n");
     PublishEncryption(*sim.controller, sim.identify);
     ASSERT_EQ(sim.value(kName + "LOCAL_KEY_CACHE_SUPPORTED"), kValue + "LOCAL_KEY_CACHE_SUPPORTED_TRUE");
@@ -226,7 +226,7 @@ TEST(EncryptionSenses, AFailedKeyCacheSenseKeepsTheEarlierSupportAndRetryValues)
                            {kName + "LOCAL_KEY_CACHE_PERSISTENT", ""}});
 }
 
-TEST(EncryptionOneButton, TheQuestionAndTheStateDecideModeAndError) {
+TEST(ControllerEncryptionOneButton, TheQuestionAndTheStateDecideModeAndError) {
     const std::string oneButton = Schema::ArrayController::WriteSetEncryptionOneButtonSetupQuestion;
     ASSERT_EQ(oneButton.size(), 255u);
     const std::uint32_t oneButtonState = kEnabled | kStandalone | kRecoverySet | kLocalKek;
@@ -261,7 +261,7 @@ TEST(EncryptionOneButton, TheQuestionAndTheStateDecideModeAndError) {
     }
 }
 
-TEST(EncryptionOneButton, WithoutRecoveryParametersOnlyTheLastGroupAsksForThem) {
+TEST(ControllerEncryptionOneButton, WithoutRecoveryParametersOnlyTheLastGroupAsksForThem) {
     SimController sim("controller encryption=local\n");
     sim.identify->dwEncryptionStatus = kEnabled | kStandalone | kLocalKek;
     sim.set(kName + "ONE_BUTTON_MODE_SETUP_ERROR", "earlier");
@@ -272,7 +272,7 @@ TEST(EncryptionOneButton, WithoutRecoveryParametersOnlyTheLastGroupAsksForThem) 
     EXPECT_FALSE(sim.has(kName + "ONE_BUTTON_MODE_SETUP_ERROR"));
 }
 
-TEST(EncryptionRecoveryQuestion, AnEmptyQuestionIsAbsentAndAnUnendedOneStopsAtTheReply) {
+TEST(ControllerEncryptionRecoveryQuestion, AnEmptyQuestionIsAbsentAndAnUnendedOneStopsAtTheReply) {
     SimController sim("controller encryption=local\n");
     sim.set(kName + "RECOVERY_QUESTION", "earlier");
     sim.plantEncryption(3, text(""));
@@ -284,7 +284,7 @@ TEST(EncryptionRecoveryQuestion, AnEmptyQuestionIsAbsentAndAnUnendedOneStopsAtTh
     EXPECT_EQ(sim.value(kName + "RECOVERY_QUESTION"), std::string(512, 'Q'));
 }
 
-TEST(EncryptionKeyCache, SupportBitsChooseWhatIsPublished) {
+TEST(ControllerEncryptionKeyCache, SupportBitsChooseWhatIsPublished) {
     struct Case {
         const char* what;
         std::uint32_t status;
@@ -332,7 +332,7 @@ TEST(EncryptionKeyCache, SupportBitsChooseWhatIsPublished) {
     }
 }
 
-TEST(EncryptionPasswords, BootPasswordAndPasswordStatus) {
+TEST(ControllerEncryptionPasswords, BootPasswordAndPasswordStatus) {
     SimController sim("controller encryption=yes\n");
     std::vector<std::uint8_t> password(512, 0);
     put(password, 0, 1, 4);    // one role
@@ -361,7 +361,7 @@ TEST(EncryptionPasswords, BootPasswordAndPasswordStatus) {
     EXPECT_EQ(sim.encryptionSenses(), (std::vector<unsigned>{1, 6, 9, 10, 8, 3}));
 }
 
-TEST(EncryptionKeyManager, RetrievalAndConnectionStatus) {
+TEST(ControllerEncryptionKeyManager, RetrievalAndConnectionStatus) {
     struct Case {
         std::uint8_t retrieval, connection;
         const char* retrievalValue;    // "": absent
@@ -389,7 +389,7 @@ TEST(EncryptionKeyManager, RetrievalAndConnectionStatus) {
     }
 }
 
-TEST(EncryptionBootStatus, CompletedChecksNameTheDisabledReasons) {
+TEST(ControllerEncryptionBootStatus, CompletedChecksNameTheDisabledReasons) {
     SimController sim("controller encryption=yes\n");
     sim.plantEncryption(8, bytes({1, 0, 0, 0, 0x12, 0, 0, 0}));
     PublishEncryption(*sim.controller, sim.identify);
@@ -406,7 +406,7 @@ TEST(EncryptionBootStatus, CompletedChecksNameTheDisabledReasons) {
         EXPECT_FALSE(sim.has(kName + stem + reason)) << reason;
 }
 
-TEST(EncryptionInitialKeys, OnlyRemoteKeysAreAskedForAndEachByteIsDecoded) {
+TEST(ControllerEncryptionInitialKeys, OnlyRemoteKeysAreAskedForAndEachByteIsDecoded) {
     struct Case {
         const char* what;
         std::uint32_t status;
@@ -440,7 +440,7 @@ TEST(EncryptionInitialKeys, OnlyRemoteKeysAreAskedForAndEachByteIsDecoded) {
     }
 }
 
-TEST(EncryptionSimulatedController, RemoteKeysReadAsTheControllerReportsThem) {
+TEST(ControllerEncryptionSimulatedController, RemoteKeysReadAsTheControllerReportsThem) {
     SimController sim("controller encryption=remote\n");
     PublishEncryption(*sim.controller, sim.identify);
     expectAttributes(sim, {{kName + "ENABLED", kValue + "ENABLED_TRUE"},

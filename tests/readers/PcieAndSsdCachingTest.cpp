@@ -13,7 +13,7 @@ using namespace Operations::ControllerAttributeGroups;
 
 const std::string kFamily = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_";
 
-TEST(PcieLink, TwoFamiliesAndGenerationsOneToThree) {
+TEST(ControllerPcieLink, TwoFamiliesAndGenerationsOneToThree) {
     struct Case {
         const char* family;
         std::uint8_t generation, width;
@@ -50,7 +50,7 @@ public:
 
 const char* const kLevels[] = {"RAID1_RAID10", "RAID5_RAID50", "RAID6_RAID60", "RAID5_WRITEBACK"};
 
-TEST(SsdCaching, SupportVersionAndLevelFlags) {
+TEST(ControllerSsdCaching, SupportVersionAndLevelFlags) {
     struct Case {
         const char* what;
         bool capability;
@@ -85,7 +85,7 @@ TEST(SsdCaching, SupportVersionAndLevelFlags) {
     }
 }
 
-TEST(SsdCaching, OnlySomeLevelsWithVersionTwo) {
+TEST(ControllerSsdCaching, OnlySomeLevelsWithVersionTwo) {
     SimController sim("controller ssd-cache=yes\n");
     sim.identify->pbFeaturesSupported[6] = 0x01 | 0x04 | 0x10;   // RAID 5/50 and RAID 5 write-back
     sim.identify->pbFeaturesSupported[7] = 2;
@@ -114,7 +114,7 @@ std::vector<std::uint8_t> ramInfo(std::uint16_t validLength) {
     return page;
 }
 
-TEST(SsdCaching, TheValidLengthCountsTheAlgorithmSets) {
+TEST(ControllerSsdCaching, TheValidLengthCountsTheAlgorithmSets) {
     struct Case {
         std::uint16_t validLength;
         unsigned sets;
@@ -143,7 +143,7 @@ TEST(SsdCaching, TheValidLengthCountsTheAlgorithmSets) {
     }
 }
 
-TEST(SsdCaching, AFailedSenseKeepsTheEarlierFiguresAndTheVisitHearsNothing) {
+TEST(ControllerSsdCaching, AFailedSenseKeepsTheEarlierFiguresAndTheVisitHearsNothing) {
     SimController sim("controller ssd-cache=yes\n");
     sim.set("ATTR_NAME_SSD_CACHING_MEMORY_USED", "earlier");
     sim.set("ATTR_NAME_SSD_CACHING_ALGO0_TYPE", "earlier");
@@ -159,7 +159,7 @@ TEST(SsdCaching, AFailedSenseKeepsTheEarlierFiguresAndTheVisitHearsNothing) {
     EXPECT_FALSE(sim.has("ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE"));
 }
 
-TEST(SsdCaching, AControllerInHostBusAdapterModePublishesNothing) {
+TEST(ControllerSsdCaching, AControllerInHostBusAdapterModePublishesNothing) {
     SimController sim("controller mode=hba ssd-cache=yes\n");
     ASSERT_EQ(sim.identify->bCurrentControllerMode, 1);
     sim.machine->clearLog();
