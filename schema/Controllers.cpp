@@ -41,6 +41,14 @@ bool ArrayController::AddChild(const Core::DevicePtr& child) {
     return true;
 }
 
+#define DRX_ONE_BUTTON_QUESTION                                                                                \
+    "This recovery question was stored by the one-button encryption set-up of this controller. "               \
+    "Its answer was chosen by that set-up and is known to no user; to regain access, use the crypto "          \
+    "officer's password, or else return the controller to its factory state"
+static_assert(sizeof(DRX_ONE_BUTTON_QUESTION) == 256, "255 characters and the terminating zero");
+const char ArrayController::WriteSetEncryptionOneButtonSetupQuestion[256] = DRX_ONE_BUTTON_QUESTION;
+#undef DRX_ONE_BUTTON_QUESTION
+
 void ArrayController::SetNotOkState(const std::string& controllerState) {
     Publish(RA::ArrayController::ATTR_NAME_STATUS, RA::ArrayController::ATTR_VALUE_STATUS_NOT_OK);
     Publish(RA::ArrayController::ATTR_NAME_CONTROLLER_STATE, controllerState);

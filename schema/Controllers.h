@@ -39,6 +39,11 @@ public:
     bool IsStarflareFirmwareFamily() const;
     const std::string& GetIdentity() const { return m_identity; }
 
+    // The recovery question the one-button encryption set-up stores: 255
+    // printable characters and a zero byte. The controller reader recognises
+    // that set-up by it.
+    static const char WriteSetEncryptionOneButtonSetupQuestion[256];
+
 private:
     std::string m_identity;
 };

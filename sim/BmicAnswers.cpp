@@ -258,6 +258,81 @@ unsigned configuredCount(const Machine::ControllerState& s) {
     return count;
 }
 
+// --- Encryption ----------------------------------------------------------------
+// A controller set up with local keys runs in standalone mode, its local key
+// (KEK) stored; one set up with remote keys takes them from a key manager,
+// caching them locally. Both have a crypto officer and a user password and
+// recovery parameters.
+
+constexpr std::uint32_t kEncryptionEnabled = 1u << 0;
+constexpr std::uint32_t kStandaloneMode = 1u << 2;
+constexpr std::uint32_t kLocalKeyCacheEnabled = 1u << 10;
+constexpr std::uint32_t kCryptoOfficerPasswordSet = 1u << 11;
+constexpr std::uint32_t kUserPasswordSet = 1u << 12;
+constexpr std::uint32_t kRecoveryParamsSet = 1u << 16;
+constexpr std::uint32_t kLocalKekSet = 1u << 17;
+constexpr std::uint32_t kMixedVolumesEnabled = 1u << 19;
+constexpr std::uint32_t kRemoteKekSet = 1u << 27;
+
+std::uint32_t encryptionStatus(const ControllerSpec& c) {
+    const std::uint32_t common = kEncryptionEnabled | kCryptoOfficerPasswordSet | kUserPasswordSet |
+                                 kRecoveryParamsSet | kMixedVolumesEnabled;
+    if (c.encryptionKeys == "local") return common | kStandaloneMode | kLocalKekSet;
+    if (c.encryptionKeys == "remote") return common | kLocalKeyCacheEnabled | kRemoteKekSet;
+    return 0;
+}
+
+// The encryption senses, by sub-command.
+std::vector<std::uint8_t> encryptionSense(const ControllerSpec& c, std::uint8_t sub) {
+    std::vector<std::uint8_t> bytes(512, 0);
+    const bool configured = !c.encryptionKeys.empty();
+    const bool remote = c.encryptionKeys == "remote";
+    switch (sub) {
+    case 1: {   // local key cache: attempts 1-10 (now 3), interval 1-60 s (now 10)
+        auto* r = view<ENCRYPTION_LOCAL_KEK_CACHE_ATTRIBUTES>(bytes);
+        r->dwSupportedBits = 0x7;
+        r->wMinRetryAttempts = 1;
+        r->wMaxRetryAttempts = 10;
+        r->wCurrentRetryAttempts = 3;
+        r->wMinRetryInterval = 1;
+        r->wMaxRetryInterval = 60;
+        r->wCurrentRetryInterval = 10;
+        r->dwFlags = remote ? 0x2 : 0x0;   // bit 1: the cache outlives a power cycle
+        break;
+    }
+    case 3:   // recovery parameters: the question
+        if (configured) putText(bytes.data(), 256, "Name of the first server room?", '\0');
+        break;
+    case 6: break;   // boot password status: none set, not locked
+    case 7:          // IKEK status: the key and the controller key obtained from the key manager
+        if (remote) {
+            bytes[0] = 3;
+            bytes[2] = 3;
+        }
+        break;
+    case 8:   // boot status: the boot-time checks completed and disabled nothing
+        view<ENCRYPTION_BOOT_STATUS>(bytes)->dwCompleteStatus = 1;
+        break;
+    case 9:   // password status: both roles, five attempts each
+        if (configured) {
+            auto* r = view<ENCRYPTION_PASSWORD_STATUS>(bytes);
+            r->dwNumberOfRoles = 2;
+            r->dwCryptoAttemptsRemaining = 5;
+            r->dwUserAttemptsRemaining = 5;
+        }
+        break;
+    case 10:   // key manager: keys valid over one connection
+        if (remote) {
+            auto* r = view<ENCRYPTION_KEY_MANAGER_STATUS>(bytes);
+            r->bRetreivalStatus = 3;
+            r->bConnectionStatus = 4;
+        }
+        break;
+    default: break;
+    }
+    return bytes;
+}
+
 std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Machine::ControllerState& s) {
     auto bytes = blank<IDENTIFY_CONTROLLER>();
     const unsigned configured = configuredCount(s);
@@ -309,6 +384,8 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         text(r->sDDFFVersion, "0202");        // deferred flash of SAS and SATA drives
         text(r->sFirmwareCompileTimeStamp, "Nov 14 2026 09:41:07", '\0');
         r->bCurrentControllerMode = c.modeCode >= 0 ? std::uint8_t(c.modeCode) : c.mode == "hba" ? 1 : 0;
+        r->bPCIEGeneration = 3;
+        r->bPCIEWidth = 8;
         // Bits 3 clear configuration, 5 HBA mode of this family, 10 rebuild
         // mode changes, 12 mixed mode, 15 long connector names, 17 sensors.
         r->dwExtraControllerFlags =
@@ -317,7 +394,10 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
             r->pbFeaturesSupported[6] = 0x1F;   // SSD caching for every level, RAID 5 write-back
             r->pbFeaturesSupported[7] = 2;      // caching version
         }
-        if (c.encryption) r->pbFeaturesSupported[8] = 0x01;
+        if (c.encryption) {
+            r->pbFeaturesSupported[8] = 0x01;
+            r->dwEncryptionStatus = encryptionStatus(c);
+        }
         r->bPowerUpNVRAMFlags = nvramFlags(c);
         r->pbFeaturesSupported[0] = 0x03;    // drive erase supported and enabled
         r->pbFeaturesSupported[0] |= 0x44;   // VOD, split mirror
@@ -553,6 +633,10 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
              c.externalPorts[i], r->bInternalPortCount + i);
     text(r->sProductID, c.model);
     r->bControllerTemperature = kControllerTemperature;
+    if (c.cacheMiB) {
+        r->wCacheModuleDataWidth = 72;     // bits, with ECC
+        r->wCacheModuleXferRate = 2133;    // mega-transfers per second
+    }
     r->dwCurrentControllerPowermW = 11500;
     r->dwTotalStructureLength = sizeof(SUBSYSTEM_PARAMETERS);
     return bytes;
@@ -583,9 +667,16 @@ std::vector<std::uint8_t> cacheStatus(const ControllerSpec& c) {
         r->bDefaultPercentReadCache = 10;
         r->bDefaultPercentWriteCache = 90;
         r->dwCacheFlags = 0x01;   // configured and enabled
-        r->wBatteryCount = 1;
-        r->wInstalledBatteries = 1;
-        r->wBatteryStatus = 0x0001;   // charged
+        // One battery pack unless there is none: charged, still charging or failed.
+        if (c.battery != "none") {
+            r->wBatteryCount = 1;
+            r->wInstalledBatteries = 1;
+            r->wBatteryStatus = c.battery == "ok" ? 0x0001 : 0x0000;
+            r->wFailedBatteries = c.battery == "failed" ? 0x0001 : 0x0000;
+        }
+        // Bit 2: the firmware can wait for room in the cache; bit 5: it can
+        // recover a cache module.
+        r->bCacheSupportFlags = 0x24;
     } else {
         r->bDisableFlag = 1;
     }
@@ -869,7 +960,7 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     case 0x1E:
         if (!c.encryption) return exchange.illegalRequest(0x24);
         if (auto* stored = storedReply(s, key(0x1E, b.subCommand))) return send(*stored);
-        return send(std::vector<std::uint8_t>(512, 0));
+        return send(encryptionSense(c, b.subCommand));
     case 0x17:
         if (auto* stored = storedReply(s, key(0x17))) return send(*stored);
         return send(std::vector<std::uint8_t>(512, 0));

@@ -204,6 +204,9 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
         const bool isBmic = target.kind == TargetKind::Controller && (cdb[0] == 0x26 || cdb[0] == 0x27) &&
                             exchange.cdbLength >= 10;
         if (f.bmicOpcode && (!isBmic || cdb[6] != *f.bmicOpcode)) continue;
+        if (f.bmicBlock && (std::uint32_t(cdb[2]) << 24 | std::uint32_t(cdb[3]) << 16 | std::uint32_t(cdb[4]) << 8 |
+                            std::uint32_t(cdb[5])) != *f.bmicBlock)
+            continue;
         if (f.scsiOpcode && cdb[0] != *f.scsiOpcode) continue;
         if (!f.target.empty()) {
             bool match = false;

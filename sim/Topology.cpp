@@ -184,7 +184,19 @@ private:
                 if (v != "raid" && v != "hba" && v != "mixed") throw Fail{"bad mode: " + v};
                 c.mode = v;
             } else if (k == "cache") c.cacheMiB = number<unsigned>(k, v);
-            else if (k == "encryption") c.encryption = flag(k, v);
+            else if (k == "encryption") {
+                // Enabled encryption names where the keys live; yes only offers it.
+                if (v == "local" || v == "remote") {
+                    c.encryption = true;
+                    c.encryptionKeys = v;
+                } else {
+                    c.encryption = flag(k, v);
+                    c.encryptionKeys.clear();
+                }
+            } else if (k == "battery") {
+                if (v != "ok" && v != "charging" && v != "failed" && v != "none") throw Fail{"bad battery: " + v};
+                c.battery = v;
+            }
             else if (k == "ssd-cache") c.ssdCache = flag(k, v);
             else if (k == "mode-code") c.modeCode = int(number<std::uint8_t>(k, v));
             else if (k == "qmr") c.qmr = flag(k, v);
@@ -323,6 +335,7 @@ private:
         for (const auto& [k, v] : values) {
             if (k == "bmic") f.bmicOpcode = number<std::uint8_t>(k, v);
             else if (k == "scsi") f.scsiOpcode = number<std::uint8_t>(k, v);
+            else if (k == "block") f.bmicBlock = number<std::uint32_t>(k, v);
             else if (k == "target") f.target = v;
             else if (k == "times") {
                 if (v != "once" && v != "always") throw Fail{"times is once or always"};
@@ -347,6 +360,7 @@ private:
             } else unknown("fault", k);
         }
         if (!f.bmicOpcode && !f.scsiOpcode && f.target.empty()) throw Fail{"fault matches nothing"};
+        if (f.bmicBlock && !f.bmicOpcode) throw Fail{"block needs bmic"};
         topology.faults.push_back(f);
     }
 

@@ -60,6 +60,7 @@ struct LogicalDriveSpec {
 struct FaultSpec {
     std::optional<std::uint8_t> bmicOpcode;  // matches a BMIC command
     std::optional<std::uint8_t> scsiOpcode;  // matches CDB byte 0
+    std::optional<std::uint32_t> bmicBlock;  // with bmicOpcode: matches the block field (sub-command, code word)
     std::string target;                     // "", "controller", "ld:N", "drive:LOC"
     bool once = false;                       // conditions the senders retry are always once
     // What the command gets instead of its answer.
@@ -89,6 +90,8 @@ struct ControllerSpec {
     std::string mode = "raid";   // raid, hba, mixed
     unsigned cacheMiB = 0;       // 0: no cache module
     bool encryption = false;     // answers the encryption senses
+    std::string encryptionKeys;  // "": not set up; "local" or "remote": enabled with those keys
+    std::string battery = "ok";  // ok, charging, failed, none: the cache module's battery pack
     bool ssdCache = false;       // answers the SSD-cache senses
     int modeCode = -1;           // current-mode code identify reports; -1: the mode's own
     bool qmr = false;            // reports the unsupported QMR mode
