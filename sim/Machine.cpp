@@ -111,7 +111,6 @@ Machine::Machine(Topology topology, MachineOptions options)
     for (const auto& spec : m_topology.controllers) {
         auto s = std::make_unique<ControllerState>();
         answers::buildConfiguration(spec, *s);
-        s->original = s->config;
         m_states.push_back(std::move(s));
     }
     for (const auto& fault : m_topology.faults) m_faults.push_back({fault, false});
