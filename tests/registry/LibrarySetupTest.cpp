@@ -37,7 +37,8 @@ using Strings = std::vector<std::string>;
 // standing discovery operations, discovery set).
 const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
-const Strings kArrayControllerList = {"OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kArrayControllerList = {"OPERATION_DISCOVER_ARRAYS", "OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
@@ -59,7 +60,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     Lists lists = currentLists();
     EXPECT_EQ(lists.modRoot, kModRootList);
     EXPECT_EQ(lists.arrayController, kArrayControllerList);
-    EXPECT_TRUE(lists.array.empty());
+    EXPECT_EQ(lists.array, kArrayList);
     EXPECT_TRUE(lists.logicalDrive.empty());
     EXPECT_TRUE(lists.physicalDrive.empty());
 
