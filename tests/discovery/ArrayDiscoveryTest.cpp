@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using namespace arraytest;
@@ -165,6 +168,7 @@ TEST(ArrayDiscovery, ARapidParityDriveIsDroppedOnlyOnFreshEvidence) {
         const char* status;        // controller status the information reader left; null: none
         bool supportAttribute;     // whether the support attribute is there
         bool written;
+        bool staleFalse = false;   // the attribute says "not offered" whatever the controller says
     };
     const Case cases[] = {
         {"queued, not offered", "", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, true, true},
@@ -174,6 +178,7 @@ TEST(ArrayDiscovery, ARapidParityDriveIsDroppedOnlyOnFreshEvidence) {
         {"queued, controller never read", "", "rpi-queued", nullptr, true, false},
         {"queued, support unknown", "", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, false, false},
         {"healthy, not offered", "", "ok", AC::ATTR_VALUE_STATUS_OK, true, false},
+        {"queued, this identify says offered", "rpi=yes", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +186,9 @@ TEST(ArrayDiscovery, ARapidParityDriveIsDroppedOnlyOnFreshEvidence) {
         if (c.status) set(rig.controller, AC::ATTR_NAME_STATUS, c.status);
         else rig.controller->RemoveAttribute(AC::ATTR_NAME_STATUS);
         if (!c.supportAttribute) rig.controller->RemoveAttribute(AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED);
+        if (c.staleFalse)
+            set(rig.controller, AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED,
+                AC::ATTR_VALUE_RAPID_PARITY_INITIALIZATION_SUPPORTED_FALSE);
 
         EXPECT_TRUE(rig.discover().IsSuccess());
         EXPECT_EQ(rig.writes(), c.written ? Drives{0x51} : Drives{});
@@ -314,6 +322,32 @@ TEST(ArrayDiscovery, TheFilterKeepsDiscoveryOffControllersThatCannotTakeIt) {
         EXPECT_EQ(verdict.GetValueAsString(Interface::KeelMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON),
                   c.reason ? c.reason : "");
         EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArrayDiscovery, TheLargeMachineUsesTheExtendedMaps) {
+    std::ifstream file(sim::bundledMachinePath("large"));
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    arraytest::Rig rig(text);
+    ASSERT_TRUE(rig.discover().IsSuccess());
+    auto arrays = rig.arrays();
+    ASSERT_EQ(arrays.size(), 12u);
+    // Array k holds bays 6k+1 to 6k+6 of its ports (drives 6k to 6k+5) and
+    // logical drives 2k and 2k+1; 256 drives and 64 logical drives make maps
+    // of 32 and 8 bytes.
+    for (unsigned k = 0; k < arrays.size(); ++k) {
+        SCOPED_TRACE(k);
+        Schema::Array& a = *arrays[k];
+        EXPECT_EQ(a.GetDataDriveMap().GetLength(), 32u);
+        EXPECT_EQ(a.GetLogicalDriveMap().GetLength(), 8u);
+        std::vector<unsigned> drives;
+        for (unsigned d = 6 * k; d < 6 * k + 6; ++d) drives.push_back(d);
+        EXPECT_EQ(arraytest::drivesOf(a.GetDataDriveMap()), drives);
+        EXPECT_EQ(arraytest::drivesOf(a.GetLogicalDriveMap()), (std::vector<unsigned>{2 * k, 2 * k + 1}));
     }
 }
 
