@@ -127,6 +127,9 @@ TEST(ArrayDiscovery, ArraysKeepTheirIdentityByTheirDrivesAcrossReenumerations) {
     EXPECT_EQ(after[1]->GetValueAsString(AR::ATTR_NAME_ARRAY_NUMBER), "1");
     EXPECT_EQ(after[1]->GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_UNIQUE_ID), "AC:SIM,A:1");
     EXPECT_FALSE(rig.controller->HasChild(vanishing));
+    // The passes read each array: its label top-down, its type bottom-up.
+    EXPECT_EQ(after[1]->GetValueAsString(AR::ATTR_NAME_ARRAY_LABEL), "B");
+    EXPECT_EQ(after[1]->GetValueAsString(AR::ATTR_NAME_ARRAY_TYPE), AR::ATTR_VALUE_ARRAY_TYPE_DATA);
 }
 
 TEST(ArrayDiscovery, AnArrayWithoutLogicalDrivesStaysUnlessItsDrivesAreTaken) {
