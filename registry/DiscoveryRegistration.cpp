@@ -14,17 +14,22 @@
 
 #include "commands/SCSIStatus.h"
 #include "core/KeelMod.h"
+#include "discovery/ArrayDriveAssociations.h"
+#include "discovery/DiscoverArray.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteSetCapabilityMask.h"
 #include "operations/WriteCacheSettings.h"
 #include "readers/ReadArrayControllerBootableStatus.h"
 #include "readers/ReadArrayControllerInfo.h"
+#include "readers/ReadArrayInfo.h"
 #include "readers/ReadDeviceLEDInfo.h"
 #include "schema/RizededAraNames.h"
 
 namespace Schema {
 class ModRoot;
 class ArrayController;
+class Array;
+class ParityGroup;
 } // namespace Schema
 
 namespace {
@@ -35,17 +40,25 @@ using DRXREGISTRY::operationListOf;
 
 constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
 constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+constexpr const char* kArray = Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY;
+constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteAllowedControllerDiscovery>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteCacheSettings>, false},
+    // Array.
+    {kArray, operationListOf<Schema::Array>, creatorOf<Operations::ReadArrayInfo>, true},
+    {kArray, operationListOf<Schema::Array>, creatorOf<Operations::AssociationArrayPhysicalDrive>, true},
     // Array controller.
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerInfo>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerBootableStatus>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
+    // Parity group.
+    {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

@@ -77,6 +77,8 @@ constexpr MapPlace kNonDisk{offsetof(IDENTIFY_CONTROLLER, pbBigNonDiskMap),
                             offsetof(IDENTIFY_CONTROLLER, wOffsetToExtendedNonDiskMap)};
 constexpr MapPlace kFailed{offsetof(LOGICAL_DRIVE_STATUS, pbBigDriveFailureMap),
                            offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedDriveFailureMap)};
+constexpr MapPlace kActiveSpares{offsetof(LOGICAL_DRIVE_STATUS, pbBigActiveSpareMap),
+                                 offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedActiveSpareMap)};
 constexpr MapPlace kBusMap{offsetof(SENSE_BUS_PARAMETERS, pbBigBusMap),
                            offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedBusMap)};
 constexpr MapPlace kInstalled{offsetof(SENSE_BUS_PARAMETERS, pbBigInstalledDriveMap),
@@ -368,7 +370,7 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         // Bits 16 rapid parity initialisation, 17 I/O bypass, 23 enhanced
         // RPI, 29 rapid rebuild, 30 flexible latency scheduler; bits 0-1
         // (NVRAM checksum) stay 0: good.
-        r->dwEvenMoreControllerFlags |= 1u << 16 | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30;
+        r->dwEvenMoreControllerFlags |= (c.rapidParityInit ? 1u << 16 : 0u) | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30;
         // A 12G SAS controller (bit 5): its ports carry any number of drives.
         r->bMoreControllerFlags = 0x20;
         r->bProtocolChipCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size() + c.externalPorts.size(), 255));
@@ -447,6 +449,18 @@ std::vector<std::uint8_t> identifyLogicalDrive(const ControllerSpec& c, const Ma
     return bytes;
 }
 
+// The topology's logical drive that record n still is: the controller has not
+// written another configuration under that number since (the signature of a
+// record built from the topology derives from the controller and the number).
+const LogicalDriveSpec* topologyDrive(const ControllerSpec& c, const Machine::ControllerState& s, unsigned n) {
+    auto it = s.config.find(n);
+    if (it == s.config.end() || it->second.size() < sizeof(LOGICAL_DRIVE_CONFIG)) return nullptr;
+    if (view<LOGICAL_DRIVE_CONFIG>(it->second)->dwSignature != hashOf(c.serial + "/" + std::to_string(n))) return nullptr;
+    for (const auto& ld : c.logicalDrives)
+        if (ld.number == n) return &ld;
+    return nullptr;
+}
+
 std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Machine::ControllerState& s, unsigned n) {
     auto bytes = blank<LOGICAL_DRIVE_STATUS>();
     const std::size_t extended[] = {
@@ -473,9 +487,17 @@ std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Mach
                 setBit(bytes, c.maxPhysical, kFailed, index);
             }
         }
+        const LogicalDriveSpec* spec = topologyDrive(c, s, n);
+        const ArraySpec* array = spec ? c.findArray(spec->array) : nullptr;
+        if (array)
+            for (const auto& location : array->activeSpares)
+                setBit(bytes, c.maxPhysical, kActiveSpares, c.findDrive(location)->index);
         r = view<LOGICAL_DRIVE_STATUS>(bytes);
         const unsigned tolerance = config->wFaultToleranceMode == 0 ? 0 : config->wDrivesConsumedForFaultTolerance;
         r->bUnitStatus = failed == 0 ? 0 : failed <= tolerance ? 3 : 1;
+        // Parity initialisation runs on a healthy logical drive only.
+        if (failed == 0 && spec && spec->state == "rpi-in-progress") r->bUnitStatus = 18;
+        if (failed == 0 && spec && spec->state == "rpi-queued") r->bUnitStatus = 19;
     }
     view<LOGICAL_DRIVE_STATUS>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
     return bytes;
@@ -1076,6 +1098,16 @@ void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& st
     for (const auto& ld : spec.logicalDrives) {
         auto record = makeRecord(spec, ld, nextOffset[ld.array]);
         nextOffset[ld.array] += view<LOGICAL_DRIVE_CONFIG>(record)->qwExtendedBlocksPerDrive;
+        // Drives a transformation is taking out are data drives of the
+        // original configuration only; the controller keeps that one too.
+        auto original = record;
+        const ArraySpec& array = *spec.findArray(ld.array);
+        if (!array.transient.empty()) {
+            view<LOGICAL_DRIVE_CONFIG>(record)->bConfigurationFlags |= 0x02;
+            for (const auto& location : array.transient)
+                setBit(original, spec.maxPhysical, kDataDrives, spec.findDrive(location)->index);
+        }
+        state.original[ld.number] = std::move(original);
         state.config[ld.number] = std::move(record);
         if (!ld.label.empty()) state.labels[ld.number] = ld.label;
     }

@@ -111,7 +111,6 @@ Machine::Machine(Topology topology, MachineOptions options)
     for (const auto& spec : m_topology.controllers) {
         auto s = std::make_unique<ControllerState>();
         answers::buildConfiguration(spec, *s);
-        s->original = s->config;
         m_states.push_back(std::move(s));
     }
     for (const auto& fault : m_topology.faults) m_faults.push_back({fault, false});
@@ -210,12 +209,18 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
         if (f.scsiOpcode && cdb[0] != *f.scsiOpcode) continue;
         if (!f.target.empty()) {
             bool match = false;
+            // A BMIC fault for a logical or physical drive matches the commands
+            // the controller gets for that drive (drive field bytes 1 or 2, and 9).
+            const bool forDrive = isBmic && f.bmicOpcode;
             if (f.target == "controller") match = target.kind == TargetKind::Controller;
             else if (f.target.rfind("ld:", 0) == 0)
-                match = target.kind == TargetKind::LogicalDrive && std::to_string(target.number) == f.target.substr(3);
+                match = forDrive ? std::to_string(unsigned(cdb[1]) | unsigned(cdb[9]) << 8) == f.target.substr(3)
+                                 : target.kind == TargetKind::LogicalDrive &&
+                                       std::to_string(target.number) == f.target.substr(3);
             else if (f.target.rfind("drive:", 0) == 0) {
                 const auto* drive = m_topology.controllers[target.controller].findDrive(f.target.substr(6));
-                match = drive && target.kind == TargetKind::PhysicalDrive && drive->index == target.number;
+                match = drive && (forDrive ? (unsigned(cdb[2]) | unsigned(cdb[9]) << 8) == drive->index
+                                           : target.kind == TargetKind::PhysicalDrive && drive->index == target.number);
             } else if (f.target.rfind("slot:", 0) == 0)
                 match = std::to_string(m_topology.controllers[target.controller].slot) == f.target.substr(5);
             if (!match) continue;

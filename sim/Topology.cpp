@@ -201,6 +201,7 @@ private:
             else if (k == "mode-code") c.modeCode = int(number<std::uint8_t>(k, v));
             else if (k == "qmr") c.qmr = flag(k, v);
             else if (k == "config-module") c.configModule = number<std::uint8_t>(k, v);
+            else if (k == "rpi") c.rapidParityInit = flag(k, v);
             else if (k == "ports") {
                 for (const auto& port : splitList(v)) {
                     if (port.empty() || (port.back() != 'I' && port.back() != 'E'))
@@ -280,6 +281,8 @@ private:
             if (k == "name") a.name = v;
             else if (k == "drives") a.drives = expandLocations(v);
             else if (k == "spares") a.spares = expandLocations(v);
+            else if (k == "active-spares") a.activeSpares = expandLocations(v);
+            else if (k == "transient") a.transient = expandLocations(v);
             else unknown("array", k);
         }
         if (a.name.empty()) throw Fail{"array without name"};
@@ -289,6 +292,12 @@ private:
             if (!current().findDrive(location)) throw Fail{"array " + a.name + " names no drive at " + location};
         for (const auto& location : a.spares)
             if (!current().findDrive(location)) throw Fail{"array " + a.name + " names no spare at " + location};
+        for (const auto& location : a.activeSpares)
+            if (std::find(a.spares.begin(), a.spares.end(), location) == a.spares.end())
+                throw Fail{"array " + a.name + ": active spare " + location + " is not one of its spares"};
+        for (const auto& location : a.transient)
+            if (!current().findDrive(location) || std::find(a.drives.begin(), a.drives.end(), location) != a.drives.end())
+                throw Fail{"array " + a.name + ": transient drive " + location + " is no drive outside the array"};
         current().arrays.push_back(a);
     }
 
@@ -304,7 +313,10 @@ private:
             else if (k == "size") size = v;
             else if (k == "label") l.label = v;
             else if (k == "block") l.blockDevice = v;
-            else unknown("logicaldrive", k);
+            else if (k == "state") {
+                if (v != "ok" && v != "rpi-queued" && v != "rpi-in-progress") throw Fail{"bad state: " + v};
+                l.state = v;
+            } else unknown("logicaldrive", k);
         }
         const ArraySpec* a = current().findArray(l.array);
         if (!a) throw Fail{"logical drive on unknown array: " + l.array};

@@ -45,6 +45,8 @@ struct ArraySpec {
     std::string name;                  // "A", "B", ...
     std::vector<std::string> drives;   // drive locations
     std::vector<std::string> spares;
+    std::vector<std::string> activeSpares;   // spares standing in for failed drives
+    std::vector<std::string> transient;      // drives a transformation is taking out
 };
 
 struct LogicalDriveSpec {
@@ -55,6 +57,7 @@ struct LogicalDriveSpec {
     std::uint64_t blocks = 0; // 512-byte blocks; 0: all the array can give
     std::string label;
     std::string blockDevice;  // "sda"; empty: assigned in order
+    std::string state = "ok"; // ok, rpi-queued, rpi-in-progress
 };
 
 struct FaultSpec {
@@ -96,6 +99,7 @@ struct ControllerSpec {
     int modeCode = -1;           // current-mode code identify reports; -1: the mode's own
     bool qmr = false;            // reports the unsupported QMR mode
     unsigned configModule = 4;   // major version of the module that wrote the records
+    bool rapidParityInit = true;  // offers rapid parity initialisation
     std::vector<std::string> internalPorts;
     std::vector<std::string> externalPorts;
     std::vector<DriveSpec> drives;

@@ -39,7 +39,9 @@ const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "O
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
-                                      "OPERATION_READ_DEVICE_LED_INFO", "OPERATION_WRITE_CACHE_SETTINGS"};
+                                      "OPERATION_DISCOVER_ARRAYS", "OPERATION_READ_DEVICE_LED_INFO",
+                                      "OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
@@ -61,7 +63,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     Lists lists = currentLists();
     EXPECT_EQ(lists.modRoot, kModRootList);
     EXPECT_EQ(lists.arrayController, kArrayControllerList);
-    EXPECT_TRUE(lists.array.empty());
+    EXPECT_EQ(lists.array, kArrayList);
     EXPECT_TRUE(lists.logicalDrive.empty());
     EXPECT_TRUE(lists.physicalDrive.empty());
 

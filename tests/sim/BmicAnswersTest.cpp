@@ -467,3 +467,41 @@ TEST(BmicVolumeSize, UsableBlocksAreWhatTheHostSees) {
 }
 
 } // namespace
+
+namespace {
+
+// Rapid parity initialisation, active spares and transient drives, as a
+// topology describes them.
+TEST(BmicLogicalDriveStates, StatusActiveSparesAndOriginalConfigurations) {
+    const std::string text = R"(machine name=states
+controller slot=1 pci=0000:0b:00.0 driver=qzva max-logical=32 max-physical=128 rpi=yes
+drive port=1I bay=1-6 size=1000000
+array name=A drives=1I:1:1-2 spares=1I:1:3-4 active-spares=1I:1:4
+array name=B drives=1I:1:5 transient=1I:1:6
+ld number=0 array=A raid=1 state=rpi-queued
+ld number=1 array=B raid=0 state=rpi-in-progress
+)";
+    std::string error;
+    auto machine = sim::Machine::fromText(text, &error);
+    ASSERT_TRUE(machine) << error;
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    ASSERT_GE(handle, 0);
+    // dwEvenMoreControllerFlags bit 16.
+    EXPECT_EQ(little(bmicRead(handle, 0x11, 1024).data, 268, 4) >> 16 & 1, 1u);
+    auto status0 = bmicRead(handle, 0x12, 1536, 0);
+    EXPECT_EQ(status0.data[0], 19);                        // queued
+    EXPECT_EQ(little(status0.data, 827, 2), 0x0008u);     // pbBigActiveSpareMap: drive 3
+    auto status1 = bmicRead(handle, 0x12, 1536, 1);
+    EXPECT_EQ(status1.data[0], 18);                        // in progress
+    EXPECT_EQ(little(status1.data, 827, 2), 0u);
+    // Logical drive 1 has an original configuration (bConfigurationFlags bit
+    // 1) whose data drives still hold drive 5.
+    EXPECT_EQ(bmicRead(handle, 0x50, 1024, 1).data[57] & 0x02, 0x02);
+    EXPECT_EQ(bmicRead(handle, 0x50, 1024, 0).data[57] & 0x02, 0);
+    EXPECT_EQ(little(bmicRead(handle, 0x50, 1024, 1).data, 98, 2), 0x0010u);
+    EXPECT_EQ(little(bmicRead(handle, 0x55, 1024, 1).data, 98, 2), 0x0030u);
+    platform::current().devices().close(handle);
+}
+
+} // namespace

@@ -63,6 +63,12 @@ TEST(Topology, FaultsInTheTextAreReportedWithTheirLine) {
         {"fault times=once\n", "line 1: fault matches nothing"},
         {"fault bmic=0x11 sense=5-24\n", "line 1: sense reads KEY/ASC/ASCQ in hex"},
         {"fault bmic=0x11 errno=-5\n", "line 1: errno must be a positive error number: -5"},
+        {drives + "array name=A drives=1I:1:1 spares=1I:1:2 active-spares=1I:1:1\n",
+         "line 3: array A: active spare 1I:1:1 is not one of its spares"},
+        {drives + "array name=A drives=1I:1:1-2 transient=1I:1:2\n",
+         "line 3: array A: transient drive 1I:1:2 is no drive outside the array"},
+        {drives + "array name=A drives=1I:1:1-2\nld array=A raid=1 state=busy\n", "line 4: bad state: busy"},
+        {"controller rpi=maybe\n", "line 1: bad switch for rpi: maybe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
