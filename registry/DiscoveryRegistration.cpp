@@ -17,11 +17,14 @@
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteSetCapabilityMask.h"
 #include "operations/WriteCacheSettings.h"
+#include "readers/ReadExpandRebuildInfo.h"
+#include "readers/ReadLogicalDriveInfo.h"
 #include "schema/RizededAraNames.h"
 
 namespace Schema {
 class ModRoot;
 class ArrayController;
+class LogicalDrive;
 } // namespace Schema
 
 namespace {
@@ -32,6 +35,7 @@ using DRXREGISTRY::operationListOf;
 
 constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
 constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -40,6 +44,9 @@ const RegistrationRow kDiscoveryRows[] = {
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteCacheSettings>, false},
     // Array controller.
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
+    // Logical drive.
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
     {nullptr, nullptr, nullptr, false},
 };
 
