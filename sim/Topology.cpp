@@ -285,6 +285,17 @@ private:
             else if (k == "size") size = v;
             else if (k == "label") l.label = v;
             else if (k == "block") l.blockDevice = v;
+            else if (k == "state") {
+                static const char* const kStates[] = {"rebuilding", "ready-for-rebuild", "expanding",
+                                                      "queued-expansion", "erasing", "parity-init"};
+                if (std::find(std::begin(kStates), std::end(kStates), v) == std::end(kStates))
+                    throw Fail{"unknown logical drive state: " + v};
+                l.state = v;
+            }
+            else if (k == "left") l.left = number<std::uint64_t>(k, v);
+            else if (k == "rebuild") l.rebuild = expandLocations(v);
+            else if (k == "cache-for") l.cacheFor = number<unsigned>(k, v);
+            else if (k == "mirror-of") l.mirrorOf = number<unsigned>(k, v);
             else unknown("logicaldrive", k);
         }
         const ArraySpec* a = current().findArray(l.array);
@@ -308,6 +319,8 @@ private:
             l.blocks = capacity > used ? capacity - used : 0;
         }
         if (l.blocks == 0) throw Fail{"no room left on array " + a->name};
+        for (const auto& location : l.rebuild)
+            if (!current().findDrive(location)) throw Fail{"logical drive rebuilds no drive at " + location};
         current().logicalDrives.push_back(l);
     }
 
