@@ -1,7 +1,7 @@
 // The logical drive reader's configuration, geometry, cache, spare, surface,
 // type and boot-target steps on the simulated machine.
 
-#include "LogicalDriveTree.h"
+#include "support/LogicalDriveTree.h"
 
 #include "discovery/GlobalCapabilityMask.h"
 

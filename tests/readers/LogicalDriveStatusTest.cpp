@@ -2,7 +2,7 @@
 // simulated machine: status and progress decisions, the physical drives of a
 // rebuild, erase progress and what a failing sense leaves behind.
 
-#include "LogicalDriveTree.h"
+#include "support/LogicalDriveTree.h"
 
 #include "core/KeelMod.h"
 #include "readers/ReadExpandRebuildInfo.h"
