@@ -38,6 +38,8 @@ using Strings = std::vector<std::string>;
 const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
+                                   "OPERATION_READ_EXPAND_REBUILD_INFO"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
@@ -60,7 +62,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.modRoot, kModRootList);
     EXPECT_EQ(lists.arrayController, kArrayControllerList);
     EXPECT_TRUE(lists.array.empty());
-    EXPECT_TRUE(lists.logicalDrive.empty());
+    EXPECT_EQ(lists.logicalDrive, kLogicalDriveList);
     EXPECT_TRUE(lists.physicalDrive.empty());
 
     // The root copy is registered under its id and offers the root settings.

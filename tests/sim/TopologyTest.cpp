@@ -59,6 +59,10 @@ TEST(Topology, FaultsInTheTextAreReportedWithTheirLine) {
         {"fault times=once\n", "line 1: fault matches nothing"},
         {"fault bmic=0x11 sense=5-24\n", "line 1: sense reads KEY/ASC/ASCQ in hex"},
         {"fault bmic=0x11 errno=-5\n", "line 1: errno must be a positive error number: -5"},
+        {drives + "array name=A drives=1I:1:1-2\nld array=A raid=1 state=resting\n",
+         "line 4: unknown logical drive state: resting"},
+        {drives + "array name=A drives=1I:1:1-2\nld array=A raid=1 state=rebuilding rebuild=1I:1:3\n",
+         "line 4: logical drive rebuilds no drive at 1I:1:3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
