@@ -4,6 +4,7 @@
 #include "support/LogicalDriveTree.h"
 
 #include "discovery/GlobalCapabilityMask.h"
+#include "sim/MachineState.h"
 
 #include <cctype>
 
@@ -195,6 +196,30 @@ TEST(LogicalDriveAttributes, BootTarget) {
     }
 }
 
+TEST(LogicalDriveAttributes, LabelsAsPeopleReadThem) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string label;   // stored as the controller keeps it, zero-padded to 64 bytes
+        std::string name;
+    };
+    const Case cases[] = {
+        {"ten letters then zeros", "Accounting", "Accounting"},
+        {"leading zero byte", "\0ledger"s, " ledger"},
+        {"last byte a blank keeps inner zeros and trailing blanks as blanks",
+         "AB\0CD"s + std::string(59, ' '), "AB CD" + std::string(59, ' ')},
+        {"unprintable byte inside", "a\x07"s + "b", "a b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree tree(kController + "\n" + kDrives + "ld number=0 array=A raid=5 size=8160000\n");
+        ASSERT_TRUE(tree.controller);
+        tree.machine->state(0).labels[0] = c.label;
+        tree.read(0);
+        EXPECT_EQ(text(tree.drives.at(0), LD::ATTR_NAME_LOGICAL_DRIVE_NAME), c.name);
+    }
+}
+
 // Logical drive 0 on C and its split-off backup 1 on B, of one size.
 const std::string kSplit = kController + "\n" + kDrives +
                            "ld number=0 array=C raid=0 size=8160000\n"
@@ -213,6 +238,10 @@ TEST(LogicalDriveAttributes, SplitMirrorRoles) {
                     {LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY}});
     EXPECT_EQ(FindPartnerLogicalDrive(backup), primary);
     EXPECT_EQ(FindPartnerLogicalDrive(primary), backup);
+    // The bottom-up pass sends only the configuration sense of the type decision.
+    tree.machine->clearLog();
+    tree.read(1, 2);
+    EXPECT_EQ(tree.opcodes(), std::vector<int>{0x50});
 
     // The primary's failure orphans the backup.
     primary->SetAttribute(Core::AttributePair(LD::ATTR_NAME_STATUS, Core::AttributeValue(LD::ATTR_VALUE_STATUS_FAILED)));
