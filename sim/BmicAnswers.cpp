@@ -692,7 +692,7 @@ std::vector<std::uint8_t> surfaceStatus(const ControllerSpec& c, const Machine::
     const std::size_t status = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedSurfaceAnalysisStatus), 2);
     const std::size_t passTime = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedSurfaceAnalysisPassTime), 4);
     const std::size_t passCount = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedSurfaceAnalysisPassCount), 4);
-    const std::size_t reassigned = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedBlocksReassigned), 4);
+    add(offsetof(SURFACE_STATUS, dwOffsetToExtendedBlocksReassigned), 4);   // none reassigned
     const std::size_t percent = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedInitializationPercentComplete), 1);
     for (const auto& [number, record] : s.config) {
         if (!assignedDrives(record) || number >= n) continue;
@@ -711,7 +711,6 @@ std::vector<std::uint8_t> surfaceStatus(const ControllerSpec& c, const Machine::
         putLittle(&bytes[status + 2 * number], 2, initialising ? 0x00 : 0x05);
         if (initialising) bytes[percent + number] = 40;
     }
-    (void)reassigned;
     return bytes;
 }
 

@@ -113,16 +113,24 @@ TEST(LogicalDriveStatus, ProgressWithoutATotalHasNoPercentage) {
 }
 
 TEST(LogicalDriveStatus, ARebuildMarksItsPhysicalDrives) {
-    Tree tree(kBase + "ld number=0 array=A raid=6 size=8160000 state=rebuilding left=1020000 rebuild=1I:1:2-4\n");
-    ASSERT_TRUE(tree.controller);
-    const auto& spec = tree.machine->topology().controllers.front();
-    auto pd = [&](const char* location) { return tree.physical.at(spec.findDrive(location)->index); };
-    pd("1I:1:4")->SetAttribute(Core::AttributePair(PD::ATTR_NAME_STATUS, Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
-    tree.read(0);
-    EXPECT_EQ(text(pd("1I:1:2"), PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_REBUILDING);
-    EXPECT_EQ(text(pd("1I:1:3"), PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_REBUILD_WAIT);
-    EXPECT_EQ(text(pd("1I:1:4"), PD::ATTR_NAME_STATUS), "ATTR_VALUE_STATUS_FAILED");
-    EXPECT_EQ(text(pd("1I:1:1"), PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_OK);
+    // The replacement map in place (128 devices) and past the fixed part (256).
+    for (const char* limits : {"max-physical=128", "max-physical=256"}) {
+        SCOPED_TRACE(limits);
+        std::string topology = kBase;
+        topology.replace(topology.find("max-physical=128"), 16, limits);
+        Tree tree(topology + "ld number=0 array=A raid=6 size=8160000 state=rebuilding left=1020000 rebuild=1I:1:2-4\n");
+        ASSERT_TRUE(tree.controller);
+        const auto& spec = tree.machine->topology().controllers.front();
+        auto pd = [&](const char* location) { return tree.physical.at(spec.findDrive(location)->index); };
+        pd("1I:1:4")->SetAttribute(Core::AttributePair(PD::ATTR_NAME_STATUS, Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+        tree.read(0);
+        EXPECT_EQ(text(pd("1I:1:2"), PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_REBUILDING);
+        EXPECT_EQ(text(pd("1I:1:3"), PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_REBUILD_WAIT);
+        EXPECT_EQ(text(pd("1I:1:4"), PD::ATTR_NAME_STATUS), "ATTR_VALUE_STATUS_FAILED");
+        EXPECT_EQ(text(pd("1I:1:1"), PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_OK);
+        // Three replacements, two tolerated: no fault-tolerance figure.
+        EXPECT_FALSE(tree.drives.at(0)->HasAttribute(LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE));
+    }
 }
 
 TEST(LogicalDriveStatus, EraseProgressOnlyWhileErasing) {
