@@ -220,6 +220,27 @@ TEST(LogicalDriveAttributes, LabelsAsPeopleReadThem) {
     }
 }
 
+TEST(LogicalDriveAttributes, ControllerOfThirtyTwoLogicalDrives) {
+    // The legacy forms: the cache-disabled map as one 32-bit number, the
+    // surface analysis counters in the structure itself.
+    std::string controller = kController;
+    controller.replace(controller.find("max-logical=64"), 14, "max-logical=32");
+    Tree tree(controller + "\n" + kDrives + "ld number=5 array=A raid=5 size=8160000\n");
+    ASSERT_TRUE(tree.controller);
+    std::vector<std::uint8_t> cache(512, 0);
+    cache[0] = 0x20;   // logical drive 5
+    tree.machine->state(0).stored["C1"] = cache;
+    tree.read(5);
+    check(tree.drives.at(5), {{LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
+                              {LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED},
+                              {LD::ATTR_NAME_SURFACE_ANALYSIS_PASS_TIME, "3600"},
+                              {LD::ATTR_NAME_SURFACE_ANALYSIS_PASS_COUNT, "2"}});
+    cache[0] = 0x10;   // logical drive 4 only
+    tree.machine->state(0).stored["C1"] = cache;
+    tree.read(5);
+    check(tree.drives.at(5), {{LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED}});
+}
+
 // Logical drive 0 on C and its split-off backup 1 on B, of one size.
 const std::string kSplit = kController + "\n" + kDrives +
                            "ld number=0 array=C raid=0 size=8160000\n"
