@@ -5,11 +5,23 @@
 
 #include "registry/OperationRegistration.h"
 
+#include "diagnostics/ReadSSDCacheStats.h"
+#include "schema/RizededAraNames.h"
+
+namespace Schema {
+class LogicalDrive;
+}
+
 namespace {
 
 using DRXREGISTRY::RegistrationRow;
+using DRXREGISTRY::creatorOf;
+using DRXREGISTRY::operationListOf;
+
+constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 
 const RegistrationRow kDiagnosticRows[] = {
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadSSDCacheStats>, false},
     {nullptr, nullptr, nullptr, false},
 };
 

@@ -23,6 +23,8 @@
 #include "readers/ReadArrayControllerInfo.h"
 #include "readers/ReadArrayInfo.h"
 #include "readers/ReadDeviceLEDInfo.h"
+#include "readers/ReadExpandRebuildInfo.h"
+#include "readers/ReadLogicalDriveInfo.h"
 #include "schema/RizededAraNames.h"
 
 namespace Schema {
@@ -30,6 +32,7 @@ class ModRoot;
 class ArrayController;
 class Array;
 class ParityGroup;
+class LogicalDrive;
 } // namespace Schema
 
 namespace {
@@ -42,6 +45,7 @@ constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MO
 constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 constexpr const char* kArray = Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY;
 constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
+constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -59,6 +63,9 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     // Parity group.
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
+    // Logical drive.
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

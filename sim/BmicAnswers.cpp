@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 namespace sim::answers {
 
@@ -79,6 +80,8 @@ constexpr MapPlace kFailed{offsetof(LOGICAL_DRIVE_STATUS, pbBigDriveFailureMap),
                            offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedDriveFailureMap)};
 constexpr MapPlace kActiveSpares{offsetof(LOGICAL_DRIVE_STATUS, pbBigActiveSpareMap),
                                  offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedActiveSpareMap)};
+constexpr MapPlace kReplacement{offsetof(LOGICAL_DRIVE_STATUS, pbBigReplacementDriveMap),
+                                offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedReplacementDriveMap)};
 constexpr MapPlace kBusMap{offsetof(SENSE_BUS_PARAMETERS, pbBigBusMap),
                            offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedBusMap)};
 constexpr MapPlace kInstalled{offsetof(SENSE_BUS_PARAMETERS, pbBigInstalledDriveMap),
@@ -498,6 +501,33 @@ std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Mach
         // Parity initialisation runs on a healthy logical drive only.
         if (failed == 0 && spec && spec->state == "rpi-in-progress") r->bUnitStatus = 18;
         if (failed == 0 && spec && spec->state == "rpi-queued") r->bUnitStatus = 19;
+        r->bBigDriveRebuilding = 0xFF;
+        r->wExtendedDriveRebuilding = 0xFFFF;
+        for (const auto& ld : c.logicalDrives) {
+            if (ld.number != n) continue;
+            // An array with spares has them designated for its logical drives.
+            if (const ArraySpec* array = c.findArray(ld.array); array && !array->spares.empty()) r->bSpareStatus = 0x01;
+            if (ld.state.empty() || ld.state == "ok" || ld.state.rfind("rpi-", 0) == 0) break;
+            static const std::map<std::string, std::uint8_t> kCodes = {
+                {"rebuilding", 5}, {"ready-for-rebuild", 4}, {"expanding", 10},
+                {"queued-expansion", 12}, {"erasing", 0}, {"parity-init", 18}};
+            r->bUnitStatus = kCodes.at(ld.state);
+            if (ld.state == "erasing") r->bUnitFlags |= 0x80;
+            if (ld.left > 0xFFFFFFFEull) {
+                r->dwBlocksLeftToRecover = 0xFFFFFFFF;
+                r->qwBigBlocksLeftToRecover = ld.left;
+            } else {
+                r->dwBlocksLeftToRecover = std::uint32_t(ld.left);
+            }
+            for (std::size_t i = 0; i < ld.rebuild.size(); ++i) {
+                const unsigned index = c.findDrive(ld.rebuild[i])->index;
+                setBit(bytes, c.maxPhysical, kReplacement, index);
+                r = view<LOGICAL_DRIVE_STATUS>(bytes);
+                if (i == 0 && index < 0xFF) r->bBigDriveRebuilding = std::uint8_t(index);
+                else if (i == 0) r->wExtendedDriveRebuilding = std::uint16_t(index);
+            }
+            break;
+        }
     }
     view<LOGICAL_DRIVE_STATUS>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
     return bytes;
@@ -765,6 +795,10 @@ std::vector<std::uint8_t> eraseState(const ControllerSpec& c, const Machine::Con
     r->wOffsetToPhysicalDriveEraseState = std::uint32_t(physical);
     r->wOffsetToLogicalDriveEraseState = std::uint32_t(logical);
     r->dwTotalStructureLength = std::uint32_t(bytes.size());
+    // A logical drive the topology shows erasing: pattern 2, half done.
+    for (const auto& ld : c.logicalDrives)
+        if (ld.state == "erasing" && !s.erasing.count(kLogicalEraseKey + ld.number) && ld.number < c.maxLogical)
+            putLittle(&bytes[logical + 2 * ld.number], 2, 0x3222);
     for (const auto& [key, word] : s.erasing) {
         if (key >= kLogicalEraseKey) {
             if (key - kLogicalEraseKey < c.maxLogical) putLittle(&bytes[logical + 2 * (key - kLogicalEraseKey)], 2, word);
@@ -791,6 +825,86 @@ void applyEraseRequest(const ControllerSpec& c, Machine::ControllerState& s, con
     };
     walk(offsetof(ERASE_STATE, wOffsetToPhysicalDriveEraseState), c.maxPhysical, 0);
     walk(offsetof(ERASE_STATE, wOffsetToLogicalDriveEraseState), c.maxLogical, kLogicalEraseKey);
+}
+
+// Surface analysis: one status word and pass figures per logical drive in
+// the extended arrays (and the first 32 in the legacy ones). Parity volumes
+// report their parity initialised, or, while the topology shows it running,
+// 40 percent done.
+std::vector<std::uint8_t> surfaceStatus(const ControllerSpec& c, const Machine::ControllerState& s) {
+    auto bytes = blank<SURFACE_STATUS>();
+    const std::size_t n = c.maxLogical;
+    auto add = [&](std::size_t field, std::size_t width) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + n * width, 0);
+        putLittle(&bytes[field], 4, at);
+        return at;
+    };
+    const std::size_t status = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedSurfaceAnalysisStatus), 2);
+    const std::size_t passTime = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedSurfaceAnalysisPassTime), 4);
+    const std::size_t passCount = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedSurfaceAnalysisPassCount), 4);
+    add(offsetof(SURFACE_STATUS, dwOffsetToExtendedBlocksReassigned), 4);   // none reassigned
+    const std::size_t percent = add(offsetof(SURFACE_STATUS, dwOffsetToExtendedInitializationPercentComplete), 1);
+    for (const auto& [number, record] : s.config) {
+        if (!assignedDrives(record) || number >= n) continue;
+        const auto* config = view<LOGICAL_DRIVE_CONFIG>(record);
+        const bool parity = config->wFaultToleranceMode == 3 || config->wFaultToleranceMode == 5;
+        bool initialising = false;
+        for (const auto& ld : c.logicalDrives) initialising |= ld.number == number && ld.state == "parity-init";
+        const std::uint32_t time = 3600, count = 2;
+        putLittle(&bytes[passTime + 4 * number], 4, time);
+        putLittle(&bytes[passCount + 4 * number], 4, count);
+        if (number < 32) {
+            putLittle(&bytes[offsetof(SURFACE_STATUS, pdwSurfaceAnalysisPassTime) + 4 * number], 4, time);
+            putLittle(&bytes[offsetof(SURFACE_STATUS, pdwSurfaceAnalysisPassCount) + 4 * number], 4, count);
+        }
+        if (!parity) continue;
+        putLittle(&bytes[status + 2 * number], 2, initialising ? 0x00 : 0x05);
+        if (initialising) bytes[percent + number] = 40;
+    }
+    return bytes;
+}
+
+// The statistics page of a logical drive in an SSD caching pair: a good pair
+// flushing a quarter of its dirty lines, with made-up hit counts.
+std::vector<std::uint8_t> cacheStatistics(const Machine::ControllerState& s, unsigned unit) {
+    auto bytes = blank<LU_CACHE_STATS>();
+    auto it = s.config.find(unit);
+    if (it == s.config.end() || !assignedDrives(it->second) || !(view<LOGICAL_DRIVE_CONFIG>(it->second)->bLUCacheBits & 3))
+        return bytes;
+    auto* r = view<LU_CACHE_STATS>(bytes);
+    r->wValidDataLength = 112;
+    r->bVersion = 2;
+    r->bCacheState = 1;
+    r->dwDirtyCacheLines = 100;
+    r->dwStartingDirtyCacheLines = 400;
+    r->qwReadCacheHits = 300;
+    r->qwReadCacheMissDoLoad = 50;
+    r->qwReadCacheMissLoading = 30;
+    r->qwReadCacheMissSkip = 20;
+    r->qwReadCacheMissTotal = 100;
+    r->qwReadCacheMissLocked = 4;
+    r->qwWriteCacheHits = 500;
+    r->qwWriteCacheMissTotal = 0;
+    return bytes;
+}
+
+// The settings page of a caching pair: write-back as asked.
+std::vector<std::uint8_t> cacheSettings(const Machine::ControllerState& s, unsigned unit) {
+    auto bytes = blank<LU_CACHE_SENSE>();
+    auto it = s.config.find(unit);
+    if (it == s.config.end() || !assignedDrives(it->second)) return bytes;
+    const auto* config = view<LOGICAL_DRIVE_CONFIG>(it->second);
+    if (!(config->bLUCacheBits & 3)) return bytes;
+    auto* r = view<LU_CACHE_SENSE>(bytes);
+    r->wValidDataLength = 15;
+    r->bVersion = 2;
+    r->bCachingAlgorithm = config->bLUCacheCachingAlgorithm;
+    r->bWritePolicy = config->bLUCacheWritePolicy;
+    r->dwCacheLineSizeBlocks = config->dwCacheLineSizeBlocks;
+    r->bRequestedWritePolicy = config->bLUCacheWritePolicy;
+    r->bWritePolicyReason = 0;
+    return bytes;
 }
 
 std::vector<std::uint8_t> specialInquiry(const DriveSpec& d) {
@@ -908,13 +1022,13 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     case 0x65: return send(busParameters(c, b.block & 0xFF));
     case 0x66: return send(subsystemInformation(c));
     case 0x70: {
-        auto bytes = blank<SURFACE_STATUS>();
+        auto bytes = surfaceStatus(c, s);
         auto* r = view<SURFACE_STATUS>(bytes);
         r->wSurfaceDelay = 3;
         r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
         r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
         r->dwFixedStructureLength = sizeof(SURFACE_STATUS);
-        r->dwTotalStructureLength = sizeof(SURFACE_STATUS);
+        r->dwTotalStructureLength = std::uint32_t(bytes.size());
         r->bMaxParallelScanLimit = 1;
         r->bCurrentParallelScanLimit = 1;
         if (auto* stored = storedReply(s, key(0x60)); stored && stored->size() >= 2)
@@ -929,10 +1043,13 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     }
     case 0x78: return send(sensorInformation(c));
     case 0xC1: {
-        if (b.block != 0) {
-            // SSD-cache senses, selected by their code word.
+        if (b.block != 0 || (b.logicalDrive & 0xFF) == 1) {
+            // SSD-cache senses, selected by their code word (page in the
+            // upper half, logical unit in the lower); drive field low byte 1.
             if (!c.ssdCache) return exchange.illegalRequest(0x24);
             if (auto* stored = storedReply(s, key(0xC1, int(b.block >> 16)))) return send(*stored);
+            if (b.block >> 16 == 1) return send(cacheStatistics(s, b.block & 0xFFFF));
+            if (b.block >> 16 == 0) return send(cacheSettings(s, b.block & 0xFFFF));
             if (b.block >> 16 == 3) {
                 // RAM information: memory for the cache metadata and one
                 // caching algorithm (wValidDataLength counts 9 bytes of
@@ -1110,6 +1227,40 @@ void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& st
         state.original[ld.number] = std::move(original);
         state.config[ld.number] = std::move(record);
         if (!ld.label.empty()) state.labels[ld.number] = ld.label;
+    }
+    auto recordOf = [&](unsigned number) -> LOGICAL_DRIVE_CONFIG* {
+        auto it = state.config.find(number);
+        return it == state.config.end() ? nullptr : view<LOGICAL_DRIVE_CONFIG>(it->second);
+    };
+    for (const auto& ld : spec.logicalDrives) {
+        LOGICAL_DRIVE_CONFIG* self = recordOf(ld.number);
+        if (ld.cacheFor) {
+            // SSD caching pair: this drive caches the other one, write-back,
+            // 64 KiB cache lines.
+            if (LOGICAL_DRIVE_CONFIG* primary = recordOf(*ld.cacheFor)) {
+                self->bLUCacheBits = 0x01;
+                self->wLUCacheOtherUnitNumber = std::uint16_t(*ld.cacheFor);
+                self->bLogicalDriveProperty |= 0x04;
+                primary->bLUCacheBits = 0x02;
+                primary->wLUCacheOtherUnitNumber = std::uint16_t(ld.number);
+                for (LOGICAL_DRIVE_CONFIG* r : {self, primary}) {
+                    r->bLUCacheCachingAlgorithm = 1;
+                    r->bLUCacheWritePolicy = 3;
+                    r->dwCacheLineSizeBlocks = 128;
+                }
+            }
+        }
+        if (ld.mirrorOf) {
+            // A split mirror: the backup is hidden, stamped 2015-03-07 09:05,
+            // and the two name each other.
+            if (LOGICAL_DRIVE_CONFIG* primary = recordOf(*ld.mirrorOf)) {
+                self->dwOtherVolumeSignature = primary->dwSignature;
+                primary->dwOtherVolumeSignature = self->dwSignature;
+                self->bLogicalDriveProperty |= 0x02;
+                self->bBIOSDisableFlag |= 0x02;
+                self->dwBackupTimestamp = 2015u << 20 | 3u << 16 | 7u << 11 | 9u << 6 | 5u;
+            }
+        }
     }
 }
 

@@ -314,9 +314,17 @@ private:
             else if (k == "label") l.label = v;
             else if (k == "block") l.blockDevice = v;
             else if (k == "state") {
-                if (v != "ok" && v != "rpi-queued" && v != "rpi-in-progress") throw Fail{"bad state: " + v};
+                static const char* const kStates[] = {"ok", "rpi-queued", "rpi-in-progress", "rebuilding", "ready-for-rebuild", "expanding",
+                                                      "queued-expansion", "erasing", "parity-init"};
+                if (std::find(std::begin(kStates), std::end(kStates), v) == std::end(kStates))
+                    throw Fail{"unknown logical drive state: " + v};
                 l.state = v;
-            } else unknown("logicaldrive", k);
+            }
+            else if (k == "left") l.left = number<std::uint64_t>(k, v);
+            else if (k == "rebuild") l.rebuild = expandLocations(v);
+            else if (k == "cache-for") l.cacheFor = number<unsigned>(k, v);
+            else if (k == "mirror-of") l.mirrorOf = number<unsigned>(k, v);
+            else unknown("logicaldrive", k);
         }
         const ArraySpec* a = current().findArray(l.array);
         if (!a) throw Fail{"logical drive on unknown array: " + l.array};
@@ -339,6 +347,8 @@ private:
             l.blocks = capacity > used ? capacity - used : 0;
         }
         if (l.blocks == 0) throw Fail{"no room left on array " + a->name};
+        for (const auto& location : l.rebuild)
+            if (!current().findDrive(location)) throw Fail{"logical drive rebuilds no drive at " + location};
         current().logicalDrives.push_back(l);
     }
 

@@ -57,7 +57,13 @@ struct LogicalDriveSpec {
     std::uint64_t blocks = 0; // 512-byte blocks; 0: all the array can give
     std::string label;
     std::string blockDevice;  // "sda"; empty: assigned in order
-    std::string state = "ok"; // ok, rpi-queued, rpi-in-progress
+    // Work under way, as the status sense reports it: "" or ok (none),
+    // rpi-queued, rpi-in-progress (parity initialisation), rebuilding, ready-for-rebuild, expanding, queued-expansion, erasing, parity-init.
+    std::string state;
+    std::uint64_t left = 0;             // blocks left of that work
+    std::vector<std::string> rebuild;   // replacement drives; the first is being rebuilt
+    std::optional<unsigned> cacheFor;   // this drive is the SSD cache of that logical drive
+    std::optional<unsigned> mirrorOf;   // this drive is the split-off backup of that one
 };
 
 struct FaultSpec {

@@ -42,6 +42,8 @@ const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_DISCOVER_ARRAYS", "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
+const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
+                                   "OPERATION_READ_EXPAND_REBUILD_INFO"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
@@ -64,7 +66,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.modRoot, kModRootList);
     EXPECT_EQ(lists.arrayController, kArrayControllerList);
     EXPECT_EQ(lists.array, kArrayList);
-    EXPECT_TRUE(lists.logicalDrive.empty());
+    EXPECT_EQ(lists.logicalDrive, kLogicalDriveList);
     EXPECT_TRUE(lists.physicalDrive.empty());
 
     // The root copy is registered under its id and offers the root settings.

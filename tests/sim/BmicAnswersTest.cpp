@@ -194,7 +194,11 @@ TEST_F(Bmic, MirrorPairsExpansionSurfaceAndTheSmallSenses) {
     expectFields(pairs, {{"drive 4", 8, 2, 5}, {"drive 5", 10, 2, 4}, {"drive 0", 0, 2, 0xFFFF},
                          {"dwTotalStructureLength", 516, 4, 1024}});
     expectFields(bmicRead(handle, 0x59, 512), {{"dwTotalStructureLength", 44, 4, 512 + 64}});
-    expectFields(bmicRead(handle, 0x70, 8192), {{"dwTotalStructureLength", 1422, 4, 8192}});
+    // Past the fixed part: one status word, three counters and a percentage
+    // byte per logical drive the controller supports (64).
+    expectFields(bmicRead(handle, 0x70, 8192), {{"dwTotalStructureLength", 1422, 4, 8192 + 64 * 15},
+                                                {"dwOffsetToExtendedSurfaceAnalysisStatus", 1394, 4, 8192},
+                                                {"dwOffsetToExtendedInitializationPercentComplete", 1442, 4, 8192 + 64 * 14}});
     expectFields(bmicRead(handle, 0x72, 512), {{"wMNPDelay", 4, 2, 0}});
     // Sensors, as the identify page announces them (dwExtraControllerFlags
     // bit 17): inlet, chip (at the subsystem's controller temperature) and
@@ -502,6 +506,32 @@ ld number=1 array=B raid=0 state=rpi-in-progress
     EXPECT_EQ(little(bmicRead(handle, 0x50, 1024, 1).data, 98, 2), 0x0010u);
     EXPECT_EQ(little(bmicRead(handle, 0x55, 1024, 1).data, 98, 2), 0x0030u);
     platform::current().devices().close(handle);
+// Work under way on a logical drive, as the status sense reports it.
+TEST(BmicLogicalDriveWork, StatusReportsRebuildAndErase) {
+    auto machine = sim::Machine::fromText("controller slot=1 max-logical=32 max-physical=128\n"
+                                          "drive port=1I bay=1-4 size=1GB\n"
+                                          "array name=A drives=1I:1:1-4\n"
+                                          "ld number=0 array=A raid=5 size=100000 state=rebuilding left=8589934592 "
+                                          "rebuild=1I:1:3,1I:1:4\n"
+                                          "ld number=1 array=A raid=5 size=100000 state=erasing\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    ASSERT_GE(handle, 0);
+    const auto rebuilding = bmicRead(handle, 0x12, 1536, 0);
+    ASSERT_EQ(rebuilding.scsiStatus, 0);
+    EXPECT_EQ(rebuilding.data[0], 5);                               // recovering
+    EXPECT_EQ(little(rebuilding.data, 421, 4), 0xFFFFFFFFu);        // see the 64-bit count
+    EXPECT_EQ(little(rebuilding.data, 988, 8), 8589934592u);
+    EXPECT_EQ(rebuilding.data[811], 0x0C);                          // drives 2 and 3 replaced
+    EXPECT_EQ(rebuilding.data[987], 2);                             // drive 2 being rebuilt
+    const auto erasing = bmicRead(handle, 0x12, 1536, 1);
+    EXPECT_EQ(erasing.data[0], 0);
+    EXPECT_EQ(erasing.data[538] & 0x80, 0x80);
+    const auto erase = bmicRead(handle, 0xE5, 1024);
+    const std::size_t logical = little(erase.data, 4, 4);
+    ASSERT_LT(logical + 4, erase.data.size());
+    EXPECT_EQ(little(erase.data, logical + 2, 2), 0x3222u);
 }
 
 } // namespace

@@ -67,8 +67,12 @@ TEST(Topology, FaultsInTheTextAreReportedWithTheirLine) {
          "line 3: array A: active spare 1I:1:1 is not one of its spares"},
         {drives + "array name=A drives=1I:1:1-2 transient=1I:1:2\n",
          "line 3: array A: transient drive 1I:1:2 is no drive outside the array"},
-        {drives + "array name=A drives=1I:1:1-2\nld array=A raid=1 state=busy\n", "line 4: bad state: busy"},
+        {drives + "array name=A drives=1I:1:1-2\nld array=A raid=1 state=busy\n", "line 4: unknown logical drive state: busy"},
         {"controller rpi=maybe\n", "line 1: bad switch for rpi: maybe"},
+        {drives + "array name=A drives=1I:1:1-2\nld array=A raid=1 state=resting\n",
+         "line 4: unknown logical drive state: resting"},
+        {drives + "array name=A drives=1I:1:1-2\nld array=A raid=1 state=rebuilding rebuild=1I:1:3\n",
+         "line 4: logical drive rebuilds no drive at 1I:1:3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
