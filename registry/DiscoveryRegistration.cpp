@@ -14,13 +14,18 @@
 
 #include "commands/SCSIStatus.h"
 #include "core/KeelMod.h"
+#include "discovery/DiscoverArrayController.h"
+#include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
+#include "discovery/WriteBusRescanType.h"
 #include "discovery/WriteSetCapabilityMask.h"
+#include "discovery/WriteStorageReenumerate.h"
 #include "operations/WriteCacheSettings.h"
 #include "schema/RizededAraNames.h"
 
 namespace Schema {
 class ModRoot;
+class Array;
 class ArrayController;
 } // namespace Schema
 
@@ -32,14 +37,20 @@ using DRXREGISTRY::operationListOf;
 
 constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
 constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+constexpr const char* kArray = Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::DiscoverArrayController>, true},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteAllowedControllerDiscovery>, false},
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteBusRescanType>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteCacheSettings>, false},
+    // Array.
+    {kArray, operationListOf<Schema::Array>, creatorOf<Operations::DiscoverLogicalDrive>, true},
     // Array controller.
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
     {nullptr, nullptr, nullptr, false},
 };
 
