@@ -53,6 +53,7 @@ Core::DevicePtr newRoot() {
 
 class DemoMachine : public ::testing::Test {
 protected:
+    DemoMachine() { SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {}); }
     std::unique_ptr<sim::Machine> machine = sim::Machine::fromText(sim::defaultMachineText());
     platform::ScopedPlatform scope{machine->platform()};
 };
@@ -243,6 +244,7 @@ controller slot=2 pci=0000:0b:00.0 board=1c5e:1033 serial=KESTREL1 firmware=0150
 controller slot=3 pci=0000:0c:00.0 board=1c5e:105d serial=BRISKET1 firmware=0150
 controller slot=4 pci=0000:0d:00.0 board=1c5e:103c serial=GLENMOOR1 firmware=0150
 )";
+    SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
     std::string error;
     auto machine = sim::Machine::fromText(text, &error);
     ASSERT_TRUE(machine) << error;

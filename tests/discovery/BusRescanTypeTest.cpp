@@ -1,6 +1,8 @@
+#include "discovery/AllowedControllers.h"
 #include "discovery/WriteBusRescanType.h"
 #include "registry/OperationSets.h"
 #include "registry/ServiceTestKit.h"
+#include "transport/CommandCache.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,14 @@ using Names = Interface::KeelMod::OperationReturn;
 // Puts the switches back to their start state after each test.
 class BusRescan : public ::testing::Test {
 protected:
-    ~BusRescan() override { perform("ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED"); }
+    ~BusRescan() override {
+        perform("ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED");
+        // The device manager's set-up narrows the allowed controllers and
+        // switches the command cache on.
+        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
+        setCommandCacheEnabled(false);
+        setDeviceCacheDefault(false);
+    }
 
     Core::OperationReturn perform(const char* value) {
         if (value != nullptr)

@@ -2,6 +2,7 @@
 #include "commands/ControllerCommand.h"
 #include "core/ModRoot.h"
 #include "core/Registry.h"
+#include "discovery/AllowedControllers.h"
 #include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/PhysicalDriveRIS.h"
 #include "discovery/WriteStorageReenumerate.h"
@@ -39,6 +40,7 @@ Found logicalDrivesOf(const Core::DevicePtr& array) {
 class DemoArray : public ::testing::Test {
 protected:
     DemoArray() {
+        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
         registerDiscoveryOperations();
         Core::Device::ReenumeratePredicate everything;
         root->Reenumerate(everything);

@@ -1,5 +1,6 @@
 #include "core/ModRoot.h"
 #include "core/Registry.h"
+#include "discovery/AllowedControllers.h"
 #include "discovery/WriteStorageReenumerate.h"
 #include "registry/OperationSets.h"
 #include "schema/Schema.h"
@@ -115,6 +116,7 @@ public:
 TEST(StorageReenumeration, EveryTypeReportsTheOperationsItRan) {
     auto machine = sim::Machine::fromText(sim::defaultMachineText());
     platform::ScopedPlatform scope(machine->platform());
+    SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
     registerDiscoveryOperations();
     Core::DevicePtr root = Core::Device::CloneTree(Core::DeviceFactory().GetRoot());
     Core::Device::ReenumeratePredicate everything;
