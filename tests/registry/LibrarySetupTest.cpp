@@ -35,9 +35,11 @@ using Strings = std::vector<std::string>;
 // set-up, for the operations built so far: a type's list keeps the order in
 // which its operations became available (configuration set, diagnostic set,
 // standing discovery operations, discovery set).
-const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_SET_CAPABILITY_MASK",
+const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
+                              "OPERATION_WRITE_BUS_RESCAN_TYPE", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kArrayList = {"OPERATION_DISCOVER_LOGICAL_DRIVES"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
@@ -59,7 +61,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     Lists lists = currentLists();
     EXPECT_EQ(lists.modRoot, kModRootList);
     EXPECT_EQ(lists.arrayController, kArrayControllerList);
-    EXPECT_TRUE(lists.array.empty());
+    EXPECT_EQ(lists.array, kArrayList);
     EXPECT_TRUE(lists.logicalDrive.empty());
     EXPECT_TRUE(lists.physicalDrive.empty());
 
