@@ -354,7 +354,7 @@ void Sanitize::GetControllerEraseStatus(std::string& status, std::string& eraseS
     if (devices <= 128 || size < 4 || mDriveNumber >= devices) return;
     const std::uint64_t offset = std::uint64_t(bytes[0]) | std::uint64_t(bytes[1]) << 8 | std::uint64_t(bytes[2]) << 16 |
                                  std::uint64_t(bytes[3]) << 24;
-    if (offset < 4 || offset + 2ull * devices > size) return;
+    if (offset + 2ull * devices > size) return;
     DecodeEraseStateWord(little16(bytes + offset + 2ull * mDriveNumber), status, eraseStatus, pattern, percent);
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -279,6 +280,43 @@ TEST_F(SanitizeMachine, DrivesReportTheirOwnSanitizeState) {
         EXPECT_EQ(read(sanitize), c.expected);
         EXPECT_EQ(states.count(c.drive) ? states[c.drive] : std::string(), c.after);
     }
+}
+
+TEST_F(SanitizeMachine, FailingCommandsReadAsSourcesThatReportNothing) {
+    struct Case {
+        const char* what;
+        int drive;
+        bool managed;
+        std::optional<std::uint8_t> bmic, scsi;
+        int error;   // errno of the ioctl, or 0 for a CHECK CONDITION
+        Capabilities expected;
+        std::uint8_t counted;   // opcode whose sends are counted
+        std::size_t sends;
+    };
+    const Capabilities none{false, false, false, false, false, false, 0, 0};
+    const Case cases[] = {
+        {"identify physical drive fails", 1, true, 0x15, std::nullopt, 0, none, 0x85, 0},
+        {"the page list fails: the supported-opcode report decides", 1, false, std::nullopt, 0x12, 0,
+         {true, true, false, true, false, true, 0, 0}, 0xA3, 3},
+        {"every supported-opcode report fails", 0, false, std::nullopt, 0xA3, 0, none, 0xA3, 3},
+        {"the ATA pass-through reaches nothing", 3, false, std::nullopt, 0x85, 5, none, 0x85, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set(controller, "ATTR_NAME_CONTROLLER_SCRUBBER_SUPPORTED",
+            c.managed ? "ATTR_VALUE_CONTROLLER_SCRUBBER_SUPPORTED_TRUE" : "ATTR_VALUE_CONTROLLER_SCRUBBER_SUPPORTED_FALSE");
+        sim::FaultSpec fault;
+        fault.bmicOpcode = c.bmic;
+        fault.scsiOpcode = c.scsi;
+        fault.error = c.error;
+        machine->clearFaults();
+        machine->injectFault(fault);
+        machine->clearLog();
+        Sanitize sanitize(drives[c.drive]);
+        EXPECT_EQ(capabilitiesOf(sanitize), c.expected);
+        EXPECT_EQ(commandsTo(*machine, c.counted), c.sends);
+    }
+    machine->clearFaults();
 }
 
 // The pass-through operation of SATA drives, as the drive offers it.
