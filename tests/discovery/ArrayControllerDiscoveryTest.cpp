@@ -252,13 +252,15 @@ controller slot=4 pci=0000:0d:00.0 board=1c5e:103c serial=GLENMOOR1 firmware=015
     Core::DevicePtr root = newRoot();
     Operations::DiscoverArrayController discover;
     discover.visit(static_cast<Schema::ModRoot&>(*root));
-    std::map<std::string, std::pair<std::string, std::string>> seen;   // name -> firmware, slot
+    // Id -> name, firmware, slot. Ids: CRC-32 of "SERIAL:UNKNOWN:0000BB0000:/sys/devices/pci0000:00/0000:bb:00.0".
+    std::map<std::string, std::vector<std::string>> seen;
     for (const auto& c : children(root))
-        seen[attr(c, "ATTR_NAME_CONTROLLER_NAME")] = {attr(c, "ATTR_NAME_FIRMWARE_VERSION"), attr(c, "ATTR_NAME_SLOT")};
-    const std::map<std::string, std::pair<std::string, std::string>> expected = {
-        {"ATTR_VALUE_CONTROLLER_NAME_VELAR_M720", {"1.50", "2"}},
-        {"ATTR_VALUE_CONTROLLER_NAME_VELAR_E420", {"0150", "0b"}},
-        {"ATTR_VALUE_CONTROLLER_NAME_VELAR_C310", {"0150", "4"}},
+        seen[c->GetUniqueId()] = {attr(c, "ATTR_NAME_CONTROLLER_NAME"), attr(c, "ATTR_NAME_FIRMWARE_VERSION"),
+                                  attr(c, "ATTR_NAME_SLOT")};
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"AC:1283917496", {"ATTR_VALUE_CONTROLLER_NAME_VELAR_M720", "1.50", "2"}},
+        {"AC:3979469072", {"ATTR_VALUE_CONTROLLER_NAME_VELAR_E420", "0150", "0b"}},
+        {"AC:4133734091", {"ATTR_VALUE_CONTROLLER_NAME_VELAR_C310", "0150", "4"}},
     };
     EXPECT_EQ(seen, expected);
 }
