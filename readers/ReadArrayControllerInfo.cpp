@@ -4,7 +4,7 @@
 #include "commands/ControllerCommand.h"
 #include "core/KeelMod.h"
 #include "discovery/ControllerIdentification.h"
-#include "readers/BusRescanSwitches.h"
+#include "discovery/WriteBusRescanType.h"
 #include "registry/SendCommand.h"
 #include "schema/Controllers.h"
 #include "schema/RizededAraNames.h"
@@ -181,7 +181,7 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         return result;
     }
 
-    if (BusRescanSwitches::DiscoveryAndOperationRescanEnabled()) controller.Rescan();
+    if (WriteBusRescanType::IsOperationRescanEnabled() && WriteBusRescanType::IsDiscoveryRescanEnabled()) controller.Rescan();
     // The cached identify flags follow the last identify reply read.
     if (identified) controller.UpdateIdentifyFlags(identify);
 

@@ -16,8 +16,12 @@
 #include "core/KeelMod.h"
 #include "discovery/ArrayDriveAssociations.h"
 #include "discovery/DiscoverArray.h"
+#include "discovery/DiscoverArrayController.h"
+#include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
+#include "discovery/WriteBusRescanType.h"
 #include "discovery/WriteSetCapabilityMask.h"
+#include "discovery/WriteStorageReenumerate.h"
 #include "operations/WriteCacheSettings.h"
 #include "readers/ReadArrayControllerBootableStatus.h"
 #include "readers/ReadArrayControllerInfo.h"
@@ -29,8 +33,8 @@
 
 namespace Schema {
 class ModRoot;
-class ArrayController;
 class Array;
+class ArrayController;
 class ParityGroup;
 class LogicalDrive;
 } // namespace Schema
@@ -49,11 +53,14 @@ constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::DiscoverArrayController>, true},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteAllowedControllerDiscovery>, false},
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteBusRescanType>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteCacheSettings>, false},
     // Array.
     {kArray, operationListOf<Schema::Array>, creatorOf<Operations::ReadArrayInfo>, true},
+    {kArray, operationListOf<Schema::Array>, creatorOf<Operations::DiscoverLogicalDrive>, true},
     {kArray, operationListOf<Schema::Array>, creatorOf<Operations::AssociationArrayPhysicalDrive>, true},
     // Array controller.
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerInfo>, true},
@@ -61,11 +68,12 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
-    // Parity group.
-    {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
+    // Parity group.
+    {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

@@ -578,6 +578,11 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     r->bConnectorInfo[0] = connectionOf(c, d.port);
     // An erased drive stays with the controller until it is returned to use.
     if (s.erasing.count(d.index)) r->wExtraDeviceFlags |= 0x0010;
+    r->bSanitizeEraseSupport = sanitizeSupport(d);
+    const auto times = sanitizeTimes(d);
+    r->wMaxOverwriteTime = times[0];
+    r->wMaxBlockEraseTime = times[1];
+    r->wMaxCryptoEraseTime = times[2];
     return bytes;
 }
 

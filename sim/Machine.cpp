@@ -111,6 +111,8 @@ Machine::Machine(Topology topology, MachineOptions options)
     for (const auto& spec : m_topology.controllers) {
         auto s = std::make_unique<ControllerState>();
         answers::buildConfiguration(spec, *s);
+        for (const auto& d : spec.drives)
+            if (!d.sanitizeState.empty()) s->sanitize[d.index] = d.sanitizeState;
         m_states.push_back(std::move(s));
     }
     for (const auto& fault : m_topology.faults) m_faults.push_back({fault, false});
@@ -555,6 +557,7 @@ long Machine::writeAt(int handle, const void* buffer, std::size_t length, std::u
 //   controller N
 //   config NUMBER HEX      label NUMBER HEX      stored KEY HEX
 //   erasing DRIVE PATTERN  block NUMBER LBA HEX
+//   sanitize DRIVE STATE
 void Machine::loadState() {
     if (m_options.stateFile.empty()) return;
     std::ifstream in(m_options.stateFile);
@@ -577,6 +580,7 @@ void Machine::loadState() {
                 current->stored.clear();
                 current->blocks.clear();
                 current->erasing.clear();
+                current->sanitize.clear();
             }
             continue;
         }
@@ -597,6 +601,11 @@ void Machine::loadState() {
             unsigned drive = 0, pattern = 0;
             words >> drive >> pattern;
             if (words) current->erasing[drive] = pattern;
+        } else if (kind == "sanitize") {
+            unsigned drive = 0;
+            std::string state;
+            words >> drive >> state;
+            if (words) current->sanitize[drive] = state;
         } else if (kind == "block") {
             unsigned number = 0;
             std::uint64_t lba = 0;
@@ -625,6 +634,7 @@ void Machine::saveState() const {
                     << hexBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) << '\n';
             for (const auto& [key, bytes] : s.stored) out << "stored " << key << ' ' << hexBytes(bytes.data(), bytes.size()) << '\n';
             for (const auto& [drive, pattern] : s.erasing) out << "erasing " << drive << ' ' << pattern << '\n';
+            for (const auto& [drive, state] : s.sanitize) out << "sanitize " << drive << ' ' << state << '\n';
             for (const auto& [where, bytes] : s.blocks)
                 out << "block " << where.first << ' ' << where.second << ' ' << hexBytes(bytes.data(), bytes.size()) << '\n';
         }

@@ -26,6 +26,9 @@ struct Machine::ControllerState {
     // Erase-state words: physical drive number, or 0x10000 + logical drive
     // number -> the word the controller reports.
     std::map<unsigned, unsigned> erasing;
+    // Sanitize state of each physical drive that has one, as the topology's
+    // sanitize-state key writes it; sanitize commands change it.
+    std::map<unsigned, std::string> sanitize;
 };
 
 // Answer units (one per command family).
@@ -51,6 +54,13 @@ std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned
 
 // Drives that a configuration record uses as data drives or spares.
 std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine::ControllerState& state);
+
+// Sanitize support of a drive as identify-physical-drive reports it (bit 0
+// overwrite, 1 block erase, 2 crypto scramble, 4 unrestricted, 5 the drive
+// reports its own sanitize data), and the estimated times of its methods in
+// minutes (overwrite, block erase, crypto scramble; 0 when not supported).
+std::uint8_t sanitizeSupport(const DriveSpec& d);
+std::array<std::uint16_t, 3> sanitizeTimes(const DriveSpec& d);
 
 // Helpers for filling replies.
 void putText(std::uint8_t* out, std::size_t width, const std::string& text, char pad = ' ');

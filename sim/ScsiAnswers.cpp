@@ -213,7 +213,227 @@ bool common(ScsiExchange& exchange) {
     }
 }
 
+
+// --- Sanitize --------------------------------------------------------------
+// A drive's sanitize answers: its capabilities (identify, the vendor log or
+// page 0xD0, the supported-opcode report), the state of its sanitize (status
+// query, request sense) and the sanitize commands, which the machine carries
+// out at once.
+
+constexpr std::uint8_t kVendorSanitizePage = 0xD0;
+
+// The 60 bytes of the vendor sanitize data: signature '8' at 3, the times
+// most significant byte first at 28, 30 and 32, the methods at 42 and the
+// unrestricted bits at 46-48.
+std::vector<std::uint8_t> vendorSanitizeData(const DriveSpec& d) {
+    std::vector<std::uint8_t> data(60, 0);
+    data[1] = kVendorSanitizePage;
+    data[3] = '8';
+    const auto times = sanitizeTimes(d);
+    for (std::size_t i = 0; i < 3; ++i) putBig(&data[28 + 2 * i], 2, times[i]);
+    data[42] = std::uint8_t((d.sanitizes("overwrite") ? 0x02 : 0) | (d.sanitizes("block") ? 0x04 : 0) |
+                            (d.sanitizes("crypto") ? 0x08 : 0));
+    const std::uint8_t unrestricted = d.sanitizes("unrestricted") ? 1 : 0;
+    data[46] = data[47] = data[48] = unrestricted;
+    return data;
+}
+
+std::string sanitizeStateOf(Machine& machine, unsigned controller, const DriveSpec& d) {
+    const auto& states = machine.state(controller).sanitize;
+    auto it = states.find(d.index);
+    return it == states.end() ? std::string() : it->second;
+}
+
+void setSanitizeState(Machine& machine, unsigned controller, const DriveSpec& d, const std::string& state) {
+    auto& states = machine.state(controller).sanitize;
+    if (state.empty()) states.erase(d.index);
+    else states[d.index] = state;
+    machine.stateChanged();
+}
+
+std::uint16_t runningProgress(const std::string& state) {
+    return state.compare(0, 8, "running:") == 0 ? std::uint16_t(std::stoul(state.substr(8))) : 0;
+}
+
+bool failedState(const std::string& state) { return state == "failed" || state == "failed-restricted"; }
+
+// The ATA registers come back in an ATA status return descriptor, as the
+// pass-through's check-condition bit asks.
+struct AtaRegisters {
+    std::uint8_t error = 0, status = 0x50;
+    std::uint16_t count = 0;
+    std::uint64_t lba = 0;
+};
+
+void ataReturn(ScsiExchange& exchange, const AtaRegisters& r) {
+    exchange.status = 2;
+    exchange.commandStatus = 1;
+    exchange.sense.fill(0);
+    std::uint8_t* s = exchange.sense.data();
+    s[0] = 0x72;
+    s[1] = 0x01;   // recovered error
+    s[3] = 0x1D;   // ATA pass-through information available
+    s[7] = 14;
+    s[8] = 0x09;
+    s[9] = 0x0C;
+    s[10] = 0x01;   // extended registers
+    s[11] = r.error;
+    s[12] = std::uint8_t(r.count >> 8);
+    s[13] = std::uint8_t(r.count);
+    s[14] = std::uint8_t(r.lba >> 24);
+    s[15] = std::uint8_t(r.lba);
+    s[16] = std::uint8_t(r.lba >> 32);
+    s[17] = std::uint8_t(r.lba >> 8);
+    s[18] = std::uint8_t(r.lba >> 40);
+    s[19] = std::uint8_t(r.lba >> 16);
+    s[20] = 0x40;
+    s[21] = r.status;
+    exchange.senseLength = 22;
+}
+
+AtaRegisters ataAborted(std::uint64_t lba = 0) {
+    AtaRegisters r;
+    r.error = 0x04;
+    r.status = 0x51;
+    r.lba = lba;
+    return r;
+}
+
+std::vector<std::uint8_t> ataIdentify(const DriveSpec& d) {
+    std::vector<std::uint8_t> data(512, 0);
+    auto ataText = [&](std::size_t at, std::size_t width, const std::string& text) {
+        putText(&data[at], width, text);
+        for (std::size_t i = 0; i + 1 < width; i += 2) std::swap(data[at + i], data[at + i + 1]);
+    };
+    ataText(20, 20, d.serial);
+    ataText(46, 8, d.firmware);
+    ataText(54, 40, d.model);
+    // Word 59 bits 13-15: crypto scramble, overwrite, block erase.
+    data[119] = std::uint8_t((d.sanitizes("crypto") ? 0x20 : 0) | (d.sanitizes("overwrite") ? 0x40 : 0) |
+                             (d.sanitizes("block") ? 0x80 : 0));
+    putLittle(&data[200], 8, d.blocks);
+    return data;
+}
+
+// ATA PASS-THROUGH(16) to a SATA drive: IDENTIFY DEVICE, READ LOG EXT of
+// the log directory and the vendor sanitize log, and SANITIZE DEVICE.
+void ataPassThrough(Machine& machine, unsigned controller, const DriveSpec& d, ScsiExchange& exchange) {
+    if (exchange.cdbLength < 16 || d.interface != "sata") return exchange.illegalRequest();
+    const std::uint8_t* cdb = exchange.cdb;
+    const std::uint8_t command = cdb[14], feature = cdb[4], count = cdb[6];
+    switch (command) {
+    case 0xEC:
+        reply(exchange, ataIdentify(d));
+        return ataReturn(exchange, {});
+    case 0x2F: {
+        const std::uint8_t log = cdb[8];
+        std::vector<std::uint8_t> data(512, 0);
+        if (log == 0x00) {
+            data[0] = 1;   // directory version
+            if (d.sanitizes("vendor-data")) data[2 * kVendorSanitizePage] = 1;
+        } else if (log == kVendorSanitizePage && d.sanitizes("vendor-data")) {
+            auto vendor = vendorSanitizeData(d);
+            std::copy(vendor.begin(), vendor.end(), data.begin());
+        } else {
+            return ataReturn(exchange, ataAborted());
+        }
+        reply(exchange, data);
+        return ataReturn(exchange, {});
+    }
+    case 0xB4: {
+        const std::string state = sanitizeStateOf(machine, controller, d);
+        if (feature == 0x00) {   // SANITIZE STATUS EXT
+            if (failedState(state)) {
+                if (!(count & 0x01) || state == "failed-restricted") return ataReturn(exchange, ataAborted(0x01));
+                setSanitizeState(machine, controller, d, "");
+                return ataReturn(exchange, {});
+            }
+            AtaRegisters r;
+            if (state == "completed") r.count = 0x8000;
+            else if (state.compare(0, 8, "running:") == 0) {
+                r.count = 0x4000;
+                r.lba = runningProgress(state);
+            }
+            return ataReturn(exchange, r);
+        }
+        const char* method = feature == 0x11 ? "crypto" : feature == 0x12 ? "block" : feature == 0x14 ? "overwrite" : "";
+        if (!*method || !d.sanitizes(method)) return ataReturn(exchange, ataAborted());
+        setSanitizeState(machine, controller, d, "completed");
+        return ataReturn(exchange, {});
+    }
+    default: return ataReturn(exchange, ataAborted());
+    }
+}
+
+// SANITIZE to a SAS drive: a method the drive has completes at once; exit
+// failure mode leaves a failed sanitize unless it ran restricted.
+void scsiSanitize(Machine& machine, unsigned controller, const DriveSpec& d, ScsiExchange& exchange) {
+    const std::uint8_t action = exchange.cdb[1] & 0x1F;
+    const bool ause = (exchange.cdb[1] & 0x20) != 0;
+    const std::string state = sanitizeStateOf(machine, controller, d);
+    if (action == 0x1F) {
+        if (!failedState(state)) return;
+        if (state == "failed-restricted" && !ause) return exchange.checkCondition(5, 0x24, 0x00);
+        return setSanitizeState(machine, controller, d, "");
+    }
+    const char* method = action == 3 ? "crypto" : action == 2 ? "block" : action == 1 ? "overwrite" : "";
+    if (!*method || !d.sanitizes(method)) return exchange.illegalRequest(0x24);
+    setSanitizeState(machine, controller, d, "completed");
+}
+
+// REPORT SUPPORTED OPERATION CODES, one command with service action, for SANITIZE.
+void supportedOperation(const DriveSpec& d, ScsiExchange& exchange) {
+    const std::uint8_t* cdb = exchange.cdb;
+    if (exchange.cdbLength < 12 || (cdb[1] & 0x1F) != 0x0C || (cdb[2] & 0x07) != 2) return exchange.illegalRequest(0x24);
+    if (!wantsData(exchange)) return;
+    const unsigned action = unsigned(getBig(cdb + 4, 2));
+    std::vector<std::uint8_t> data(4 + 10, 0);
+    const char* method = action == 3 ? "crypto" : action == 2 ? "block" : action == 1 ? "overwrite" : "";
+    const bool supported = cdb[3] == 0x48 && *method && d.sanitizes(method);
+    data[1] = supported ? 3 : 1;
+    putBig(&data[2], 2, 10);
+    data[4] = 0x48;
+    data[5] = std::uint8_t(0x80 | 0x1F | (d.sanitizes("unrestricted") ? 0x20 : 0));
+    data.resize(std::min<std::size_t>(data.size(), getBig(cdb + 6, 4)));
+    reply(exchange, data);
+}
+
+// REQUEST SENSE of a SAS drive: a running sanitize with its progress, or a
+// failed one.
+bool sanitizeSense(Machine& machine, unsigned controller, const DriveSpec& d, ScsiExchange& exchange) {
+    const std::string state = sanitizeStateOf(machine, controller, d);
+    const bool running = state.compare(0, 8, "running:") == 0;
+    if (!running && !failedState(state)) return false;
+    if (!wantsData(exchange)) return true;
+    std::vector<std::uint8_t> data(18, 0);
+    data[0] = 0x70;
+    data[7] = 10;
+    if (running) {
+        data[2] = 2;
+        data[12] = 0x04;
+        data[13] = 0x1B;
+        data[15] = 0x80;
+        putBig(&data[16], 2, runningProgress(state));
+    } else {
+        data[2] = 3;
+        data[12] = 0x31;
+        data[13] = 0x03;
+    }
+    reply(exchange, data);
+    return true;
+}
 } // namespace
+
+std::uint8_t sanitizeSupport(const DriveSpec& d) {
+    return std::uint8_t((d.sanitizes("overwrite") ? 0x01 : 0) | (d.sanitizes("block") ? 0x02 : 0) |
+                        (d.sanitizes("crypto") ? 0x04 : 0) | (d.sanitizes("unrestricted") ? 0x10 : 0) |
+                        (d.sanitizes("vendor-data") ? 0x20 : 0));
+}
+
+std::array<std::uint16_t, 3> sanitizeTimes(const DriveSpec& d) {
+    return {std::uint16_t(d.sanitizes("overwrite") ? 120 : 0), std::uint16_t(d.sanitizes("block") ? 30 : 0),
+            std::uint16_t(d.sanitizes("crypto") ? 2 : 0)};
+}
 
 std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, unsigned number) {
     return naaIdentifier(controller.serial, number);
@@ -338,10 +558,20 @@ void scsiPhysicalDrive(Machine& machine, unsigned index, unsigned number, ScsiEx
     const DriveSpec& d = c.drives[number];
     if (d.status != "ok") return exchange.checkCondition(2, 0x04, 0x03);   // not ready, manual intervention
     if (exchange.cdbLength == 0) return exchange.illegalRequest();
+    if (exchange.cdb[0] == 0x03 && sanitizeSense(machine, index, d, exchange)) return;
     if (common(exchange)) return;
     const std::uint8_t* cdb = exchange.cdb;
     switch (cdb[0]) {
+    case 0x85: return ataPassThrough(machine, index, d, exchange);
+    case 0x48: return scsiSanitize(machine, index, d, exchange);
+    case 0xA3: return supportedOperation(d, exchange);
     case 0x12:
+        if ((cdb[1] & 0x01) && d.sanitizes("vendor-data") && (cdb[2] == 0x00 || cdb[2] == kVendorSanitizePage)) {
+            std::vector<std::uint8_t> data = {0x00, 0x00, 0x00, 0x04, 0x00, 0x80, 0x83, kVendorSanitizePage};
+            if (cdb[2] == kVendorSanitizePage) data = vendorSanitizeData(d);
+            if (wantsData(exchange)) replyBounded(exchange, data);
+            return;
+        }
         if (vitalProductData(exchange, 0x00, d.serial, naaIdentifier(d.serial, 0))) return;
         if (cdb[2] != 0) return exchange.illegalRequest(0x24);
         if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, d.vendor, d.model, d.firmware));

@@ -8,6 +8,10 @@
 
 namespace sim {
 
+bool DriveSpec::sanitizes(const std::string& word) const {
+    return std::find(sanitize.begin(), sanitize.end(), word) != sanitize.end();
+}
+
 std::string DriveSpec::location() const { return port + ":" + std::to_string(box) + ":" + std::to_string(bay); }
 
 const DriveSpec* ControllerSpec::findDrive(const std::string& location) const {
@@ -238,6 +242,24 @@ private:
             else if (k == "status") {
                 if (v != "ok" && v != "failed" && v != "offline") throw Fail{"bad drive status: " + v};
                 d.status = v;
+            } else if (k == "sanitize") {
+                d.sanitize.clear();
+                std::size_t at = 0;
+                while (at <= v.size()) {
+                    const std::size_t comma = std::min(v.find(',', at), v.size());
+                    const std::string word = v.substr(at, comma - at);
+                    if (word != "crypto" && word != "block" && word != "overwrite" && word != "unrestricted" &&
+                        word != "vendor-data")
+                        throw Fail{"bad sanitize word: " + word};
+                    d.sanitize.push_back(word);
+                    at = comma + 1;
+                }
+            } else if (k == "sanitize-state") {
+                const bool running = v.compare(0, 8, "running:") == 0;
+                if (running) number<unsigned>(k, v.substr(8));
+                if (!running && v != "completed" && v != "failed" && v != "failed-restricted")
+                    throw Fail{"bad sanitize state: " + v};
+                d.sanitizeState = v;
             } else unknown("drive", k);
         }
         if (d.port.empty()) throw Fail{"drive without port"};

@@ -24,10 +24,18 @@ struct DriveSpec {
     std::string interface = "sas";   // sas, sata, nvme
     unsigned rpm = 0;                // 0: solid state
     std::string status = "ok";      // ok, failed, offline
+    // Sanitize methods the drive supports ("crypto", "block", "overwrite"),
+    // "unrestricted" when a failed sanitize may be left, "vendor-data" when
+    // the drive reports them in its own log or page 0xD0.
+    std::vector<std::string> sanitize;
+    // Sanitize state at power-on: "" (none), "running:PROGRESS" (0-65535),
+    // "completed", "failed" or "failed-restricted".
+    std::string sanitizeState;
     unsigned index = 0;              // controller's physical drive number
 
     std::string location() const;   // "1I:1:3"
     bool solidState() const { return rpm == 0; }
+    bool sanitizes(const std::string& word) const;
 };
 
 struct EnclosureSpec {

@@ -35,13 +35,15 @@ using Strings = std::vector<std::string>;
 // set-up, for the operations built so far: a type's list keeps the order in
 // which its operations became available (configuration set, diagnostic set,
 // standing discovery operations, discovery set).
-const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_SET_CAPABILITY_MASK",
+const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
+                              "OPERATION_WRITE_BUS_RESCAN_TYPE", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
                                       "OPERATION_DISCOVER_ARRAYS", "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
-const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
+const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
+                            "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
 const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
                                    "OPERATION_READ_EXPAND_REBUILD_INFO"};
 
