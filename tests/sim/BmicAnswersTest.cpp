@@ -506,6 +506,8 @@ ld number=1 array=B raid=0 state=rpi-in-progress
     EXPECT_EQ(little(bmicRead(handle, 0x50, 1024, 1).data, 98, 2), 0x0010u);
     EXPECT_EQ(little(bmicRead(handle, 0x55, 1024, 1).data, 98, 2), 0x0030u);
     platform::current().devices().close(handle);
+}
+
 // Work under way on a logical drive, as the status sense reports it.
 TEST(BmicLogicalDriveWork, StatusReportsRebuildAndErase) {
     auto machine = sim::Machine::fromText("controller slot=1 max-logical=32 max-physical=128\n"
