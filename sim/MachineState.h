@@ -52,6 +52,12 @@ std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned
 // Drives that a configuration record uses as data drives or spares.
 std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine::ControllerState& state);
 
+// The reserved information sector a drive holds: where it lies (blocks of
+// 512 bytes) and its bytes, as the controller that created it wrote them.
+inline constexpr std::uint64_t kRisStartBlock = 32;
+inline constexpr std::uint32_t kRisBlocks = 64;
+std::vector<std::uint8_t> reservedSector(const ControllerSpec& controller, const DriveSpec& drive);
+
 // Helpers for filling replies.
 void putText(std::uint8_t* out, std::size_t width, const std::string& text, char pad = ' ');
 void putBig(std::uint8_t* out, std::size_t bytes, std::uint64_t value);

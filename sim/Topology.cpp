@@ -218,6 +218,15 @@ private:
             else if (k == "status") {
                 if (v != "ok" && v != "failed" && v != "offline") throw Fail{"bad drive status: " + v};
                 d.status = v;
+            } else if (k == "stamped") {
+                if (v != "yes" && v != "no") throw Fail{"bad stamped: " + v};
+                d.stamped = v == "yes";
+            } else if (k == "ris") {
+                if (v != "valid" && v != "none" && v != "bad-signature" && v != "bad-crc") throw Fail{"bad ris: " + v};
+                d.ris = v;
+            } else if (k == "erase") {
+                d.erasePercent = int(number<unsigned>(k, v));
+                if (d.erasePercent > 100) throw Fail{"erase percent above 100"};
             } else unknown("drive", k);
         }
         if (d.port.empty()) throw Fail{"drive without port"};

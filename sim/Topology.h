@@ -24,6 +24,9 @@ struct DriveSpec {
     std::string interface = "sas";   // sas, sata, nvme
     unsigned rpm = 0;                // 0: solid state
     std::string status = "ok";      // ok, failed, offline
+    bool stamped = true;             // carries the maker's stamp: MNP counters kept
+    std::string ris = "valid";       // valid, none, bad-signature, bad-crc
+    int erasePercent = -1;           // >= 0: a sanitize erase is running, this far
     unsigned index = 0;              // controller's physical drive number
 
     std::string location() const;   // "1I:1:3"
