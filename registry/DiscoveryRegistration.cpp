@@ -14,14 +14,18 @@
 
 #include "commands/SCSIStatus.h"
 #include "core/KeelMod.h"
+#include "discovery/DiscoverPhysicalDrive.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteSetCapabilityMask.h"
 #include "operations/WriteCacheSettings.h"
+#include "readers/ReadPhysicalDriveInfo.h"
 #include "schema/RizededAraNames.h"
 
 namespace Schema {
 class ModRoot;
 class ArrayController;
+class DriveCage;
+class PhysicalDrive;
 } // namespace Schema
 
 namespace {
@@ -32,6 +36,8 @@ using DRXREGISTRY::operationListOf;
 
 constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
 constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+constexpr const char* kDriveCage = Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
+constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -39,7 +45,12 @@ const RegistrationRow kDiscoveryRows[] = {
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteCacheSettings>, false},
     // Array controller.
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
+    // Drive cage.
+    {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    // Physical drive.
+    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadPhysicalDriveInfo>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

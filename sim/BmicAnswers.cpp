@@ -410,7 +410,7 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     r->bBoxIndex = boxIndexOf(c, d.port, d.box);
     r->dwRPM = d.solidState() ? 1 : d.rpm;
     r->bDeviceType = d.interface == "sata" ? 1 : 2;
-    r->bLogicalBlocksPerPhysicalBlock = 1;
+    r->bLogicalBlocksPerPhysicalBlock = 0;   // 2^0 logical blocks per physical block
     r->bCurrentTemperature = 32;
     r->bTemperatureThreshold = 60;
     r->bMaximumTemperature = 40;

@@ -37,7 +37,8 @@ using Strings = std::vector<std::string>;
 // standing discovery operations, discovery set).
 const Strings kModRootList = {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
-const Strings kArrayControllerList = {"OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kArrayControllerList = {"OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_WRITE_CACHE_SETTINGS"};
+const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
@@ -61,7 +62,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.arrayController, kArrayControllerList);
     EXPECT_TRUE(lists.array.empty());
     EXPECT_TRUE(lists.logicalDrive.empty());
-    EXPECT_TRUE(lists.physicalDrive.empty());
+    EXPECT_EQ(lists.physicalDrive, kPhysicalDriveList);
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
