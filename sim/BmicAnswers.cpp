@@ -423,10 +423,18 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     // An erased drive stays with the controller until it is returned to use.
     if (s.erasing.count(d.index)) r->wExtraDeviceFlags |= 0x0010;
     r->bTrevianDriveStamped = d.stamped ? 1 : 0;
-    r->dwReservedBlocks = kRisStartBlock + kRisBlocks;
+    r->dwReservedBlocks = std::uint32_t(std::min<std::uint64_t>(d.risStart + d.risBlocks, 0xFFFFFFFF));
     if (d.ris != "none") {
-        r->qwRISStartingLBA = kRisStartBlock;
-        r->dwRISSize = kRisBlocks;
+        r->qwRISStartingLBA = d.risStart;
+        r->dwRISSize = d.risBlocks;
+    }
+    // Solid-state drives erase themselves: crypto scramble, block erase and
+    // overwrite, unrestricted, with their estimated times.
+    if (d.solidState()) {
+        r->bSanitizeEraseSupport = 0x01 | 0x02 | 0x04 | 0x10;
+        r->wMaxOverwriteTime = 120;
+        r->wMaxBlockEraseTime = 30;
+        r->wMaxCryptoEraseTime = 1;
     }
     r->wPHYCount = d.interface == "sata" ? 1 : 2;
     if (d.interface == "sata") r->bEvenMoreDeviceFlags |= 0xC0;   // NCQ capable and enabled
@@ -1001,13 +1009,15 @@ std::uint32_t crc32Of(const std::uint8_t* data, std::size_t length) {
 }
 
 std::vector<std::uint8_t> reservedSector(const ControllerSpec& c, const DriveSpec& d) {
-    std::vector<std::uint8_t> ris(std::size_t(kRisBlocks) * 512, 0);
-    if (d.ris == "none") return ris;
+    constexpr std::uint32_t kLargestSector = 8192;   // blocks the machine makes up
+    if (d.ris == "none" || d.risBlocks > kLargestSector || d.risBlocks == 0) return {};
+    std::vector<std::uint8_t> ris(std::size_t(d.risBlocks) * 512, 0);
+    if (ris.size() < 48) return ris;
     ris[0] = std::uint8_t(d.index);
     putText(&ris[16], 8, d.ris == "bad-signature" ? "QZVA_ris" : "QZVA_RIS");
     putBig(&ris[24], 2, 64);                              // header value
     putBig(&ris[40], 4, ris.size());                      // end of the covered area
-    putText(&ris[4232], 16, c.serial, '\0');
+    if (ris.size() >= 4232 + 16) putText(&ris[4232], 16, c.serial, '\0');
     const std::size_t entry = 21296 + 32 * std::size_t(d.index);
     if (entry + 32 <= ris.size()) {
         putText(&ris[entry], 20, d.serial, '\0');

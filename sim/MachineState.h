@@ -52,10 +52,9 @@ std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned
 // Drives that a configuration record uses as data drives or spares.
 std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine::ControllerState& state);
 
-// The reserved information sector a drive holds: where it lies (blocks of
-// 512 bytes) and its bytes, as the controller that created it wrote them.
-inline constexpr std::uint64_t kRisStartBlock = 32;
-inline constexpr std::uint32_t kRisBlocks = 64;
+// The reserved information sector a drive holds (DriveSpec::risStart and
+// risBlocks say where): its bytes, as the controller that created it wrote
+// them; empty when the sector is too large to make up.
 std::vector<std::uint8_t> reservedSector(const ControllerSpec& controller, const DriveSpec& drive);
 
 // Helpers for filling replies.

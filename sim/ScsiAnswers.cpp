@@ -364,8 +364,8 @@ void scsiPhysicalDrive(Machine& machine, unsigned index, unsigned number, ScsiEx
         for (std::uint64_t i = 0; i < count; ++i) {
             std::uint8_t* block = exchange.data + i * 512;
             const std::uint64_t at = lba + i;
-            if (at >= kRisStartBlock && at < kRisStartBlock + kRisBlocks)
-                std::memcpy(block, &ris[(at - kRisStartBlock) * 512], 512);
+            if (at >= d.risStart && (at - d.risStart) * 512 + 512 <= ris.size())
+                std::memcpy(block, &ris[(at - d.risStart) * 512], 512);
             else std::memset(block, 0, 512);
         }
         exchange.transferred = std::size_t(count * 512);

@@ -224,6 +224,10 @@ private:
             } else if (k == "ris") {
                 if (v != "valid" && v != "none" && v != "bad-signature" && v != "bad-crc") throw Fail{"bad ris: " + v};
                 d.ris = v;
+            } else if (k == "ris-start") {
+                d.risStart = number<std::uint64_t>(k, v);
+            } else if (k == "ris-blocks") {
+                d.risBlocks = number<std::uint32_t>(k, v);
             } else if (k == "erase") {
                 d.erasePercent = int(number<unsigned>(k, v));
                 if (d.erasePercent > 100) throw Fail{"erase percent above 100"};

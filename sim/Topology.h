@@ -26,6 +26,8 @@ struct DriveSpec {
     std::string status = "ok";      // ok, failed, offline
     bool stamped = true;             // carries the maker's stamp: MNP counters kept
     std::string ris = "valid";       // valid, none, bad-signature, bad-crc
+    std::uint64_t risStart = 32;     // where the reserved information sector lies, 512-byte blocks
+    std::uint32_t risBlocks = 64;
     int erasePercent = -1;           // >= 0: a sanitize erase is running, this far
     unsigned index = 0;              // controller's physical drive number
 

@@ -196,6 +196,31 @@ TEST(ReadPhysicalDriveInfo, StatusOfFailedErasedAndUnreachableDrives) {
     }
 }
 
+// A controller that erases its drives itself reports their sanitize
+// abilities; elsewhere a drive counts as not sanitizable.
+TEST(ReadPhysicalDriveInfo, SanitizeAbilitiesOfAControllerErasedDrive) {
+    Tree tree("controller\ndrive port=1I bay=1 model=SIM480SSD size=480GB interface=sata rpm=0\n"
+              "drive port=1I bay=2 size=600GB rpm=10000\n");
+    tree.setOnController("ATTR_NAME_CONTROLLER_SCRUBBER_SUPPORTED", "ATTR_VALUE_CONTROLLER_SCRUBBER_SUPPORTED_TRUE");
+    auto drives = discoverAndRead(tree);
+    expectAttributes(*drives[0], {
+        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"},
+        {"ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE"},
+        {"ATTR_NAME_SANITIZE_WHITELISTED_DRIVE", "ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE"},
+        {"ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED", "ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_TRUE"},
+        {"ATTR_NAME_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED_TRUE"},
+        {"ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED", "ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_TRUE"},
+        {"ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED", "ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE"},
+        {"ATTR_NAME_SANITIZE_ESTIMATED_TIME", "120"},
+        {"ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME", "1"},
+    });
+    expectAttributes(*drives[1], {
+        {"ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE"},
+        {"ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED", ""},
+        {"ATTR_NAME_SANITIZE_ESTIMATED_TIME", ""},
+    });
+}
+
 // A second visit with the same reply leaves the same attributes; stale
 // values that a condition no longer supports go.
 TEST(ReadPhysicalDriveInfo, RepeatedVisitsAgree) {

@@ -22,13 +22,20 @@ struct Read {
     }
 };
 
+std::uint64_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) value = value << 8 | bytes[at + i];
+    return value;
+}
+
 std::vector<Read> readsIn(const sim::Machine& machine) {
     std::vector<Read> reads;
     for (const auto& e : machine.log()) {
         const auto& cdb = e.cdb;
         if (cdb.size() >= 10 && cdb[0] == 0x28)
-            reads.push_back({0x28, std::uint64_t(cdb[2]) << 24 | cdb[3] << 16 | cdb[4] << 8 | cdb[5],
-                             std::uint32_t(cdb[7] << 8 | cdb[8])});
+            reads.push_back({0x28, bigEndian(cdb, 2, 4), std::uint32_t(bigEndian(cdb, 7, 2))});
+        if (cdb.size() >= 16 && cdb[0] == 0x88)
+            reads.push_back({0x88, bigEndian(cdb, 2, 8), std::uint32_t(bigEndian(cdb, 10, 4))});
     }
     return reads;
 }
@@ -87,6 +94,44 @@ TEST(ReservedInformationSector, DamagedShortAndAbsentSectorsAreNotValid) {
         EXPECT_FALSE(sector.IsValid());
         EXPECT_EQ(readsIn(*tree.machine).size(), c.reads);
     }
+}
+
+// Where the sector lies and how large it is decides the reads: eight blocks
+// at a time only when the size allows, READ(16) where a block lies above
+// the 32-bit limit, nothing for a size no controller reports.
+TEST(ReservedInformationSector, PlacementDecidesTheReads) {
+    struct Case {
+        const char* placement;
+        std::vector<Read> reads;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"ris-start=100 ris-blocks=12",
+         {{0x28, 100, 1}, {0x28, 101, 1}, {0x28, 102, 1}, {0x28, 103, 1}, {0x28, 104, 1}, {0x28, 105, 1},
+          {0x28, 106, 1}, {0x28, 107, 1}, {0x28, 108, 1}, {0x28, 109, 1}, {0x28, 110, 1}, {0x28, 111, 1}},
+         true},
+        {"ris-start=4294967040 ris-blocks=16", {{0x28, 4294967040, 8}, {0x28, 4294967048, 8}}, true},
+        {"ris-start=4294967296 ris-blocks=16", {{0x88, 4294967296, 8}, {0x88, 4294967304, 8}}, true},
+        // A run that would wrap round the 32-bit limit is read with READ(16).
+        {"ris-start=4294967288 ris-blocks=16", {{0x88, 4294967288, 8}, {0x88, 4294967296, 8}}, true},
+        {"ris-start=32 ris-blocks=5000", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placement);
+        Tree tree(std::string("controller serial=SIMCTRL0001\ndrive port=1I bay=1 size=4TB ") + c.placement + "\n");
+        auto drive = onlyDrive(tree);
+        tree.machine->clearLog();
+        ReservedInformationSector sector(static_cast<Schema::PhysicalDrive&>(*drive));
+        EXPECT_EQ(readsIn(*tree.machine), c.reads);
+        EXPECT_EQ(sector.IsValid(), c.valid);
+    }
+    // Twelve blocks hold the serial number but not this drive's entry.
+    Tree small("controller serial=SIMCTRL0001\ndrive port=1I box=2 bay=5 size=1TB ris-blocks=12\n");
+    auto drive = onlyDrive(small);
+    ReservedInformationSector sector(static_cast<Schema::PhysicalDrive&>(*drive));
+    EXPECT_EQ(sector.GetCreatingControllerSerialNumber(), "SIMCTRL0001");
+    EXPECT_EQ(sector.GetCreatingControllerDriveBox(), 0);
+    EXPECT_EQ(sector.GetDriveEntryText(), "");
 }
 
 } // namespace
