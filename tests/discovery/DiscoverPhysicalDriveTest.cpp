@@ -4,6 +4,7 @@
 
 #include "support/SimControllerTree.h"
 
+#include "commands/FakeTransports.h"
 #include "discovery/DiscoverPhysicalDrive.h"
 #include "sim/Machine.h"
 
@@ -214,6 +215,49 @@ TEST(DiscoverPhysicalDrive, BusScanStopsAtTheReportedBoxCount) {
     EXPECT_EQ(busSenses, 16u);
     // No box answered, so the drive is the controller's.
     EXPECT_EQ(Tree::drivesBelow(wanting.controller).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Replies come from the controller: a map whose offset field points past
+// the reply, or whose extent runs past it, is not read.
+std::vector<std::uint8_t> identifyReply(std::uint16_t presentMapOffset) {
+    std::vector<std::uint8_t> bytes(1024, 0);
+    bytes[54] = 0x01;                                        // drive 0 in the 16-byte map
+    bytes[162] = std::uint8_t(presentMapOffset & 0xFF);      // extended map
+    bytes[163] = std::uint8_t(presentMapOffset >> 8);
+    return bytes;
+}
+
+TEST(DiscoverPhysicalDrive, MapsOutsideTheReplyAreNotRead) {
+    struct Case {
+        std::uint16_t maxPhysical;
+        std::uint16_t offset;
+        std::size_t drives;
+    };
+    const Case cases[] = {
+        {128, 2000, 1},   // the 16-byte map is read; the offset field is not looked at
+        {256, 2000, 0},   // beyond the reply
+        {256, 1000, 0},   // 32 bytes from 1000 run past the 1024-byte reply
+        {256, 0, 0},      // no extended map given
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxPhysical << " devices, offset " << c.offset);
+        auto machine = simtree::machineOf("machine name=none\n");
+        platform::ScopedPlatform scope(machine->platform());
+        Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
+        Core::DevicePtr controller(new Schema::ArrayController("", false, 32, c.maxPhysical, "F"));
+        root->OnDeviceAdded(controller);
+        testsupport::FakeBmicDevice transport;
+        transport.maxPhysical = c.maxPhysical;
+        transport.lengths[0x11] = 1024;
+        transport.replies.push_back(testsupport::dataReply(identifyReply(c.offset)));
+        Operations::DiscoverPhysicalDrive operation;
+        EXPECT_TRUE(operation.DiscoverDrives(*controller, transport).IsSuccess());
+        EXPECT_EQ(Tree::drivesBelow(controller).size(), c.drives);
+    }
 }
 
 } // namespace
