@@ -221,6 +221,30 @@ TEST(ReadPhysicalDriveInfo, SanitizeAbilitiesOfAControllerErasedDrive) {
     });
 }
 
+// In HBA mode the unassigned drives belong to the host and are exposed to
+// it; a spare in array mode is not.
+TEST(ReadPhysicalDriveInfo, HbaModeDrivesAreExposedToTheHost) {
+    Tree hba("controller mode=hba\ndrive port=1I bay=1 size=600GB rpm=10000\n");
+    hba.setOnController("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA");
+    auto drives = discoverAndRead(hba);
+    expectAttributes(*drives[0], {
+        {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE"},
+        {"ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"},
+        {"ATTR_NAME_MASKED_FROM_HBA_HAS_RIS", "ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE"},
+        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+    });
+
+    Tree raid("controller\ndrive port=1I bay=1-3 size=600GB rpm=10000\n"
+              "array name=A drives=1I:1:1-2 spares=1I:1:3\nld number=0 array=A raid=1\n");
+    drives = discoverAndRead(raid);
+    expectAttributes(*drives[2], {
+        {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"},
+        {"ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_FALSE"},
+        {"ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"},
+        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+    });
+}
+
 // A second visit with the same reply leaves the same attributes; stale
 // values that a condition no longer supports go.
 TEST(ReadPhysicalDriveInfo, RepeatedVisitsAgree) {
