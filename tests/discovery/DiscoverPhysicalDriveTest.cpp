@@ -260,4 +260,43 @@ TEST(DiscoverPhysicalDrive, MapsOutsideTheReplyAreNotRead) {
     }
 }
 
+// A logical drive under transformation: its original configuration used
+// drives 0-4, its current one 0-3. Drive 4 is a transient data drive unless
+// it has become a spare.
+TEST(DiscoverPhysicalDrive, DriveLeavingATransformedLogicalDriveIsTransient) {
+    for (bool nowSpare : {false, true}) {
+        SCOPED_TRACE(nowSpare ? "now a spare" : "leaving");
+        auto machine = simtree::machineOf("machine name=none\n");
+        platform::ScopedPlatform scope(machine->platform());
+        Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
+        Core::DevicePtr controller(new Schema::ArrayController("", false, 32, 128, "SIM1"));
+        root->OnDeviceAdded(controller);
+
+        std::vector<std::uint8_t> identify(1024, 0), config(1024, 0), status(1536, 0), original(1024, 0);
+        identify[0] = 1;            // one configured logical drive
+        identify[54] = 0x1F;        // drives 0-4 present
+        config[10] = 4;             // wAssignedDrives
+        config[98] = 0x0F;          // data drives 0-3
+        if (nowSpare) config[114] = 0x10;   // spare 4
+        config[57] = 0x02;          // an original configuration exists
+        original[10] = 5;
+        original[98] = 0x1F;
+        testsupport::FakeBmicDevice transport;
+        for (std::uint8_t opcode : {0x11, 0x50, 0x12, 0x55}) transport.lengths[opcode] = opcode == 0x12 ? 1536 : 1024;
+        for (const auto* reply : {&identify, &config, &status, &original})
+            transport.replies.push_back(testsupport::dataReply(*reply));
+
+        Operations::DiscoverPhysicalDrive operation;
+        EXPECT_TRUE(operation.DiscoverDrives(*controller, transport).IsSuccess());
+        ASSERT_EQ(transport.submissions.size(), 4u);
+        EXPECT_EQ(transport.submissions[3].cdb[6], 0x55);
+        if (nowSpare)
+            expectDrives(controller, {{0, kData, 0, "", ""}, {1, kData, 0, "", ""}, {2, kData, 0, "", ""},
+                                      {3, kData, 0, "", ""}, {4, kSpare, 1, "ATTR_VALUE_IS_ACTIVE_SPARE_FALSE", ""}});
+        else
+            expectDrives(controller, {{0, kData, 0, "", ""}, {1, kData, 0, "", ""}, {2, kData, 0, "", ""},
+                                      {3, kData, 0, "", ""}, {4, kData, 0, "", "ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE"}});
+    }
+}
+
 } // namespace
