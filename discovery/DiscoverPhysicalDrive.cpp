@@ -38,8 +38,7 @@ constexpr unsigned kMaxBuses = 16;
 
 // The whole reply of a command, extended maps included, as a structure holder
 // whose byte length bounds every map read from it.
-template <class S, class Command>
-Common::copy_ptr<S> replyOf(Command& command) {
+template <class S, class Command> Common::copy_ptr<S> replyOf(Command& command) {
     Common::copy_ptr<S> holder;
     holder.allocateArray(command.GetBufferSize());
     std::memcpy(static_cast<void*>(holder.get()), command.GetBuffer(), command.GetBufferSize());
@@ -95,13 +94,15 @@ void collectUnconfiguredArrays(Core::Device& parent, PhysicalDriveMap& data, Phy
     Core::DevicePtr controller = FindOwningArrayController(parent.SharedFromThis());
     if (!controller) return;
     Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE,
-                                            Core::AttributeValue(Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY)));
+    finder.AddCriterion(
+        Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE,
+                            Core::AttributeValue(Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY)));
     Core::DeviceList arrays;
     finder.FindAll(arrays, Core::DeviceFinder::DOWN);
     for (auto it = arrays.begin(); it != arrays.end(); ++it) {
         auto* array = dynamic_cast<Schema::Array*>(it->get());
-        if (array == nullptr || array->GetLogicalDriveMap().CountDrives() != 0 || array->IsDeleted()) continue;
+        if (array == nullptr || array->GetLogicalDriveMap().CountDrives() != 0 || array->IsDeleted())
+            continue;
         data.OrWith(array->GetDataDriveMap());
         spares.OrWith(array->GetSpareDriveMap());
     }
@@ -110,7 +111,8 @@ void collectUnconfiguredArrays(Core::Device& parent, PhysicalDriveMap& data, Phy
 // The controller's mode as its information reader left it.
 bool hbaModeNow(const Core::Device& controller) {
     if (controller.HasAttribute(AC::ATTR_NAME_CONTROLLER_MODE))
-        return controller.HasAttributeValue(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA);
+        return controller.HasAttributeValue(AC::ATTR_NAME_CONTROLLER_MODE,
+                                            AC::ATTR_VALUE_CONTROLLER_MODE_HBA);
     return controller.HasAttributeValue(AC::ATTR_NAME_HBA_MODE_ENABLED, AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE);
 }
 
@@ -127,13 +129,14 @@ Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::ArrayController& cont
     return DiscoverDrives(controller, controller);
 }
 
-Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::DriveCage& cage) { return DiscoverDrives(cage, cage); }
+Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::DriveCage& cage) {
+    return DiscoverDrives(cage, cage);
+}
 
-void DiscoverPhysicalDrive::CollectConfiguredDriveMaps(BMICDevice& transport,
-                                                       const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify,
-                                                       PhysicalDriveMap& dataDrives, PhysicalDriveMap& originalDataDrives,
-                                                       PhysicalDriveMap& spareDrives, PhysicalDriveMap& activeSpares,
-                                                       Core::OperationReturn& result) {
+void DiscoverPhysicalDrive::CollectConfiguredDriveMaps(
+    BMICDevice& transport, const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify,
+    PhysicalDriveMap& dataDrives, PhysicalDriveMap& originalDataDrives, PhysicalDriveMap& spareDrives,
+    PhysicalDriveMap& activeSpares, Core::OperationReturn& result) {
     const std::uint16_t configured = configuredCount(*identify.get());
     const std::uint16_t maxLogical = transport.GetMaxLogicalDevices();
     std::uint16_t found = 0;
@@ -175,8 +178,9 @@ Core::OperationReturn DiscoverPhysicalDrive::DiscoverDrives(Core::Device& parent
     PhysicalDriveMap arraySpareDrives = workingMap(transport);
     PhysicalDriveMap unassigned = workingMap(transport);
 
-    const bool isCage = parent.HasAttributeValue(Interface::KeelMod::Device::ATTR_NAME_TYPE,
-                                                 Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE);
+    const bool isCage =
+        parent.HasAttributeValue(Interface::KeelMod::Device::ATTR_NAME_TYPE,
+                                 Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE);
     if (!isCage) {
         collectBoxDrives(*identify.get(), transport, boxMap);
     } else if (auto* cage = dynamic_cast<Schema::DriveCage*>(&parent)) {
@@ -185,21 +189,22 @@ Core::OperationReturn DiscoverPhysicalDrive::DiscoverDrives(Core::Device& parent
 
     collectUnconfiguredArrays(parent, arrayDataDrives, arraySpareDrives);
 
-    CollectConfiguredDriveMaps(transport, identify, dataDrives, originalDataDrives, spareDrives, activeSpares, result);
+    CollectConfiguredDriveMaps(transport, identify, dataDrives, originalDataDrives, spareDrives, activeSpares,
+                               result);
     if (!result.IsSuccess()) return result;
 
     orFromReply<IdentifyControllerDrivePresentMap>(unassigned, identify, transport);
     PhysicalDriveMap nonDisk = workingMap(transport);
     orFromReply<IdentifyControllerNonDiskMap>(nonDisk, identify, transport);
-    for (const DriveMap* taken : {static_cast<const DriveMap*>(&nonDisk), static_cast<const DriveMap*>(&dataDrives),
-                                  static_cast<const DriveMap*>(&arrayDataDrives),
-                                  static_cast<const DriveMap*>(&spareDrives),
-                                  static_cast<const DriveMap*>(&arraySpareDrives)})
+    for (const DriveMap* taken :
+         {static_cast<const DriveMap*>(&nonDisk), static_cast<const DriveMap*>(&dataDrives),
+          static_cast<const DriveMap*>(&arrayDataDrives), static_cast<const DriveMap*>(&spareDrives),
+          static_cast<const DriveMap*>(&arraySpareDrives)})
         clearBitsOf(unassigned, *taken);
-    for (const DriveMap* taken : {static_cast<const DriveMap*>(&dataDrives), static_cast<const DriveMap*>(&arrayDataDrives),
-                                  static_cast<const DriveMap*>(&spareDrives),
-                                  static_cast<const DriveMap*>(&arraySpareDrives),
-                                  static_cast<const DriveMap*>(&activeSpares)})
+    for (const DriveMap* taken :
+         {static_cast<const DriveMap*>(&dataDrives), static_cast<const DriveMap*>(&arrayDataDrives),
+          static_cast<const DriveMap*>(&spareDrives), static_cast<const DriveMap*>(&arraySpareDrives),
+          static_cast<const DriveMap*>(&activeSpares)})
         clearBitsOf(originalDataDrives, *taken);
 
     Core::DevicePtr owner = FindOwningArrayController(parent.SharedFromThis());
@@ -214,13 +219,15 @@ Core::OperationReturn DiscoverPhysicalDrive::DiscoverDrives(Core::Device& parent
     const std::uint64_t count = dataDrives.GetEntryCount();
     for (std::uint64_t number = 0; number < count && number <= 0xFFFF; ++number) {
         const auto n = static_cast<std::uint16_t>(number);
-        const bool data = dataDrives.HasDrive(n) || arrayDataDrives.HasDrive(n) || originalDataDrives.HasDrive(n);
+        const bool data =
+            dataDrives.HasDrive(n) || arrayDataDrives.HasDrive(n) || originalDataDrives.HasDrive(n);
         const bool spare = spareDrives.HasDrive(n) || arraySpareDrives.HasDrive(n);
         const bool free = unassigned.HasDrive(n);
         if (!data && !spare && !free) continue;
         if (isCage != boxMap.HasDrive(n)) continue;
-        if (!isCage && !parent.HasAttributeValue(Interface::KeelMod::Device::ATTR_NAME_TYPE,
-                                                 Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+        if (!isCage && !parent.HasAttributeValue(
+                           Interface::KeelMod::Device::ATTR_NAME_TYPE,
+                           Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
             continue;
 
         std::string descriptor;
@@ -248,7 +255,8 @@ Core::OperationReturn DiscoverPhysicalDrive::DiscoverDrives(Core::Device& parent
         }
 
         Core::DevicePtr drive(new Schema::PhysicalDrive(descriptor, n, kind));
-        if (markName != nullptr) drive->SetAttribute(Core::AttributePair(markName, Core::AttributeValue(markValue)));
+        if (markName != nullptr)
+            drive->SetAttribute(Core::AttributePair(markName, Core::AttributeValue(markValue)));
         parent.OnDeviceAdded(drive);
     }
     return result;

@@ -41,7 +41,8 @@ public:
     // active spares, and the data drives of their original configuration
     // while a transformation runs. The first failing command ends the walk
     // and stays in the result.
-    static void CollectConfiguredDriveMaps(BMICDevice& transport, const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify,
+    static void CollectConfiguredDriveMaps(BMICDevice& transport,
+                                           const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify,
                                            PhysicalDriveMap& dataDrives, PhysicalDriveMap& originalDataDrives,
                                            PhysicalDriveMap& spareDrives, PhysicalDriveMap& activeSpares,
                                            Core::OperationReturn& result);

@@ -8,14 +8,30 @@ namespace Operations {
 DriveSanitize::DriveSanitize(Schema::PhysicalDrive& drive) : m_sanitize(std::make_unique<Sanitize>(&drive)) {}
 DriveSanitize::~DriveSanitize() = default;
 
-bool DriveSanitize::DirectSanitize() const { return m_sanitize->mDirectSanitize; }
-bool DriveSanitize::Supported() const { return m_sanitize->mSanitizeSupported; }
-bool DriveSanitize::CryptoScramble() const { return m_sanitize->mCryptoScrambleSupported; }
-bool DriveSanitize::BlockErase() const { return m_sanitize->mBlockEraseSupported; }
-bool DriveSanitize::Overwrite() const { return m_sanitize->mOverwriteSupported; }
-bool DriveSanitize::Unrestricted() const { return m_sanitize->mUnrestrictedSupported; }
-std::uint16_t DriveSanitize::EstimatedTime() const { return m_sanitize->mEstimatedTime; }
-std::uint16_t DriveSanitize::CryptoScrambleEstimatedTime() const { return m_sanitize->mCryptoScrambleEstimatedTime; }
+bool DriveSanitize::DirectSanitize() const {
+    return m_sanitize->mDirectSanitize;
+}
+bool DriveSanitize::Supported() const {
+    return m_sanitize->mSanitizeSupported;
+}
+bool DriveSanitize::CryptoScramble() const {
+    return m_sanitize->mCryptoScrambleSupported;
+}
+bool DriveSanitize::BlockErase() const {
+    return m_sanitize->mBlockEraseSupported;
+}
+bool DriveSanitize::Overwrite() const {
+    return m_sanitize->mOverwriteSupported;
+}
+bool DriveSanitize::Unrestricted() const {
+    return m_sanitize->mUnrestrictedSupported;
+}
+std::uint16_t DriveSanitize::EstimatedTime() const {
+    return m_sanitize->mEstimatedTime;
+}
+std::uint16_t DriveSanitize::CryptoScrambleEstimatedTime() const {
+    return m_sanitize->mCryptoScrambleEstimatedTime;
+}
 
 bool DriveSanitize::IsWhitelisted(const std::string& model) const {
     std::string text = model;
@@ -23,8 +39,8 @@ bool DriveSanitize::IsWhitelisted(const std::string& model) const {
 }
 
 namespace {
-EraseProgress progressOf(const std::string& status, const std::string& eraseStatus, const std::string& pattern,
-                         std::int16_t percent) {
+EraseProgress progressOf(const std::string& status, const std::string& eraseStatus,
+                         const std::string& pattern, std::int16_t percent) {
     EraseProgress progress{status, eraseStatus, pattern, static_cast<std::uint16_t>(percent)};
     return progress;
 }

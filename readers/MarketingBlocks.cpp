@@ -36,7 +36,8 @@ constexpr unsigned kDefaultBlockSize = 512;
 
 void fillTable() {
     if (!gMarketingBlocksTable.empty()) return;
-    for (const auto& row : kMarketingRows) gMarketingBlocksTable[row.reported] = row.marketing;
+    for (const auto& row : kMarketingRows)
+        gMarketingBlocksTable[row.reported] = row.marketing;
 }
 
 } // namespace
@@ -68,7 +69,8 @@ std::string GetMarketingBlocks(const Core::Device& device) {
     const auto point = cut.find('.');
     if (point != std::string::npos && point + 2 <= cut.size()) cut.resize(point + 2);
     double value = std::strtod(cut.c_str(), nullptr);
-    for (unsigned i = 0; i < thousands; ++i) value *= 1024;
+    for (unsigned i = 0; i < thousands; ++i)
+        value *= 1024;
     const auto blocks = static_cast<std::uint64_t>(value / blockSize);
     return std::to_string((blocks / 10 + 1) * 10);
 }

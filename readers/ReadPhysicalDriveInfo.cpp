@@ -42,19 +42,21 @@ void setIfNotEmpty(Core::Device& drive, const char* name, const std::string& tex
 void setIfNotEmpty(Core::Device& drive, const char* name, const char* text) {
     setIfNotEmpty(drive, name, Core::AttributeValue(text));
 }
-void set(Core::Device& drive, const char* name, const char* text) { set(drive, name, Core::AttributeValue(text)); }
+void set(Core::Device& drive, const char* name, const char* text) {
+    set(drive, name, Core::AttributeValue(text));
+}
 const char* choose(bool condition, const char* whenTrue, const char* whenFalse) {
     return condition ? whenTrue : whenFalse;
 }
-std::string decimal(std::uint64_t value) { return std::to_string(value); }
+std::string decimal(std::uint64_t value) {
+    return std::to_string(value);
+}
 
 // A fixed-width text field up to its first zero byte.
-template <std::size_t N>
-std::string fieldText(const char (&field)[N]) {
+template <std::size_t N> std::string fieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
-template <std::size_t N>
-std::string fieldText(const std::uint8_t (&field)[N]) {
+template <std::size_t N> std::string fieldText(const std::uint8_t (&field)[N]) {
     const char* start = reinterpret_cast<const char*>(field);
     return std::string(start, strnlen(start, N));
 }
@@ -94,18 +96,25 @@ void publishProgress(Core::Device& drive, const EraseProgress& progress) {
 
 const char* driveAuthenticationText(std::uint8_t code) {
     switch (code) {
-    case 0: return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT0;
-    case 1: return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT1;
-    case 0x80: return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_OK;
-    default: return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL;
+    case 0:
+        return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT0;
+    case 1:
+        return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT1;
+    case 0x80:
+        return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_OK;
+    default:
+        return PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL;
     }
 }
 
 const char* carrierAuthenticationText(std::uint8_t code) {
     switch (code) {
-    case 1: return PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK;
-    case 2: return PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NO_COMMUNICATION;
-    default: return PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL;
+    case 1:
+        return PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK;
+    case 2:
+        return PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NO_COMMUNICATION;
+    default:
+        return PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL;
     }
 }
 
@@ -113,11 +122,14 @@ const char* carrierAuthenticationText(std::uint8_t code) {
 
 const char* const kPortModeTexts[] = {PDN::ATTR_VALUE_PORT_MODE_VELARARRAY, PDN::ATTR_VALUE_PORT_MODE_HBA,
                                       PDN::ATTR_VALUE_PORT_MODE_MIXED, PDN::ATTR_VALUE_PORT_MODE_UNKNOWN};
-const char* const kConnectorNames[] = {PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY0, PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY1,
-                                       PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY2, PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY3};
+const char* const kConnectorNames[] = {
+    PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY0, PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY1,
+    PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY2, PDN::ATTR_NAME_DRIVE_CONNECTOR_PHY3};
 constexpr std::uint8_t kNoConnector = 0xFF;
 
-unsigned portModeIndex(const Reply& reply) { return reply.bConnectorMode < 3 ? reply.bConnectorMode : 3; }
+unsigned portModeIndex(const Reply& reply) {
+    return reply.bConnectorMode < 3 ? reply.bConnectorMode : 3;
+}
 
 struct WriteBufferMode {
     std::uint32_t bit;
@@ -125,10 +137,14 @@ struct WriteBufferMode {
     const char* value;
 };
 constexpr WriteBufferMode kWriteBufferModes[] = {
-    {0x04, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D, PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D_TRUE},
-    {0x08, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_E, PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_E_TRUE},
-    {0x10, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_7, PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_7_TRUE},
-    {0x20, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5, PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5_TRUE},
+    {0x04, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D,
+     PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D_TRUE},
+    {0x08, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_E,
+     PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_E_TRUE},
+    {0x10, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_7,
+     PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_7_TRUE},
+    {0x20, PDN::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5,
+     PDN::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5_TRUE},
 };
 
 struct EncryptionFlag {
@@ -137,32 +153,37 @@ struct EncryptionFlag {
     const char* value;
 };
 constexpr EncryptionFlag kEncryptionFlags[] = {
-    {0x04, PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY, PDN::ATTR_VALUE_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY_TRUE},
+    {0x04, PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY,
+     PDN::ATTR_VALUE_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY_TRUE},
     {0x10, PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING,
      PDN::ATTR_VALUE_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING_TRUE},
-    {0x20, PDN::ATTR_NAME_ENCRYPTION_UNABLE_TO_DECRYPT_KEK, PDN::ATTR_VALUE_ENCRYPTION_UNABLE_TO_DECRYPT_KEK_TRUE},
+    {0x20, PDN::ATTR_NAME_ENCRYPTION_UNABLE_TO_DECRYPT_KEK,
+     PDN::ATTR_VALUE_ENCRYPTION_UNABLE_TO_DECRYPT_KEK_TRUE},
     {0x40, PDN::ATTR_NAME_ENCRYPTION_KEK_NOT_FOUND, PDN::ATTR_VALUE_ENCRYPTION_KEK_NOT_FOUND_TRUE},
     {0x80, PDN::ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_WARDEX_CONNECTION_ISSUE,
      PDN::ATTR_VALUE_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_WARDEX_CONNECTION_ISSUE_TRUE},
 };
 const char* const kEncryptionRemoved[] = {
-    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_NEEDS_KEY,        PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_KEY,
-    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY,      PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_NVRAM_KEY,
-    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING, PDN::ATTR_NAME_ENCRYPTION_UNABLE_TO_DECRYPT_KEK,
-    PDN::ATTR_NAME_ENCRYPTION_KEK_NOT_FOUND, PDN::ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_WARDEX_CONNECTION_ISSUE,
+    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_NEEDS_KEY,
+    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_KEY,
+    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY,
+    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_NVRAM_KEY,
+    PDN::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING,
+    PDN::ATTR_NAME_ENCRYPTION_UNABLE_TO_DECRYPT_KEK,
+    PDN::ATTR_NAME_ENCRYPTION_KEK_NOT_FOUND,
+    PDN::ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_WARDEX_CONNECTION_ISSUE,
 };
 
 // --- MNP counters ------------------------------------------------------------
 
-template <class T>
-bool IsAllOnes(T value) {
+template <class T> bool IsAllOnes(T value) {
     return value == static_cast<T>(~T(0));
 }
 
-template <class T>
-T readLittle(const std::uint8_t* bytes) {
+template <class T> T readLittle(const std::uint8_t* bytes) {
     T value = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>(value << 8 | bytes[i]);
+    for (std::size_t i = sizeof(T); i-- > 0;)
+        value = static_cast<T>(value << 8 | bytes[i]);
     return value;
 }
 
@@ -215,22 +236,24 @@ public:
 // --- The visit ---------------------------------------------------------------
 
 Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive) {
-    for (const char* name : {PDN::ATTR_NAME_ERASE_STATUS, PDN::ATTR_NAME_ERASE_PATTERN,
-                             PDN::ATTR_NAME_ERASE_PERCENT_COMPLETE, PDN::ATTR_NAME_SANITIZE_ESTIMATED_TIME,
-                             PDN::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME, PDN::ATTR_NAME_QVM_SUPPORT,
-                             PDN::ATTR_NAME_CURRENT_TEMPERATURE, PDN::ATTR_NAME_TEMPERATURE_THRESHOLD,
-                             PDN::ATTR_NAME_MAXIMUM_TEMPERATURE, PDN::ATTR_NAME_BOOT_TARGET})
+    for (const char* name :
+         {PDN::ATTR_NAME_ERASE_STATUS, PDN::ATTR_NAME_ERASE_PATTERN, PDN::ATTR_NAME_ERASE_PERCENT_COMPLETE,
+          PDN::ATTR_NAME_SANITIZE_ESTIMATED_TIME, PDN::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME,
+          PDN::ATTR_NAME_QVM_SUPPORT, PDN::ATTR_NAME_CURRENT_TEMPERATURE,
+          PDN::ATTR_NAME_TEMPERATURE_THRESHOLD, PDN::ATTR_NAME_MAXIMUM_TEMPERATURE,
+          PDN::ATTR_NAME_BOOT_TARGET})
         drive.RemoveAttribute(name);
 
     Core::DevicePtr parent = drive.GetParent();
     Core::DevicePtr owningController = FindOwningController(parent);
     Core::DevicePtr arrayController = FindOwningArrayController(parent);
-    const bool bigDrives = controllerHas(arrayController, ACR::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
-                                         ACR::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+    const bool bigDrives =
+        controllerHas(arrayController, ACR::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                      ACR::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 
     Identify identify;
-    const Core::OperationReturn identified =
-        Schema::PhysicalDrive::IdentifyPhysicalDrive(arrayController, drive, drive.GetDeviceNumber(), identify);
+    const Core::OperationReturn identified = Schema::PhysicalDrive::IdentifyPhysicalDrive(
+        arrayController, drive, drive.GetDeviceNumber(), identify);
     // A shorter reply than the layout is read as if the rest were zeros.
     if (identify.byteLength() < sizeof(Reply)) {
         Identify full;
@@ -259,14 +282,16 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
 
 // --- Status ------------------------------------------------------------------
 
-std::uint64_t ReadPhysicalDriveInfo::TotalBlocks(const PHYSICAL_DRIVE_STATUS& reply, bool bigDrivesSupported) {
+std::uint64_t ReadPhysicalDriveInfo::TotalBlocks(const PHYSICAL_DRIVE_STATUS& reply,
+                                                 bool bigDrivesSupported) {
     if (bigDrivesSupported && reply.dwTotalBlocks == 0xFFFFFFFFu) return reply.qwBIGTotalBlockCount;
     return reply.dwTotalBlocks;
 }
 
 ReadPhysicalDriveInfo::StatusDecision ReadPhysicalDriveInfo::DecideStatus(const PHYSICAL_DRIVE_STATUS& reply,
                                                                           std::uint64_t totalBlocks,
-                                                                          bool transientDataDrive, bool eraseRunning) {
+                                                                          bool transientDataDrive,
+                                                                          bool eraseRunning) {
     StatusDecision decision;
     const bool heldForErase = (reply.wExtraDeviceFlags & 0x0010) != 0;
     if ((reply.bDeviceFlags & 0x03) == 0 && !heldForErase) {
@@ -300,13 +325,14 @@ void ReadPhysicalDriveInfo::PublishStatus(Schema::PhysicalDrive& drive, const Id
     if (!controllerHas(arrayController, AC::ATTR_NAME_CONTROLLER_SCRUBBER_SUPPORTED,
                        AC::ATTR_VALUE_CONTROLLER_SCRUBBER_SUPPORTED_TRUE)) {
         const std::string interface = drive.GetValueAsString(PDN::ATTR_NAME_INTERFACE);
-        const bool sanitizable = interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD ||
-                                 interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD ||
-                                 interface == PD::ATTR_VALUE_INTERFACE_SAS || interface == PD::ATTR_VALUE_INTERFACE_SATA;
+        const bool sanitizable =
+            interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD || interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD ||
+            interface == PD::ATTR_VALUE_INTERFACE_SAS || interface == PD::ATTR_VALUE_INTERFACE_SATA;
         if (sanitizable && sanitize.DirectSanitize()) {
             const EraseProgress progress = sanitize.EraseStatus();
             if (progress.status == PDN::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS) {
-                setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_RUNNING, PDN::ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
+                setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_RUNNING,
+                              PDN::ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
                 publishProgress(drive, progress);
                 eraseRunning = true;
             }
@@ -324,28 +350,32 @@ void ReadPhysicalDriveInfo::PublishStatus(Schema::PhysicalDrive& drive, const Id
     if (decision.status == nullptr) return;
     setIfNotEmpty(drive, PDN::ATTR_NAME_STATUS, decision.status);
     if (decision.notSupported)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_QVM_SUPPORT, Schema::ArrayController::QVMSupportText(reply.bQVMSupport));
+        setIfNotEmpty(drive, PDN::ATTR_NAME_QVM_SUPPORT,
+                      Schema::ArrayController::QVMSupportText(reply.bQVMSupport));
 }
 
 // --- Identity, size and health -----------------------------------------------
 
 void ReadPhysicalDriveInfo::PublishIdentityAndHealth(Schema::PhysicalDrive& drive, const Identify& identify,
                                                      const Core::DevicePtr& owningController,
-                                                     const Core::DevicePtr& arrayController, bool bigDrivesSupported) {
+                                                     const Core::DevicePtr& arrayController,
+                                                     bool bigDrivesSupported) {
     const Reply& r = *identify.get();
     setIfNotEmpty(drive, PDN::ATTR_NAME_TOTAL_BLOCKS, decimal(TotalBlocks(r, bigDrivesSupported)));
     setIfNotEmpty(drive, PDN::ATTR_NAME_RIS_BLOCKS, decimal(r.dwReservedBlocks));
     setIfNotEmpty(drive, PDN::ATTR_NAME_BLOCK_SIZE, decimal(r.wLogicalBlockSize));
     setIfNotEmpty(drive, PDN::ATTR_NAME_MARKETING_BLOCKS, GetMarketingBlocks(drive));
     setIfNotEmpty(drive, PDN::ATTR_NAME_LOCATION_HINT, GetLocationHint(owningController, drive));
-    const std::uint32_t native = (std::uint32_t(1) << (r.bLogicalBlocksPerPhysicalBlock & 31)) * r.wLogicalBlockSize;
+    const std::uint32_t native =
+        (std::uint32_t(1) << (r.bLogicalBlocksPerPhysicalBlock & 31)) * r.wLogicalBlockSize;
     setIfNotEmpty(drive, PDN::ATTR_NAME_NATIVE_BLOCK_SIZE, decimal(native));
     const std::string model = fieldText(r.sDriveModel);
     setIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_MODEL, model);
     setIfNotEmpty(drive, PD::ATTR_NAME_SERIAL_NUMBER, fieldText(r.sDriveSerialNumber));
 
     const std::string trimmedModel = Common::trim(std::string(r.sDriveModel, sizeof r.sDriveModel));
-    const std::string firmware = Common::trim(std::string(r.sDriveFirmwareRevision, sizeof r.sDriveFirmwareRevision));
+    const std::string firmware =
+        Common::trim(std::string(r.sDriveFirmwareRevision, sizeof r.sDriveFirmwareRevision));
     std::string minimum =
         Common::trim(std::string(r.sMinimumGoodFirmwareRevision, sizeof r.sMinimumGoodFirmwareRevision));
     if (minimum.empty() && trimmedModel == kFirmwareRule.model)
@@ -357,24 +387,29 @@ void ReadPhysicalDriveInfo::PublishIdentityAndHealth(Schema::PhysicalDrive& driv
                       choose(firmware < minimum, PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE,
                              PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE));
     } else {
-        setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE, PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE);
+        setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE,
+                      PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE);
     }
 
     setIfNotEmpty(drive, PD::ATTR_NAME_WWID, ToHexString(r.bWWID, 8, ""));
     setIfNotEmpty(drive, PDN::ATTR_NAME_FIRMWARE_REVISION, fieldText(r.sDriveFirmwareRevision));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_STAMPED,
-                  choose(r.bTrevianDriveStamped != 0, PDN::ATTR_VALUE_STAMPED_YES, PDN::ATTR_VALUE_STAMPED_NO));
+    setIfNotEmpty(
+        drive, PDN::ATTR_NAME_STAMPED,
+        choose(r.bTrevianDriveStamped != 0, PDN::ATTR_VALUE_STAMPED_YES, PDN::ATTR_VALUE_STAMPED_NO));
     setIfNotEmpty(drive, PDN::ATTR_NAME_LAST_FAILURE_REASON,
                   Schema::PhysicalDrive::LastFailureReasonText(r.bLastFailureReason));
     setIfNotEmpty(drive, PDN::ATTR_NAME_PHY_COUNT, decimal(r.wPHYCount));
     if (r.dwRPM > 1 && r.bDeviceType <= 2)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_ROTATIONAL_SPEED, decimal((std::uint64_t(r.dwRPM) + 50) / 100 * 100));
+        setIfNotEmpty(drive, PDN::ATTR_NAME_ROTATIONAL_SPEED,
+                      decimal((std::uint64_t(r.dwRPM) + 50) / 100 * 100));
     if (r.bDeviceType == 1) {
         const bool capable = (r.bEvenMoreDeviceFlags & 0x40) != 0;
-        set(drive, PDN::ATTR_NAME_NCQ_CAPABLE, choose(capable, PDN::ATTR_VALUE_NCQ_CAPABLE_TRUE, PDN::ATTR_VALUE_NCQ_CAPABLE_FALSE));
+        set(drive, PDN::ATTR_NAME_NCQ_CAPABLE,
+            choose(capable, PDN::ATTR_VALUE_NCQ_CAPABLE_TRUE, PDN::ATTR_VALUE_NCQ_CAPABLE_FALSE));
         if (capable)
             set(drive, PDN::ATTR_NAME_NCQ_ENABLED,
-                choose(r.bEvenMoreDeviceFlags & 0x80, PDN::ATTR_VALUE_NCQ_ENABLED_TRUE, PDN::ATTR_VALUE_NCQ_ENABLED_FALSE));
+                choose(r.bEvenMoreDeviceFlags & 0x80, PDN::ATTR_VALUE_NCQ_ENABLED_TRUE,
+                       PDN::ATTR_VALUE_NCQ_ENABLED_FALSE));
     }
     if (r.bRedundantPathPresentMap != 0)
         set(drive, PDN::ATTR_NAME_MULTI_DOMAIN_STATUS,
@@ -384,15 +419,19 @@ void ReadPhysicalDriveInfo::PublishIdentityAndHealth(Schema::PhysicalDrive& driv
         choose(r.wExtraDeviceFlags & 0x0040, PDN::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE,
                PDN::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_FALSE));
     if (r.bCurrentTemperature != 0 && r.bCurrentTemperature != 0xFF)
-        set(drive, PDN::ATTR_NAME_CURRENT_TEMPERATURE, Core::AttributeValue(std::uint8_t(r.bCurrentTemperature)));
+        set(drive, PDN::ATTR_NAME_CURRENT_TEMPERATURE,
+            Core::AttributeValue(std::uint8_t(r.bCurrentTemperature)));
     if (r.bTemperatureThreshold != 0)
-        set(drive, PDN::ATTR_NAME_TEMPERATURE_THRESHOLD, Core::AttributeValue(std::uint8_t(r.bTemperatureThreshold)));
+        set(drive, PDN::ATTR_NAME_TEMPERATURE_THRESHOLD,
+            Core::AttributeValue(std::uint8_t(r.bTemperatureThreshold)));
     if (r.bMaximumTemperature != 0)
-        set(drive, PDN::ATTR_NAME_MAXIMUM_TEMPERATURE, Core::AttributeValue(std::uint8_t(r.bMaximumTemperature)));
+        set(drive, PDN::ATTR_NAME_MAXIMUM_TEMPERATURE,
+            Core::AttributeValue(std::uint8_t(r.bMaximumTemperature)));
     if (controllerHas(arrayController, AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED,
                       AC::ATTR_VALUE_RAPID_PARITY_INITIALIZATION_SUPPORTED_TRUE))
         setIfNotEmpty(drive, PDN::ATTR_NAME_RPI_CAPABLE,
-                      choose(r.wExtraDeviceFlags & 0x4000, PDN::ATTR_VALUE_RPI_CAPABLE_TRUE, PDN::ATTR_VALUE_RPI_CAPABLE_FALSE));
+                      choose(r.wExtraDeviceFlags & 0x4000, PDN::ATTR_VALUE_RPI_CAPABLE_TRUE,
+                             PDN::ATTR_VALUE_RPI_CAPABLE_FALSE));
 
     if (Interface::RizededAra::GlobalCapabilityMaskClass::m_PDriveControllerInfo) {
         ReservedInformationSector sector(drive);
@@ -414,7 +453,8 @@ void ReadPhysicalDriveInfo::PublishIdentityAndHealth(Schema::PhysicalDrive& driv
 
 // --- Interface, authentication and SSD wear ----------------------------------
 
-std::string ReadPhysicalDriveInfo::PublishInterfaceAndWear(Schema::PhysicalDrive& drive, const Identify& identify,
+std::string ReadPhysicalDriveInfo::PublishInterfaceAndWear(Schema::PhysicalDrive& drive,
+                                                           const Identify& identify,
                                                            const Core::DevicePtr& arrayController) {
     const Reply& r = *identify.get();
     const std::string interface = Schema::PhysicalDrive::InterfaceTypeText(identify);
@@ -430,20 +470,26 @@ std::string ReadPhysicalDriveInfo::PublishInterfaceAndWear(Schema::PhysicalDrive
             setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS,
                           PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK);
         } else {
-            setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS, driveAuthenticationText(r.bDriveAuthentication));
+            setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS,
+                          driveAuthenticationText(r.bDriveAuthentication));
             setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
                           carrierAuthenticationText(r.bVelarCarrierAuthentication));
         }
-        setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_APPLICATION_VERSION, decimal(r.bVelarCarrierApplicationVersion));
-        setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_BOOTLOADER_VERSION, decimal(r.bVelarCarrierBootloaderVersion));
+        setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_APPLICATION_VERSION,
+                      decimal(r.bVelarCarrierApplicationVersion));
+        setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_BOOTLOADER_VERSION,
+                      decimal(r.bVelarCarrierBootloaderVersion));
     }
 
-    const bool solidState = interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD;
-    if (!solidState || !controllerHas(arrayController, AC::ATTR_NAME_GASGAUGE_SUPPORTED, AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE))
+    const bool solidState =
+        interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD;
+    if (!solidState || !controllerHas(arrayController, AC::ATTR_NAME_GASGAUGE_SUPPORTED,
+                                      AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE))
         return interface;
     const bool extended = (r.wExtraDeviceFlags & 0x0400) != 0;
-    setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_SUPPORTED,
-                  choose(extended, PDN::ATTR_VALUE_EXINFO_SUPPORTED_TRUE, PDN::ATTR_VALUE_EXINFO_SUPPORTED_FALSE));
+    setIfNotEmpty(
+        drive, PDN::ATTR_NAME_EXINFO_SUPPORTED,
+        choose(extended, PDN::ATTR_VALUE_EXINFO_SUPPORTED_TRUE, PDN::ATTR_VALUE_EXINFO_SUPPORTED_FALSE));
     if (!extended) return interface;
     const unsigned hours = r.wPowerOnHours;
     const bool tripped = (r.wExtraDeviceFlags & 0x0200) != 0;
@@ -477,21 +523,27 @@ std::string ReadPhysicalDriveInfo::PublishInterfaceAndWear(Schema::PhysicalDrive
 
 // --- Encryption, write-buffer modes and host-bus-adapter mode ----------------
 
-void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& drive, const Identify& identify,
+void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& drive,
+                                                         const Identify& identify,
                                                          const Core::DevicePtr& arrayController) {
     const Reply& r = *identify.get();
     const bool encrypted = (r.dwMiscDriveFlags & 0x02) != 0;
-    if (controllerHas(arrayController, ACR::ATTR_NAME_ENCRYPTION_ENABLED, ACR::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
-        for (const char* name : kEncryptionRemoved) drive.RemoveAttribute(name);
+    if (controllerHas(arrayController, ACR::ATTR_NAME_ENCRYPTION_ENABLED,
+                      ACR::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
+        for (const char* name : kEncryptionRemoved)
+            drive.RemoveAttribute(name);
         if (encrypted && r.bEncryptionFlags != 0)
             for (const auto& flag : kEncryptionFlags)
                 if (r.bEncryptionFlags & flag.bit) setIfNotEmpty(drive, flag.name, flag.value);
         setIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE,
                       choose(encrypted, PDN::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE,
                              PDN::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE));
-        if (encrypted) setIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME, Common::trim(fieldText(r.sEncryptionKeyName)));
+        if (encrypted)
+            setIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME,
+                          Common::trim(fieldText(r.sEncryptionKeyName)));
         setIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE,
-                      choose(r.wDriveEncryptionFlags & 0x08, PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE,
+                      choose(r.wDriveEncryptionFlags & 0x08,
+                             PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE,
                              PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE));
         set(drive, PDN::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP,
             choose(r.wDriveEncryptionFlags & 0x10, PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE,
@@ -499,27 +551,33 @@ void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& 
     }
 
     for (const auto& mode : kWriteBufferModes) {
-        if (r.dwMiscDriveFlags & mode.bit) set(drive, mode.name, mode.value);
-        else drive.RemoveAttribute(mode.name);
+        if (r.dwMiscDriveFlags & mode.bit)
+            set(drive, mode.name, mode.value);
+        else
+            drive.RemoveAttribute(mode.name);
     }
 
     const bool masked = (r.dwMiscDriveFlags & 0x80) != 0;
     set(drive, PDN::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS,
-        choose(masked, PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE, PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE));
+        choose(masked, PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE,
+               PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE));
     const bool controllerInHbaMode =
         controllerHas(arrayController, AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA);
     setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
                   choose(controllerInHbaMode && !masked, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
                          PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE));
 
-    const char* exposedWhenHba = choose(masked, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
-    if (!controllerHas(arrayController, AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)) {
+    const char* exposedWhenHba =
+        choose(masked, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
+    if (!controllerHas(arrayController, AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED,
+                       AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)) {
         if (drive.HasAttributeValue(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE))
             setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS, exposedWhenHba);
         return;
     }
 
-    setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_UNIQUE_ID, ToHexString(r.bDeviceUniqueID, sizeof r.bDeviceUniqueID, ""));
+    setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_UNIQUE_ID,
+                  ToHexString(r.bDeviceUniqueID, sizeof r.bDeviceUniqueID, ""));
     const char* driveMode = kPortModeTexts[portModeIndex(r)];
     setIfNotEmpty(drive, PDN::ATTR_NAME_PORT_MODE, driveMode);
     for (unsigned i = 0; i < 4; ++i)
@@ -532,20 +590,24 @@ void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& 
         if (connector != kNoConnector) {
             ++count;
             Core::DeviceFinder finder(arrayController);
-            finder.AddCriterion(Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE,
-                                                    Core::AttributeValue(Interface::RizededAra::Port::ATTR_VALUE_TYPE_PORT)));
-            finder.AddCriterion(Core::AttributePair(Interface::RizededAra::Port::ATTR_NAME_PORT_CONNECTION_NUMBER,
-                                                    Core::AttributeValue(decimal(connector))));
+            finder.AddCriterion(
+                Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE,
+                                    Core::AttributeValue(Interface::RizededAra::Port::ATTR_VALUE_TYPE_PORT)));
+            finder.AddCriterion(
+                Core::AttributePair(Interface::RizededAra::Port::ATTR_NAME_PORT_CONNECTION_NUMBER,
+                                    Core::AttributeValue(decimal(connector))));
             if (Core::DevicePtr port = finder.Find(Core::DeviceFinder::DOWN)) {
                 const std::string portMode = port->GetValueAsString(AC::ATTR_NAME_PORT_MODE);
                 if (portMode != driveMode) match = false;
                 if (portMode == AC::ATTR_VALUE_PORT_MODE_HBA) anyHba = true;
-                if (port->HasAttributeValue(AC::ATTR_NAME_PENDING_PORT_MODE, AC::ATTR_VALUE_PENDING_PORT_MODE_HBA))
+                if (port->HasAttributeValue(AC::ATTR_NAME_PENDING_PORT_MODE,
+                                            AC::ATTR_VALUE_PENDING_PORT_MODE_HBA))
                     pendingHba = true;
             }
         }
-        setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_PORTS_MATCH,
-                      choose(match, PDN::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE, PDN::ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE));
+        setIfNotEmpty(
+            drive, PDN::ATTR_NAME_DRIVE_PORTS_MATCH,
+            choose(match, PDN::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE, PDN::ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE));
     }
     if (anyHba) {
         setIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE);
@@ -554,8 +616,10 @@ void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& 
         const int kind = drive.GetDriveTypeCode();
         const bool exposed = !masked && portModeIndex(r) == 2 && (kind == 5 || kind == 6 || kind == 2);
         setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
-                      choose(exposed, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE));
-        if (pendingHba) setIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING);
+                      choose(exposed, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
+                             PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE));
+        if (pendingHba)
+            setIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING);
     }
     setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN,
                   choose(count >= 2, PDN::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE,
@@ -565,16 +629,20 @@ void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& 
 void ReadPhysicalDriveInfo::PublishSanitizeAbilities(Schema::PhysicalDrive& drive, const Identify& identify,
                                                      const DriveSanitize& sanitize) {
     if (!sanitize.Supported()) {
-        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE);
+        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED,
+                      PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE);
         return;
     }
     const Reply& r = *identify.get();
     setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE,
                   choose(sanitize.IsWhitelisted(std::string(r.sDriveModel, sizeof r.sDriveModel)),
-                         PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_TRUE, PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE);
+                         PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_TRUE,
+                         PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE));
+    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED,
+                  PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE);
     setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED,
-                  choose(sanitize.CryptoScramble(), PDN::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_TRUE,
+                  choose(sanitize.CryptoScramble(),
+                         PDN::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_TRUE,
                          PDN::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_FALSE));
     setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED,
                   choose(sanitize.BlockErase(), PDN::ATTR_VALUE_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED_TRUE,
@@ -586,10 +654,12 @@ void ReadPhysicalDriveInfo::PublishSanitizeAbilities(Schema::PhysicalDrive& driv
                   choose(sanitize.Unrestricted(), PDN::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE,
                          PDN::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_FALSE));
     if (sanitize.EstimatedTime() != 0)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ESTIMATED_TIME, Core::AttributeValue(sanitize.EstimatedTime()));
+        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ESTIMATED_TIME,
+                      Core::AttributeValue(sanitize.EstimatedTime()));
     const std::uint16_t cryptoTime = sanitize.CryptoScrambleEstimatedTime();
     if (cryptoTime != 0 && cryptoTime != 0xFFFF)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME, Core::AttributeValue(cryptoTime));
+        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME,
+                      Core::AttributeValue(cryptoTime));
 }
 
 // --- Location, paths and boot target -----------------------------------------
@@ -602,15 +672,21 @@ void ReadPhysicalDriveInfo::PublishLocationAndPaths(Schema::PhysicalDrive& drive
         port = Common::trim(fieldText(r.bLongConnectorName));
     if (port.empty() || port == "  ") port = fieldText(r.sPhysicalPort);
     setIfNotEmpty(drive, PD::ATTR_NAME_PORT, port == "??" ? std::string(PDN::ATTR_VALUE_PORT_UNKNOWN) : port);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_BOX, r.bPhysicalBox == 0xFF ? std::string(PDN::ATTR_VALUE_BOX_UNKNOWN) : decimal(r.bPhysicalBox));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_BAY, r.bPhysicalBay == 0xFF ? std::string(PDN::ATTR_VALUE_BAY_UNKNOWN) : decimal(r.bPhysicalBay));
+    setIfNotEmpty(drive, PDN::ATTR_NAME_BOX,
+                  r.bPhysicalBox == 0xFF ? std::string(PDN::ATTR_VALUE_BOX_UNKNOWN)
+                                         : decimal(r.bPhysicalBox));
+    setIfNotEmpty(drive, PDN::ATTR_NAME_BAY,
+                  r.bPhysicalBay == 0xFF ? std::string(PDN::ATTR_VALUE_BAY_UNKNOWN)
+                                         : decimal(r.bPhysicalBay));
 
     if (!owningController) return;
     Core::DeviceFinder finder(owningController);
     finder.AddCriterion(Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE,
                                             Core::AttributeValue(ACR::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
     Core::DevicePtr controller = finder.Find(Core::DeviceFinder::DOWN);
-    if (!controllerHas(controller, AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)) return;
+    if (!controllerHas(controller, AC::ATTR_NAME_MULTI_PATH_SUPPORTED,
+                       AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE))
+        return;
 
     const char* const ports[] = {r.sMultiPathPort1, r.sMultiPathPort2, r.sMultiPathPort3, r.sMultiPathPort4,
                                  r.sMultiPathPort5, r.sMultiPathPort6, r.sMultiPathPort7, r.sMultiPathPort8};
@@ -627,8 +703,9 @@ void ReadPhysicalDriveInfo::PublishLocationAndPaths(Schema::PhysicalDrive& drive
         entry[PDN::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(std::string(
             choose(r.bRedundantPathFailureMap & (1u << j), PDN::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE,
                    PDN::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK)));
-        entry[PDN::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue(std::string(
-            choose(r.bActivePathNumber == j, PDN::ATTR_VALUE_IS_PATH_ACTIVE_TRUE, PDN::ATTR_VALUE_IS_PATH_ACTIVE_FALSE)));
+        entry[PDN::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue(
+            std::string(choose(r.bActivePathNumber == j, PDN::ATTR_VALUE_IS_PATH_ACTIVE_TRUE,
+                               PDN::ATTR_VALUE_IS_PATH_ACTIVE_FALSE)));
         list.push_back(Core::AttributeValue(entry));
     }
     // A list of one path entry has no text of its own, so the list is
@@ -636,14 +713,16 @@ void ReadPhysicalDriveInfo::PublishLocationAndPaths(Schema::PhysicalDrive& drive
     if (!list.empty()) set(drive, PDN::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(list));
 }
 
-void ReadPhysicalDriveInfo::PublishBootTarget(Schema::PhysicalDrive& drive, const Core::DevicePtr& arrayController) {
+void ReadPhysicalDriveInfo::PublishBootTarget(Schema::PhysicalDrive& drive,
+                                              const Core::DevicePtr& arrayController) {
     if (!arrayController || !arrayController->HasAttribute(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY) ||
         !drive.HasAttribute(PDN::ATTR_NAME_DRIVE_UNIQUE_ID))
         return;
     const std::string primary = arrayController->GetValueAsString(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY);
     const std::string secondary = arrayController->GetValueAsString(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY);
     const std::string id = drive.GetValueAsString(PDN::ATTR_NAME_DRIVE_UNIQUE_ID);
-    if (id == primary || id == secondary) setIfNotEmpty(drive, PDN::ATTR_NAME_BOOT_TARGET, PDN::ATTR_VALUE_BOOT_TARGET_TRUE);
+    if (id == primary || id == secondary)
+        setIfNotEmpty(drive, PDN::ATTR_NAME_BOOT_TARGET, PDN::ATTR_VALUE_BOOT_TARGET_TRUE);
 }
 
 // --- MNP statistics ----------------------------------------------------------
@@ -655,16 +734,26 @@ void ReadPhysicalDriveInfo::ReadMNPStatistics(Schema::PhysicalDrive& drive, Iden
     if (!sense.Send(drive)) return;
     if (sense.GetBufferSize() < SenseMNPStatisticsTrait::size) return;
     const std::uint8_t* b = sense.GetBuffer();
-    setIfNotEmpty(drive, PDN::ATTR_NAME_MNP_SERVICE_HOURS, decimal(readLittle<std::uint32_t>(b + kMnpReferenceTime) / 60));
+    setIfNotEmpty(drive, PDN::ATTR_NAME_MNP_SERVICE_HOURS,
+                  decimal(readLittle<std::uint32_t>(b + kMnpReferenceTime) / 60));
     setIfNotEmpty(drive, PDN::ATTR_NAME_MNP_PREDICTIVE_FAILURES,
                   decimal(readLittle<std::uint32_t>(b + kMnpPredictiveFailures)));
     for (const auto& counter : kMnpCounters) {
         std::uint64_t value = 0;
         bool unkept = false;
         switch (counter.width) {
-        case 2: value = readLittle<std::uint16_t>(b + counter.offset); unkept = IsAllOnes(std::uint16_t(value)); break;
-        case 4: value = readLittle<std::uint32_t>(b + counter.offset); unkept = IsAllOnes(std::uint32_t(value)); break;
-        default: value = readLittle<std::uint64_t>(b + counter.offset); unkept = IsAllOnes(value); break;
+        case 2:
+            value = readLittle<std::uint16_t>(b + counter.offset);
+            unkept = IsAllOnes(std::uint16_t(value));
+            break;
+        case 4:
+            value = readLittle<std::uint32_t>(b + counter.offset);
+            unkept = IsAllOnes(std::uint32_t(value));
+            break;
+        default:
+            value = readLittle<std::uint64_t>(b + counter.offset);
+            unkept = IsAllOnes(value);
+            break;
         }
         if (!unkept) setIfNotEmpty(drive, counter.name, decimal(value));
     }

@@ -43,7 +43,7 @@ public:
     struct StatusDecision {
         const char* status = nullptr;
         bool controllerErase = false;
-        bool notSupported = false;   // the modular-array support code explains why
+        bool notSupported = false; // the modular-array support code explains why
     };
     static StatusDecision DecideStatus(const PHYSICAL_DRIVE_STATUS& reply, std::uint64_t totalBlocks,
                                        bool transientDataDrive, bool eraseRunning);

@@ -31,7 +31,8 @@ constexpr char kSignature[] = "QZVA_RIS";
 
 std::uint64_t bigEndian(const std::vector<std::uint8_t>& data, std::size_t at, std::size_t width) {
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) value = value << 8 | data[at + i];
+    for (std::size_t i = 0; i < width; ++i)
+        value = value << 8 | data[at + i];
     return value;
 }
 
@@ -61,7 +62,9 @@ void ReservedInformationSector::Read() {
     m_valid = IsValid();
 }
 
-std::uint32_t ReservedInformationSector::GetRISBlockCount() const { return m_identify.get()->dwRISSize; }
+std::uint32_t ReservedInformationSector::GetRISBlockCount() const {
+    return m_identify.get()->dwRISSize;
+}
 
 std::uint64_t ReservedInformationSector::GetRISStartingBlock() const {
     return GetRISBlockCount() == 0 ? 0 : m_identify.get()->qwRISStartingLBA;
@@ -125,8 +128,12 @@ std::uint8_t ReservedInformationSector::EntryByte(std::size_t k) const {
     return at < m_data.size() ? m_data[at] : 0;
 }
 
-std::uint8_t ReservedInformationSector::GetCreatingControllerDriveBox() const { return EntryByte(kEntryBox); }
-std::uint8_t ReservedInformationSector::GetCreatingControllerDriveBay() const { return EntryByte(kEntryBay); }
+std::uint8_t ReservedInformationSector::GetCreatingControllerDriveBox() const {
+    return EntryByte(kEntryBox);
+}
+std::uint8_t ReservedInformationSector::GetCreatingControllerDriveBay() const {
+    return EntryByte(kEntryBay);
+}
 
 std::string ReservedInformationSector::GetDriveEntryText() const {
     const std::size_t at = kEntriesOffset + kEntryWidth * m_driveIndex;

@@ -19,8 +19,8 @@ struct Role {
     unsigned number;
     const char* driveType;
     int kind;
-    const char* activeSpare;   // "" when the attribute must be absent
-    const char* transient;     // "" when the attribute must be absent
+    const char* activeSpare; // "" when the attribute must be absent
+    const char* transient;   // "" when the attribute must be absent
 };
 
 void expectDrives(const Core::DevicePtr& parent, const std::vector<Role>& roles) {
@@ -50,7 +50,8 @@ Core::DevicePtr addCage(Tree& tree, std::initializer_list<unsigned> drives, std:
     tree.controller->OnDeviceAdded(enclosure);
     PhysicalDriveMap bays;
     bays.SetRepresentation(0, maxPhysical > 128 ? (maxPhysical + 7) / 8 : 16, false, 0);
-    for (unsigned n : drives) bays.SetDrive(std::uint16_t(n));
+    for (unsigned n : drives)
+        bays.SetDrive(std::uint16_t(n));
     Core::DevicePtr cage(new Schema::DriveCage(0, 1, "1I", bays));
     enclosure->OnDeviceAdded(cage);
     return cage;
@@ -113,7 +114,8 @@ TEST(DiscoverPhysicalDrive, UnassignedDrivesFollowTheControllerMode) {
     };
     const Case cases[] = {
         {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE", 3},
-        {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE", 3},
+        {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE",
+         3},
         {"ATTR_NAME_PENDING_CONTROLLER_MODE", "ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA",
          "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING", 4},
         {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_RAID", kUnassigned, 2},
@@ -127,7 +129,8 @@ TEST(DiscoverPhysicalDrive, UnassignedDrivesFollowTheControllerMode) {
                   "ld number=0 array=A raid=1\n");
         tree.setOnController(c.name, c.value);
         EXPECT_TRUE(discover(tree).IsSuccess());
-        expectDrives(tree.controller, {{0, kData, 0, "", ""}, {1, kData, 0, "", ""}, {2, c.driveType, c.kind, "", ""}});
+        expectDrives(tree.controller,
+                     {{0, kData, 0, "", ""}, {1, kData, 0, "", ""}, {2, c.driveType, c.kind, "", ""}});
     }
 }
 
@@ -140,7 +143,8 @@ TEST(DiscoverPhysicalDrive, ArraysWithoutLogicalDrivesGiveTheirOwnRoles) {
         LogicalDriveMap logical;
         logical.SetRepresentation(0, 4, true, 0);
         PhysicalDriveMap data, spares, none;
-        for (auto* map : {&data, &spares, &none}) map->SetRepresentation(0, 16, true, 0);
+        for (auto* map : {&data, &spares, &none})
+            map->SetRepresentation(0, 16, true, 0);
         data.SetDrive(0);
         data.SetDrive(1);
         spares.SetDrive(2);
@@ -149,9 +153,12 @@ TEST(DiscoverPhysicalDrive, ArraysWithoutLogicalDrivesGiveTheirOwnRoles) {
         tree.controller->OnDeviceAdded(Core::DevicePtr(array));
         EXPECT_TRUE(discover(tree).IsSuccess());
         if (deleted)
-            expectDrives(tree.controller, {{0, kUnassigned, 2, "", ""}, {1, kUnassigned, 2, "", ""}, {2, kUnassigned, 2, "", ""}});
+            expectDrives(
+                tree.controller,
+                {{0, kUnassigned, 2, "", ""}, {1, kUnassigned, 2, "", ""}, {2, kUnassigned, 2, "", ""}});
         else
-            expectDrives(tree.controller, {{0, kData, 5, "", ""}, {1, kData, 5, "", ""},
+            expectDrives(tree.controller, {{0, kData, 5, "", ""},
+                                           {1, kData, 5, "", ""},
                                            {2, kSpare, 6, "ATTR_VALUE_IS_ACTIVE_SPARE_FALSE", ""}});
     }
 }
@@ -203,7 +210,8 @@ TEST(DiscoverPhysicalDrive, BusScanStopsAtTheReportedBoxCount) {
     EXPECT_EQ(busSenses, 1u);
 
     // Box 2 on a port never answers: all sixteen buses are asked.
-    Tree wanting("controller\nenclosure port=1I box=1\nenclosure port=1I box=2\ndrive port=1I bay=1 size=1TB\n");
+    Tree wanting(
+        "controller\nenclosure port=1I box=1\nenclosure port=1I box=2\ndrive port=1I bay=1 size=1TB\n");
     sim::FaultSpec fault;
     fault.bmicOpcode = 0x65;
     wanting.machine->injectFault(fault);
@@ -225,8 +233,8 @@ namespace {
 // the reply, or whose extent runs past it, is not read.
 std::vector<std::uint8_t> identifyReply(std::uint16_t presentMapOffset) {
     std::vector<std::uint8_t> bytes(1024, 0);
-    bytes[54] = 0x01;                                        // drive 0 in the 16-byte map
-    bytes[162] = std::uint8_t(presentMapOffset & 0xFF);      // extended map
+    bytes[54] = 0x01;                                   // drive 0 in the 16-byte map
+    bytes[162] = std::uint8_t(presentMapOffset & 0xFF); // extended map
     bytes[163] = std::uint8_t(presentMapOffset >> 8);
     return bytes;
 }
@@ -238,10 +246,10 @@ TEST(DiscoverPhysicalDrive, MapsOutsideTheReplyAreNotRead) {
         std::size_t drives;
     };
     const Case cases[] = {
-        {128, 2000, 1},   // the 16-byte map is read; the offset field is not looked at
-        {256, 2000, 0},   // beyond the reply
-        {256, 1000, 0},   // 32 bytes from 1000 run past the 1024-byte reply
-        {256, 0, 0},      // no extended map given
+        {128, 2000, 1}, // the 16-byte map is read; the offset field is not looked at
+        {256, 2000, 0}, // beyond the reply
+        {256, 1000, 0}, // 32 bytes from 1000 run past the 1024-byte reply
+        {256, 0, 0},    // no extended map given
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxPhysical << " devices, offset " << c.offset);
@@ -273,16 +281,17 @@ TEST(DiscoverPhysicalDrive, DriveLeavingATransformedLogicalDriveIsTransient) {
         root->OnDeviceAdded(controller);
 
         std::vector<std::uint8_t> identify(1024, 0), config(1024, 0), status(1536, 0), original(1024, 0);
-        identify[0] = 1;            // one configured logical drive
-        identify[54] = 0x1F;        // drives 0-4 present
-        config[10] = 4;             // wAssignedDrives
-        config[98] = 0x0F;          // data drives 0-3
-        if (nowSpare) config[114] = 0x10;   // spare 4
-        config[57] = 0x02;          // an original configuration exists
+        identify[0] = 1;                  // one configured logical drive
+        identify[54] = 0x1F;              // drives 0-4 present
+        config[10] = 4;                   // wAssignedDrives
+        config[98] = 0x0F;                // data drives 0-3
+        if (nowSpare) config[114] = 0x10; // spare 4
+        config[57] = 0x02;                // an original configuration exists
         original[10] = 5;
         original[98] = 0x1F;
         testsupport::FakeBmicDevice transport;
-        for (std::uint8_t opcode : {0x11, 0x50, 0x12, 0x55}) transport.lengths[opcode] = opcode == 0x12 ? 1536 : 1024;
+        for (std::uint8_t opcode : {0x11, 0x50, 0x12, 0x55})
+            transport.lengths[opcode] = opcode == 0x12 ? 1536 : 1024;
         for (const auto* reply : {&identify, &config, &status, &original})
             transport.replies.push_back(testsupport::dataReply(*reply));
 
@@ -291,11 +300,17 @@ TEST(DiscoverPhysicalDrive, DriveLeavingATransformedLogicalDriveIsTransient) {
         ASSERT_EQ(transport.submissions.size(), 4u);
         EXPECT_EQ(transport.submissions[3].cdb[6], 0x55);
         if (nowSpare)
-            expectDrives(controller, {{0, kData, 0, "", ""}, {1, kData, 0, "", ""}, {2, kData, 0, "", ""},
-                                      {3, kData, 0, "", ""}, {4, kSpare, 1, "ATTR_VALUE_IS_ACTIVE_SPARE_FALSE", ""}});
+            expectDrives(controller, {{0, kData, 0, "", ""},
+                                      {1, kData, 0, "", ""},
+                                      {2, kData, 0, "", ""},
+                                      {3, kData, 0, "", ""},
+                                      {4, kSpare, 1, "ATTR_VALUE_IS_ACTIVE_SPARE_FALSE", ""}});
         else
-            expectDrives(controller, {{0, kData, 0, "", ""}, {1, kData, 0, "", ""}, {2, kData, 0, "", ""},
-                                      {3, kData, 0, "", ""}, {4, kData, 0, "", "ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE"}});
+            expectDrives(controller, {{0, kData, 0, "", ""},
+                                      {1, kData, 0, "", ""},
+                                      {2, kData, 0, "", ""},
+                                      {3, kData, 0, "", ""},
+                                      {4, kData, 0, "", "ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE"}});
     }
 }
 

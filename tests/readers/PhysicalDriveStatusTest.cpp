@@ -21,7 +21,7 @@ struct Case {
     std::uint64_t blocks;
     bool transient;
     bool eraseRunning;
-    const char* status;      // null: an erase decides
+    const char* status; // null: an erase decides
     bool controllerErase;
 };
 
@@ -39,7 +39,8 @@ const Case kCases[] = {
     {"wear-out trip wins over QVM", 0x03, 0, 0x0600, 3, 0, 100, false, false, kPredictive, false},
     {"trip without extended information", 0x03, 0, 0x0200, 0, 0, 100, false, false, kOk, false},
     {"QVM code", 0x03, 0, 0, 2, 0, 100, false, false, "ATTR_VALUE_STATUS_NOT_SUPPORTED", false},
-    {"transient beats predictive", 0x03, 0x07, 0, 0, 0, 100, true, false, "ATTR_VALUE_STATUS_TRANSIENT_DATA_DRIVE", false},
+    {"transient beats predictive", 0x03, 0x07, 0, 0, 0, 100, true, false,
+     "ATTR_VALUE_STATUS_TRANSIENT_DATA_DRIVE", false},
     {"held for erase", 0x00, 0x07, 0x0010, 0, 0, 0, false, false, nullptr, true},
     {"sanitize running keeps its status", 0x03, 0x07, 0, 0, 0, 100, false, true, nullptr, false},
     {"predictive 0x05 alone is not", 0x03, 0x05, 0, 0, 0, 100, false, false, kOk, false},
@@ -59,7 +60,8 @@ TEST(PhysicalDriveStatus, FirstMatchingRuleDecides) {
         reply.wExtraDeviceFlags = c.extraDeviceFlags;
         reply.bQVMSupport = c.qvm;
         reply.bLastFailureReason = c.failureReason;
-        const auto decision = ReadPhysicalDriveInfo::DecideStatus(reply, c.blocks, c.transient, c.eraseRunning);
+        const auto decision =
+            ReadPhysicalDriveInfo::DecideStatus(reply, c.blocks, c.transient, c.eraseRunning);
         EXPECT_EQ(decision.status == nullptr ? std::string("(erase)") : std::string(decision.status),
                   c.status == nullptr ? std::string("(erase)") : std::string(c.status));
         EXPECT_EQ(decision.controllerErase, c.controllerErase);

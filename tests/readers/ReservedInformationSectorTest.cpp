@@ -24,7 +24,8 @@ struct Read {
 
 std::uint64_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t width) {
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) value = value << 8 | bytes[at + i];
+    for (std::size_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[at + i];
     return value;
 }
 
@@ -56,7 +57,8 @@ TEST(ReservedInformationSector, IntactSectorIsReadEightBlocksAtATime) {
     EXPECT_TRUE(sector.IsValid());
     // 64 blocks from block 32: eight reads of eight blocks.
     std::vector<Read> expected;
-    for (std::uint64_t i = 0; i < 8; ++i) expected.push_back({0x28, 32 + 8 * i, 8});
+    for (std::uint64_t i = 0; i < 8; ++i)
+        expected.push_back({0x28, 32 + 8 * i, 8});
     EXPECT_EQ(readsIn(*tree.machine), expected);
     EXPECT_EQ(sector.GetCreatingControllerSerialNumber(), "SIMCTRL0001");
     EXPECT_EQ(sector.GetCreatingControllerDriveIndex(), 0);
@@ -74,8 +76,8 @@ TEST(ReservedInformationSector, DamagedShortAndAbsentSectorsAreNotValid) {
     const Case cases[] = {
         {"drive port=1I bay=1 size=600GB ris=bad-signature", false, 8},
         {"drive port=1I bay=1 size=600GB ris=bad-crc", false, 8},
-        {"drive port=1I bay=1 size=600GB", true, 1},            // the reading stops at the failed read
-        {"drive port=1I bay=1 size=600GB ris=none", false, 0},  // no sector: nothing is read
+        {"drive port=1I bay=1 size=600GB", true, 1},           // the reading stops at the failed read
+        {"drive port=1I bay=1 size=600GB ris=none", false, 0}, // no sector: nothing is read
         {"drive port=1I bay=1 size=600GB status=failed", false, 1},
     };
     for (const auto& c : cases) {
@@ -107,8 +109,18 @@ TEST(ReservedInformationSector, PlacementDecidesTheReads) {
     };
     const Case cases[] = {
         {"ris-start=100 ris-blocks=12",
-         {{0x28, 100, 1}, {0x28, 101, 1}, {0x28, 102, 1}, {0x28, 103, 1}, {0x28, 104, 1}, {0x28, 105, 1},
-          {0x28, 106, 1}, {0x28, 107, 1}, {0x28, 108, 1}, {0x28, 109, 1}, {0x28, 110, 1}, {0x28, 111, 1}},
+         {{0x28, 100, 1},
+          {0x28, 101, 1},
+          {0x28, 102, 1},
+          {0x28, 103, 1},
+          {0x28, 104, 1},
+          {0x28, 105, 1},
+          {0x28, 106, 1},
+          {0x28, 107, 1},
+          {0x28, 108, 1},
+          {0x28, 109, 1},
+          {0x28, 110, 1},
+          {0x28, 111, 1}},
          true},
         {"ris-start=4294967040 ris-blocks=16", {{0x28, 4294967040, 8}, {0x28, 4294967048, 8}}, true},
         {"ris-start=4294967296 ris-blocks=16", {{0x88, 4294967296, 8}, {0x88, 4294967304, 8}}, true},
@@ -118,7 +130,8 @@ TEST(ReservedInformationSector, PlacementDecidesTheReads) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.placement);
-        Tree tree(std::string("controller serial=SIMCTRL0001\ndrive port=1I bay=1 size=4TB ") + c.placement + "\n");
+        Tree tree(std::string("controller serial=SIMCTRL0001\ndrive port=1I bay=1 size=4TB ") + c.placement +
+                  "\n");
         auto drive = onlyDrive(tree);
         tree.machine->clearLog();
         ReservedInformationSector sector(static_cast<Schema::PhysicalDrive&>(*drive));

@@ -45,9 +45,9 @@ public:
         enumerateAdapters(arrays, csmi, nvme, other, ArrayControllers());
         EXPECT_FALSE(arrays.empty());
         const auto& spec = machine->topology().controllers.front();
-        controller = Core::DevicePtr(new Schema::ArrayController(arrays.empty() ? std::string() : arrays.front(), false,
-                                                                 std::uint16_t(spec.maxLogical),
-                                                                 std::uint16_t(spec.maxPhysical), "SIM1"));
+        controller = Core::DevicePtr(new Schema::ArrayController(
+            arrays.empty() ? std::string() : arrays.front(), false, std::uint16_t(spec.maxLogical),
+            std::uint16_t(spec.maxPhysical), "SIM1"));
         root->OnDeviceAdded(controller);
     }
 
