@@ -18,6 +18,7 @@
 #include "discovery/DiscoverArray.h"
 #include "discovery/DiscoverArrayController.h"
 #include "discovery/DiscoverLogicalDrive.h"
+#include "discovery/DiscoverPhysicalDrive.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteBusRescanType.h"
 #include "discovery/WriteSetCapabilityMask.h"
@@ -29,6 +30,7 @@
 #include "readers/ReadDeviceLEDInfo.h"
 #include "readers/ReadExpandRebuildInfo.h"
 #include "readers/ReadLogicalDriveInfo.h"
+#include "readers/ReadPhysicalDriveInfo.h"
 #include "schema/RizededAraNames.h"
 
 namespace Schema {
@@ -37,6 +39,8 @@ class Array;
 class ArrayController;
 class ParityGroup;
 class LogicalDrive;
+class DriveCage;
+class PhysicalDrive;
 } // namespace Schema
 
 namespace {
@@ -50,6 +54,8 @@ constexpr const char* kArrayController = Interface::RizededAra::ArrayController:
 constexpr const char* kArray = Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY;
 constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
 constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+constexpr const char* kDriveCage = Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
+constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -67,13 +73,18 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerBootableStatus>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
+    // Drive cage.
+    {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
     // Parity group.
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
+    // Physical drive.
+    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadPhysicalDriveInfo>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

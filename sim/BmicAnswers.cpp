@@ -495,6 +495,10 @@ std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Mach
         if (array)
             for (const auto& location : array->activeSpares)
                 setBit(bytes, c.maxPhysical, kActiveSpares, c.findDrive(location)->index);
+        // Each failed data drive has a spare standing in for it, as long as
+        // the spares last.
+        auto spares = readMap(it->second, c.maxPhysical, kSpareDrives);
+        for (unsigned i = 0; i < failed && i < spares.size(); ++i) setBit(bytes, c.maxPhysical, kActiveSpares, spares[i]);
         r = view<LOGICAL_DRIVE_STATUS>(bytes);
         const unsigned tolerance = config->wFaultToleranceMode == 0 ? 0 : config->wDrivesConsumedForFaultTolerance;
         r->bUnitStatus = failed == 0 ? 0 : failed <= tolerance ? 3 : 1;
@@ -566,7 +570,7 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     r->bBoxIndex = boxIndexOf(c, d.port, d.box);
     r->dwRPM = d.solidState() ? 1 : d.rpm;
     r->bDeviceType = d.interface == "sata" ? 1 : 2;
-    r->bLogicalBlocksPerPhysicalBlock = 1;
+    r->bLogicalBlocksPerPhysicalBlock = 0;   // 2^0 logical blocks per physical block
     r->bCurrentTemperature = 32;
     r->bTemperatureThreshold = 60;
     r->bMaximumTemperature = 40;
@@ -583,6 +587,44 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     r->wMaxOverwriteTime = times[0];
     r->wMaxBlockEraseTime = times[1];
     r->wMaxCryptoEraseTime = times[2];
+    r->bTrevianDriveStamped = d.stamped ? 1 : 0;
+    r->dwReservedBlocks = std::uint32_t(std::min<std::uint64_t>(d.risStart + d.risBlocks, 0xFFFFFFFF));
+    if (d.ris != "none") {
+        r->qwRISStartingLBA = d.risStart;
+        r->dwRISSize = d.risBlocks;
+    }
+    r->wPHYCount = d.interface == "sata" ? 1 : 2;
+    if (d.interface == "sata") r->bEvenMoreDeviceFlags |= 0xC0;   // NCQ capable and enabled
+    putText(r->bLongConnectorName, sizeof r->bLongConnectorName, d.port, '\0');
+    putBig(r->bDeviceUniqueID, 4, 0x5000C500);
+    putBig(r->bDeviceUniqueID + 4, 4, hashOf(d.serial));
+    putBig(r->bDeviceUniqueID + 8, 4, hashOf(d.serial + "/id"));
+    putBig(r->bDeviceUniqueID + 12, 4, d.index);
+    return bytes;
+}
+
+// The monitoring-and-performance counters of a stamped drive. Counters the
+// drive does not keep read all ones.
+std::vector<std::uint8_t> mnpStatistics(const DriveSpec& d) {
+    std::vector<std::uint8_t> bytes(512, 0);
+    putText(&bytes[0], 20, d.serial, '\0');
+    putText(&bytes[20], 8, d.firmware, '\0');
+    putLittle(&bytes[68], 4, 1234 * 60 + 59);        // reference time, minutes
+    putLittle(&bytes[72], 8, 987654321);             // sectors read
+    putLittle(&bytes[80], 4, 2);                     // hard read errors
+    putLittle(&bytes[84], 4, 7);                     // retry-recovered read errors
+    putLittle(&bytes[88], 8, 31);                    // ECC-recovered read errors
+    putLittle(&bytes[96], 8, 123456789);             // sectors written
+    putLittle(&bytes[104], 4, 0);                    // hard write errors
+    putLittle(&bytes[108], 4, 3);                    // retry-recovered write errors
+    putLittle(&bytes[112], 8, ~std::uint64_t(0));    // seek count: not kept
+    putLittle(&bytes[120], 8, 0);                    // seek errors
+    putLittle(&bytes[150], 2, 0xFFFF);               // DRQ time-outs: not kept
+    putLittle(&bytes[152], 2, 4);                    // other time-outs
+    putLittle(&bytes[156], 2, 1);                    // spin retries
+    putLittle(&bytes[182], 4, 5);                    // hot plugs
+    putLittle(&bytes[198], 2, 6);                    // media failures
+    putLittle(&bytes[208], 4, 0xFFFFFFFF);           // predictive failures, shown as they are
     return bytes;
 }
 
@@ -1108,11 +1150,15 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     case 0x17:
         if (auto* stored = storedReply(s, key(0x17))) return send(*stored);
         return send(std::vector<std::uint8_t>(512, 0));
-    case 0xA0:
+    case 0xA0: {
+        const DriveSpec* d = drive();
+        if (!d || !d->stamped) return exchange.illegalRequest(0x24);
+        return send(mnpStatistics(*d));
+    }
     case 0xA6: {
         const DriveSpec* d = drive();
         if (!d) return exchange.illegalRequest(0x24);
-        return send(std::vector<std::uint8_t>(b.opcode == 0xA0 ? 512 : 1536, 0));
+        return send(std::vector<std::uint8_t>(1536, 0));
     }
     default: return exchange.illegalRequest();
     }
@@ -1215,7 +1261,42 @@ std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine
     return drives;
 }
 
+// CRC-32 of the IEEE 802.3 polynomial, reflected, preset and complemented.
+std::uint32_t crc32Of(const std::uint8_t* data, std::size_t length) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < length; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::vector<std::uint8_t> reservedSector(const ControllerSpec& c, const DriveSpec& d) {
+    constexpr std::uint32_t kLargestSector = 8192;   // blocks the machine makes up
+    if (d.ris == "none" || d.risBlocks > kLargestSector || d.risBlocks == 0) return {};
+    std::vector<std::uint8_t> ris(std::size_t(d.risBlocks) * 512, 0);
+    if (ris.size() < 48) return ris;
+    ris[0] = std::uint8_t(d.index);
+    putText(&ris[16], 8, d.ris == "bad-signature" ? "QZVA_ris" : "QZVA_RIS");
+    putBig(&ris[24], 2, 64);                              // header value
+    putBig(&ris[40], 4, ris.size());                      // end of the covered area
+    if (ris.size() >= 4232 + 16) putText(&ris[4232], 16, c.serial, '\0');
+    const std::size_t entry = 21296 + 32 * std::size_t(d.index);
+    if (entry + 32 <= ris.size()) {
+        putText(&ris[entry], 20, d.serial, '\0');
+        ris[entry + 21] = std::uint8_t(d.box);
+        ris[entry + 22] = std::uint8_t(d.bay);
+    }
+    std::uint32_t crc = crc32Of(&ris[16], ris.size() - 16);
+    if (d.ris == "bad-crc") crc ^= 1;
+    putBig(&ris[8], 4, crc);
+    return ris;
+}
+
 void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& state) {
+    // A running sanitize overwrite: state 2, method 2, pattern kind 4.
+    for (const auto& d : spec.drives)
+        if (d.erasePercent >= 0) state.erasing[d.index] = 2u | 2u << 3 | 4u << 5 | unsigned(d.erasePercent) << 8;
     std::map<std::string, std::uint64_t> nextOffset;   // per array, blocks per drive used
     for (const auto& ld : spec.logicalDrives) {
         auto record = makeRecord(spec, ld, nextOffset[ld.array]);

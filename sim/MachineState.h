@@ -61,6 +61,10 @@ std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine
 // minutes (overwrite, block erase, crypto scramble; 0 when not supported).
 std::uint8_t sanitizeSupport(const DriveSpec& d);
 std::array<std::uint16_t, 3> sanitizeTimes(const DriveSpec& d);
+// The reserved information sector a drive holds (DriveSpec::risStart and
+// risBlocks say where): its bytes, as the controller that created it wrote
+// them; empty when the sector is too large to make up.
+std::vector<std::uint8_t> reservedSector(const ControllerSpec& controller, const DriveSpec& drive);
 
 // Helpers for filling replies.
 void putText(std::uint8_t* out, std::size_t width, const std::string& text, char pad = ' ');

@@ -579,6 +579,28 @@ void scsiPhysicalDrive(Machine& machine, unsigned index, unsigned number, ScsiEx
     case 0x25:
     case 0x9E: return readCapacity(exchange, d.blocks, d.blockSize);
     case 0x5A: return modeSense(exchange, d.blocks, d.blockSize);
+    case 0x28:
+    case 0x88: {
+        // Block reads of 512-byte blocks: the reserved information sector
+        // where the controller keeps it, zeros everywhere else.
+        const bool sixteen = cdb[0] == 0x88;
+        if (exchange.cdbLength < (sixteen ? 16u : 10u)) return exchange.illegalRequest();
+        const std::uint64_t lba = sixteen ? getBig(cdb + 2, 8) : getBig(cdb + 2, 4);
+        const std::uint64_t count = sixteen ? getBig(cdb + 10, 4) : getBig(cdb + 7, 2);
+        const std::uint64_t capacity = d.blocks * (d.blockSize / 512);
+        if (lba > capacity || count > capacity - lba) return exchange.checkCondition(5, 0x21);   // LBA out of range
+        if (exchange.direction != 0 || exchange.length < count * 512) return exchange.illegalRequest(0x24);
+        const auto ris = reservedSector(c, d);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            std::uint8_t* block = exchange.data + i * 512;
+            const std::uint64_t at = lba + i;
+            if (at >= d.risStart && (at - d.risStart) * 512 + 512 <= ris.size())
+                std::memcpy(block, &ris[(at - d.risStart) * 512], 512);
+            else std::memset(block, 0, 512);
+        }
+        exchange.transferred = std::size_t(count * 512);
+        return;
+    }
     default: return exchange.illegalRequest();
     }
 }

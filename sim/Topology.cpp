@@ -260,6 +260,19 @@ private:
                 if (!running && v != "completed" && v != "failed" && v != "failed-restricted")
                     throw Fail{"bad sanitize state: " + v};
                 d.sanitizeState = v;
+            } else if (k == "stamped") {
+                if (v != "yes" && v != "no") throw Fail{"bad stamped: " + v};
+                d.stamped = v == "yes";
+            } else if (k == "ris") {
+                if (v != "valid" && v != "none" && v != "bad-signature" && v != "bad-crc") throw Fail{"bad ris: " + v};
+                d.ris = v;
+            } else if (k == "ris-start") {
+                d.risStart = number<std::uint64_t>(k, v);
+            } else if (k == "ris-blocks") {
+                d.risBlocks = number<std::uint32_t>(k, v);
+            } else if (k == "erase") {
+                d.erasePercent = int(number<unsigned>(k, v));
+                if (d.erasePercent > 100) throw Fail{"erase percent above 100"};
             } else unknown("drive", k);
         }
         if (d.port.empty()) throw Fail{"drive without port"};

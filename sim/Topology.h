@@ -31,6 +31,11 @@ struct DriveSpec {
     // Sanitize state at power-on: "" (none), "running:PROGRESS" (0-65535),
     // "completed", "failed" or "failed-restricted".
     std::string sanitizeState;
+    bool stamped = true;             // carries the maker's stamp: MNP counters kept
+    std::string ris = "valid";       // valid, none, bad-signature, bad-crc
+    std::uint64_t risStart = 32;     // where the reserved information sector lies, 512-byte blocks
+    std::uint32_t risBlocks = 64;
+    int erasePercent = -1;           // >= 0: a sanitize erase is running, this far
     unsigned index = 0;              // controller's physical drive number
 
     std::string location() const;   // "1I:1:3"

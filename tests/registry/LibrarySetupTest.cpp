@@ -40,12 +40,14 @@ const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
-                                      "OPERATION_DISCOVER_ARRAYS", "OPERATION_READ_DEVICE_LED_INFO",
+                                      "OPERATION_DISCOVER_ARRAYS", "OPERATION_DISCOVER_PHYSICAL_DRIVES",
+                                      "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
                             "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
 const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
                                    "OPERATION_READ_EXPAND_REBUILD_INFO"};
+const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
@@ -69,7 +71,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.arrayController, kArrayControllerList);
     EXPECT_EQ(lists.array, kArrayList);
     EXPECT_EQ(lists.logicalDrive, kLogicalDriveList);
-    EXPECT_TRUE(lists.physicalDrive.empty());
+    EXPECT_EQ(lists.physicalDrive, kPhysicalDriveList);
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
