@@ -9,7 +9,7 @@ DriveSanitize::DriveSanitize(Schema::PhysicalDrive& drive) : m_sanitize(std::mak
 DriveSanitize::~DriveSanitize() = default;
 
 bool DriveSanitize::DirectSanitize() const {
-    return m_sanitize->mDirectSanitize;
+    return m_sanitize->IsDirectSanitize();
 }
 bool DriveSanitize::Supported() const {
     return m_sanitize->mSanitizeSupported;
