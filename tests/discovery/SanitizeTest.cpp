@@ -38,6 +38,14 @@ std::size_t commandsTo(const sim::Machine& machine, std::uint8_t opcode) {
     return count;
 }
 
+// The physical drives at or below a device, by device number.
+void collectDrives(const Core::DevicePtr& parent, std::map<unsigned, Core::DevicePtr>& found) {
+    for (auto it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it) {
+        if (auto* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get())) found[drive->GetDeviceNumber()] = *it;
+        collectDrives(*it, found);
+    }
+}
+
 class SanitizeMachine : public ::testing::Test {
 protected:
     SanitizeMachine() {
@@ -46,12 +54,11 @@ protected:
         Core::Device::ReenumeratePredicate everything;
         root->Reenumerate(everything);
         controller = *root->ChildrenBegin();
-        Core::SysMod::PhysicalDeviceTable table(dynamic_cast<ConcreteSCSIDevice&>(*controller));
-        for (std::uint16_t n = 0; n < 5; ++n) {
-            Core::DevicePtr drive(new Schema::PhysicalDrive(table.FindByNumber(n), n, 0));
-            controller->OnDeviceAdded(drive);
-            drives.push_back(drive);
-        }
+        // The drives as discovery built them, by device number.
+        std::map<unsigned, Core::DevicePtr> found;
+        collectDrives(controller, found);
+        for (unsigned n = 0; n < 5; ++n) drives.push_back(found[n]);
+        for (const auto& drive : drives) EXPECT_TRUE(drive);
         set(controller, "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX");
         for (int n : {0, 1}) set(drives[n], "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS");
         for (int n : {2, 3, 4}) set(drives[n], "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA");
@@ -228,9 +235,10 @@ TEST(SanitizeControllerReading, NoWordArrayAtOrBelow128DevicesAndAFailedSense) {
     Core::Device::ReenumeratePredicate everything;
     root->Reenumerate(everything);
     Core::DevicePtr controller = *root->ChildrenBegin();
-    Core::SysMod::PhysicalDeviceTable table(dynamic_cast<ConcreteSCSIDevice&>(*controller));
-    Core::DevicePtr drive(new Schema::PhysicalDrive(table.FindByNumber(0), 0, 0));
-    controller->OnDeviceAdded(drive);
+    std::map<unsigned, Core::DevicePtr> found;
+    collectDrives(controller, found);
+    Core::DevicePtr drive = found[0];
+    ASSERT_TRUE(drive);
     machine->state(0).erasing[0] = 0x1A8A;
     Sanitize sanitize(drive);
     const Outputs onlyInProgress{"ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "keep", "keep", -1};

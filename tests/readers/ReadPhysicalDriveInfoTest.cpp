@@ -210,9 +210,11 @@ TEST(ReadPhysicalDriveInfo, StatusOfFailedErasedAndUnreachableDrives) {
 }
 
 // A controller that erases its drives itself reports their sanitize
-// abilities; elsewhere a drive counts as not sanitizable.
+// abilities; a drive that has none counts as not sanitizable. The machine
+// reports the times overwrite 120, block erase 30, crypto scramble 2.
 TEST(ReadPhysicalDriveInfo, SanitizeAbilitiesOfAControllerErasedDrive) {
-    Tree tree("controller\ndrive port=1I bay=1 model=SIM480SSD size=480GB interface=sata rpm=0\n"
+    Tree tree("controller\ndrive port=1I bay=1 model=SIM480SSD size=480GB interface=sata rpm=0 "
+              "sanitize=crypto,block,overwrite,unrestricted\n"
               "drive port=1I bay=2 size=600GB rpm=10000\n");
     tree.setOnController("ATTR_NAME_CONTROLLER_SCRUBBER_SUPPORTED",
                          "ATTR_VALUE_CONTROLLER_SCRUBBER_SUPPORTED_TRUE");
@@ -231,7 +233,7 @@ TEST(ReadPhysicalDriveInfo, SanitizeAbilitiesOfAControllerErasedDrive) {
              "ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_TRUE"},
             {"ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED", "ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE"},
             {"ATTR_NAME_SANITIZE_ESTIMATED_TIME", "120"},
-            {"ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME", "1"},
+            {"ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME", "2"},
         });
     expectAttributes(*drives[1],
                      {
