@@ -8,7 +8,6 @@
 #include "registry/OperationSets.h"
 #include "schema/Schema.h"
 #include "sim/MachineState.h"
-#include "transport/DeviceTables.h"
 
 #include <gtest/gtest.h>
 
