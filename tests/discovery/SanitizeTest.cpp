@@ -38,18 +38,29 @@ std::size_t commandsTo(const sim::Machine& machine, std::uint8_t opcode) {
     return count;
 }
 
+// The physical drive of that number as the drive discovery put it below
+// the controller; empty when there is none.
+Core::DevicePtr discoveredDrive(const Core::DevicePtr& device, std::uint16_t number) {
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+        if (auto* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get()); drive && drive->GetDeviceNumber() == number)
+            return *it;
+        if (Core::DevicePtr below = discoveredDrive(*it, number)) return below;
+    }
+    return Core::DevicePtr();
+}
+
 class SanitizeMachine : public ::testing::Test {
 protected:
-    SanitizeMachine() {
+    void SetUp() override {
         SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
         registerDiscoveryOperations();
         Core::Device::ReenumeratePredicate everything;
         root->Reenumerate(everything);
+        ASSERT_NE(root->ChildrenBegin(), root->ChildrenEnd());
         controller = *root->ChildrenBegin();
-        Core::SysMod::PhysicalDeviceTable table(dynamic_cast<ConcreteSCSIDevice&>(*controller));
         for (std::uint16_t n = 0; n < 5; ++n) {
-            Core::DevicePtr drive(new Schema::PhysicalDrive(table.FindByNumber(n), n, 0));
-            controller->OnDeviceAdded(drive);
+            Core::DevicePtr drive = discoveredDrive(controller, n);
+            ASSERT_TRUE(drive) << n;
             drives.push_back(drive);
         }
         set(controller, "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX");
@@ -228,9 +239,8 @@ TEST(SanitizeControllerReading, NoWordArrayAtOrBelow128DevicesAndAFailedSense) {
     Core::Device::ReenumeratePredicate everything;
     root->Reenumerate(everything);
     Core::DevicePtr controller = *root->ChildrenBegin();
-    Core::SysMod::PhysicalDeviceTable table(dynamic_cast<ConcreteSCSIDevice&>(*controller));
-    Core::DevicePtr drive(new Schema::PhysicalDrive(table.FindByNumber(0), 0, 0));
-    controller->OnDeviceAdded(drive);
+    Core::DevicePtr drive = discoveredDrive(controller, 0);
+    ASSERT_TRUE(drive);
     machine->state(0).erasing[0] = 0x1A8A;
     Sanitize sanitize(drive);
     const Outputs onlyInProgress{"ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "keep", "keep", -1};
