@@ -174,13 +174,13 @@ TEST(ArrayDiscovery, ARapidParityDriveIsDroppedOnlyOnFreshEvidence) {
         bool staleFalse = false;   // the attribute says "not offered" whatever the controller says
     };
     const Case cases[] = {
-        {"queued, not offered", "", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, true, true},
-        {"in progress, not offered", "", "rpi-in-progress", AC::ATTR_VALUE_STATUS_OK, true, true},
+        {"queued, not offered", "rpi=no", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, true, true},
+        {"in progress, not offered", "rpi=no", "rpi-in-progress", AC::ATTR_VALUE_STATUS_OK, true, true},
         {"queued, offered", "rpi=yes", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, true, false},
-        {"queued, controller read failed", "", "rpi-queued", AC::ATTR_VALUE_STATUS_NOT_OK, true, false},
-        {"queued, controller never read", "", "rpi-queued", nullptr, true, false},
-        {"queued, support unknown", "", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, false, false},
-        {"healthy, not offered", "", "ok", AC::ATTR_VALUE_STATUS_OK, true, false},
+        {"queued, controller read failed", "rpi=no", "rpi-queued", AC::ATTR_VALUE_STATUS_NOT_OK, true, false},
+        {"queued, controller never read", "rpi=no", "rpi-queued", nullptr, true, false},
+        {"queued, support unknown", "rpi=no", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, false, false},
+        {"healthy, not offered", "rpi=no", "ok", AC::ATTR_VALUE_STATUS_OK, true, false},
         {"queued, this identify says offered", "rpi=yes", "rpi-queued", AC::ATTR_VALUE_STATUS_OK, true, false, true},
     };
     for (const Case& c : cases) {
@@ -211,7 +211,7 @@ TEST(ArrayDiscovery, AFailingIdentifyNeverLeadsToAConfigurationWrite) {
     // Every identify fails: the information reader could not read the
     // controller, and discovery stops at its own identify.
     {
-        Rig rig(fixture("", "state=rpi-queued"));
+        Rig rig(fixture("rpi=no", "state=rpi-queued"));
         sim::FaultSpec fault;
         fault.bmicOpcode = 0x11;
         fault.target = "controller";
@@ -228,7 +228,7 @@ TEST(ArrayDiscovery, AFailingIdentifyNeverLeadsToAConfigurationWrite) {
     // Only the information reader's identify failed (its attributes are
     // stale and say "not offered"); discovery's own identify succeeds.
     {
-        Rig rig(fixture("", "state=rpi-queued"));
+        Rig rig(fixture("rpi=no", "state=rpi-queued"));
         set(rig.controller, AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_NOT_OK);
         EXPECT_TRUE(rig.discover().IsSuccess());
         EXPECT_EQ(rig.writes(), Drives{});

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -35,28 +36,30 @@ Found logicalDrivesOf(const Core::DevicePtr& array) {
     return found;
 }
 
-// The demo machine's controller, found by discovery, with array A built as
-// the array discovery builds it: logical drive 0 in its list and its map.
+// The demo machine's controller, found by discovery, with its array A as the
+// array discovery built it: logical drive 0 in its list and its map.
 class DemoArray : public ::testing::Test {
 protected:
-    DemoArray() {
+    void SetUp() override {
         SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
         registerDiscoveryOperations();
         Core::Device::ReenumeratePredicate everything;
         root->Reenumerate(everything);
+        ASSERT_NE(root->ChildrenBegin(), root->ChildrenEnd());
         controller = *root->ChildrenBegin();
+        for (auto it = controller->ChildrenBegin(); it != controller->ChildrenEnd() && !array; ++it)
+            if (dynamic_cast<Schema::Array*>(it->get()) && (*it)->GetValueAsString("ATTR_NAME_ARRAY_NUMBER") == "0")
+                array = *it;
+        ASSERT_TRUE(array);
+
         auto* scsi = dynamic_cast<ConcreteSCSIDevice*>(controller.get());
         Core::SysMod::LogicalDeviceTable table(*scsi);
-        Schema::Array::LogicalDriveEntries entries;
-        entries.push_back({table.Find(0)->second, 0});
-        LogicalDriveMap lds;
-        lds.SetRepresentation(0, 4, true, 0);
-        lds.SetDrive(0);
-        PhysicalDriveMap data, none;
-        for (auto* map : {&data, &none}) map->SetRepresentation(0, 16, true, 0);
-        for (std::uint16_t d = 0; d < 4; ++d) data.SetDrive(d);
-        array = Core::DevicePtr(new Schema::Array(0, lds, data, none, none, none, none, entries, 0, false));
-        controller->OnDeviceAdded(array);
+        const auto& entries = typedArray().GetLogicalDriveEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries.begin()->number, 0u);
+        EXPECT_EQ(entries.begin()->descriptor, table.Find(0)->second);
+        const LogicalDriveMap& lds = typedArray().GetLogicalDriveMap();
+        for (std::uint16_t n = 0; n < lds.GetEntryCount(); ++n) EXPECT_EQ(lds.HasDrive(n), n == 0) << n;
     }
 
     Schema::Array& typedArray() { return dynamic_cast<Schema::Array&>(*array); }
@@ -86,7 +89,12 @@ TEST_F(DemoArray, AControllerPassTakesTheArrayListAndKeepsTheArray) {
     EXPECT_EQ(found["0"].second, "CISS:0000004000000000");
     EXPECT_EQ(found["0"].first->GetUniqueId(), "AC:1437425445,LD:0");
     EXPECT_EQ(found["0"].first->GetValueAsString("ATTR_NAME_UNIQUE_ID"), "AC:1437425445,LD:0");
-    EXPECT_EQ(*controller->ChildrenBegin(), array);
+    // The array discovery of this pass found array A again: the object stays.
+    auto first = std::find_if(controller->ChildrenBegin(), controller->ChildrenEnd(),
+                              [](const Core::DevicePtr& child) { return dynamic_cast<Schema::Array*>(child.get()) != nullptr; });
+    ASSERT_NE(first, controller->ChildrenEnd());
+    EXPECT_EQ(*first, array);
+    EXPECT_TRUE(array->IsPresent());
 }
 
 TEST_F(DemoArray, AnArrayPassFollowsDrivesTheMachineAddsAndRemoves) {

@@ -122,9 +122,17 @@ TEST(StorageReenumeration, EveryTypeReportsTheOperationsItRan) {
     Core::Device::ReenumeratePredicate everything;
     root->Reenumerate(everything);
     Core::DevicePtr controller = *root->ChildrenBegin();
+    // An array without logical drives on drive 0, which array A holds: the
+    // array discovery does not report it again, so only a pass that leaves
+    // the controller's children unmarked keeps it.
     LogicalDriveMap lds;
-    PhysicalDriveMap none;
-    controller->OnDeviceAdded(Core::DevicePtr(new Schema::Array(0, lds, none, none, none, none, none, {}, 0, false)));
+    PhysicalDriveMap data, none;
+    data.SetRepresentation(0, 16, true, 0);
+    data.SetDrive(0);
+    Core::DevicePtr unreported(new Schema::Array(9, lds, data, none, none, none, none, {}, 0, false));
+    controller->OnDeviceAdded(unreported);
+    ASSERT_TRUE(controller->HasChild(unreported));
+    const auto children = std::distance(controller->ChildrenBegin(), controller->ChildrenEnd());
 
     auto& arrayOperations = DeviceOperationRegistry<Schema::Array>::sm_operations;
     Core::OperationPtr check(new ArrayCheck());
@@ -153,7 +161,10 @@ TEST(StorageReenumeration, EveryTypeReportsTheOperationsItRan) {
         operation.ClearArguments();
         EXPECT_EQ(result.GetValueAsString(Names::ATTR_NAME_STATUS), c.status);
         EXPECT_EQ(ArrayCheck::runs > 0, c.arrayRan);
-        ASSERT_EQ(std::distance(controller->ChildrenBegin(), controller->ChildrenEnd()), 1);   // the array stays
+        // Every child stays, the unreported array among them.
+        ASSERT_EQ(std::distance(controller->ChildrenBegin(), controller->ChildrenEnd()), children);
+        ASSERT_TRUE(controller->HasChild(unreported));
+        EXPECT_TRUE(unreported->IsPresent());
     }
     for (auto it = arrayOperations.begin(); it != arrayOperations.end(); ++it)
         if (it->get() == check.get()) {
