@@ -5,6 +5,8 @@
 #include "core/TreeDelta.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <typeinfo>
 #include <vector>
 
@@ -76,7 +78,11 @@ void RegisterOperationCreator(const std::string& typeName, const Common::shared_
         if (other->Name() == name) {
             // One name is one operation: two classes answering to one name
             // would leave the second one silently unused.
-            assert(typeid(*other) == typeid(*probe) && "two operation classes share one name");
+            // A fault of the program itself, caught at set-up in every build.
+            if (typeid(*other) != typeid(*probe)) {
+                std::fprintf(stderr, "two operation classes share one name: %s\n", name.c_str());
+                std::abort();
+            }
             known = true;
             break;
         }
