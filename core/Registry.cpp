@@ -4,7 +4,6 @@
 #include "core/ModRoot.h"
 #include "core/TreeDelta.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
