@@ -570,7 +570,7 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     r->bBoxIndex = boxIndexOf(c, d.port, d.box);
     r->dwRPM = d.solidState() ? 1 : d.rpm;
     r->bDeviceType = d.interface == "sata" ? 1 : 2;
-    r->bLogicalBlocksPerPhysicalBlock = 0;   // 2^0 logical blocks per physical block
+    r->bLogicalBlocksPerPhysicalBlock = std::uint8_t(d.blocksPerPhysicalShift);
     r->bCurrentTemperature = 32;
     r->bTemperatureThreshold = 60;
     r->bMaximumTemperature = 40;

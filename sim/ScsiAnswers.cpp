@@ -138,7 +138,7 @@ bool vitalProductData(ScsiExchange& exchange, std::uint8_t type, const std::stri
     return true;
 }
 
-void readCapacity(ScsiExchange& exchange, std::uint64_t blocks, unsigned blockSize) {
+void readCapacity(ScsiExchange& exchange, std::uint64_t blocks, unsigned blockSize, unsigned perPhysicalShift = 0) {
     if (!wantsData(exchange)) return;
     const std::uint64_t last = blocks ? blocks - 1 : 0;
     if (exchange.cdb[0] == 0x25) {
@@ -155,6 +155,7 @@ void readCapacity(ScsiExchange& exchange, std::uint64_t blocks, unsigned blockSi
     std::vector<std::uint8_t> data(32, 0);
     putBig(&data[0], 8, last);
     putBig(&data[8], 4, blockSize);
+    data[13] = std::uint8_t(perPhysicalShift & 0x0F);   // logical blocks per physical block exponent
     replyBounded(exchange, data);
 }
 
@@ -577,7 +578,7 @@ void scsiPhysicalDrive(Machine& machine, unsigned index, unsigned number, ScsiEx
         if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, d.vendor, d.model, d.firmware));
         return;
     case 0x25:
-    case 0x9E: return readCapacity(exchange, d.blocks, d.blockSize);
+    case 0x9E: return readCapacity(exchange, d.blocks, d.blockSize, d.blocksPerPhysicalShift);
     case 0x5A: return modeSense(exchange, d.blocks, d.blockSize);
     case 0x28:
     case 0x88: {

@@ -224,7 +224,7 @@ private:
 
     void drive(const std::map<std::string, std::string>& values) {
         DriveSpec d;
-        std::string bays = "1", size;
+        std::string bays = "1", size, physicalBlock;
         for (const auto& [k, v] : values) {
             if (k == "port") d.port = v;
             else if (k == "box") d.box = number<unsigned>(k, v);
@@ -235,6 +235,7 @@ private:
             else if (k == "firmware") d.firmware = v;
             else if (k == "size") size = v;
             else if (k == "block") d.blockSize = number<unsigned>(k, v);
+            else if (k == "physical-block") physicalBlock = v;
             else if (k == "interface") {
                 if (v != "sas" && v != "sata" && v != "nvme") throw Fail{"bad interface: " + v};
                 d.interface = v;
@@ -277,6 +278,13 @@ private:
         }
         if (d.port.empty()) throw Fail{"drive without port"};
         if (d.blockSize != 512 && d.blockSize != 4096) throw Fail{"block size must be 512 or 4096"};
+        if (!physicalBlock.empty()) {
+            const unsigned bytes = number<unsigned>("physical-block", physicalBlock);
+            while (d.blocksPerPhysicalShift < 8 && (d.blockSize << d.blocksPerPhysicalShift) < bytes)
+                ++d.blocksPerPhysicalShift;
+            if ((d.blockSize << d.blocksPerPhysicalShift) != bytes)
+                throw Fail{"physical block must be the block size times a power of two: " + physicalBlock};
+        }
         if (size.empty()) throw Fail{"drive without size"};
         d.blocks = blocksOf("size", size, d.blockSize);
         auto locations = expandLocations(d.port + ":" + std::to_string(d.box) + ":" + bays);

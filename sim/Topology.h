@@ -21,6 +21,7 @@ struct DriveSpec {
     std::string firmware = "0001";
     std::uint64_t blocks = 0;    // in units of blockSize
     unsigned blockSize = 512;
+    unsigned blocksPerPhysicalShift = 0;   // a physical block holds 2^this logical blocks
     std::string interface = "sas";   // sas, sata, nvme
     unsigned rpm = 0;                // 0: solid state
     std::string status = "ok";      // ok, failed, offline

@@ -26,7 +26,8 @@ logicaldrive number=1 array=A raid=5 size=408000
 )";
 }
 
-const std::string kDrives = "drive port=1I box=1 bay=1-4 model=SIM1T serial=SIMR size=1000000 interface=sas rpm=7200";
+const std::string kDrives =
+    "drive port=1I box=1 bay=1-4 model=SIM1T serial=SIMR size=1000000 interface=sas rpm=7200 physical-block=1024";
 const std::string kArray = "array name=A drives=1I:1:1-3 spares=1I:1:4";
 
 struct Reader : Rig {
@@ -50,11 +51,13 @@ TEST(ReadArrayInfo, PublishesTheMemberDrivesTheLayoutAndTheFreeSpace) {
     ASSERT_TRUE(rig.discover().IsSuccess());
     ASSERT_TRUE(rig.read().IsSuccess());
     // Three drives of 1,000,000 blocks of 512 bytes, two blocks per physical
-    // block; logical drive 0 takes 408,000 blocks per drive from 0, logical
-    // drive 1 204,000 from 408,000 (lowest set bit 6: 32 KiB).
+    // block, the controller keeping the first 96 blocks of each (the reserved
+    // information sector at 32, 64 blocks long); logical drive 0 takes 408,000
+    // blocks per drive from 0, logical drive 1 204,000 from 408,000 (lowest
+    // set bit 6: 32 KiB). Free: 3 x (1,000,000 - 96 - 612,000).
     const std::map<std::string, std::string> expected = {
         {AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "1000000"},
-        {AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, "0"},
+        {AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, "96"},
         {AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, "512"},
         {AR::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
         {AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE},
@@ -68,7 +71,7 @@ TEST(ReadArrayInfo, PublishesTheMemberDrivesTheLayoutAndTheFreeSpace) {
         {AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES, AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE},
         {AR::ATTR_NAME_NEXT_DATA_OFFSET, "612000"},
         {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "32768"},
-        {AR::ATTR_NAME_FREE_BLOCKS, "1164000"},
+        {AR::ATTR_NAME_FREE_BLOCKS, "1163712"},
         {AR::ATTR_NAME_MULTI_DOMAIN_STATUS, ""},
         {AR::ATTR_NAME_STATUS, AR::ATTR_VALUE_STATUS_OK},
         {AR::ATTR_NAME_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD, ""},
@@ -89,7 +92,7 @@ TEST(ReadArrayInfo, PublishesTheMemberDrivesTheLayoutAndTheFreeSpace) {
     EXPECT_EQ(rig[AR::ATTR_NAME_ARRAY_HAS_GAPS], AR::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE);
     EXPECT_EQ(rig[AR::ATTR_NAME_STATUS], AR::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS);
     EXPECT_EQ(rig[AR::ATTR_NAME_NEXT_DATA_OFFSET], "612000");
-    EXPECT_EQ(rig[AR::ATTR_NAME_FREE_BLOCKS], "1164000");
+    EXPECT_EQ(rig[AR::ATTR_NAME_FREE_BLOCKS], "1163712");
     EXPECT_EQ(rig[AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE], "1");
 }
 
@@ -122,7 +125,8 @@ drive port=1I box=1 bay=4 model=SIM1T serial=SIMC size=1500000 interface=sas rpm
     EXPECT_EQ(rig[AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE], "1500000");
     // The texts are the last data drive's.
     EXPECT_EQ(rig[AR::ATTR_NAME_INTERFACE], PD::ATTR_VALUE_INTERFACE_SAS_SSD);
-    EXPECT_EQ(rig[AR::ATTR_NAME_FREE_BLOCKS], "2664000");
+    // 3 x (1,500,000 - 96 reserved - 612,000).
+    EXPECT_EQ(rig[AR::ATTR_NAME_FREE_BLOCKS], "2663712");
 }
 
 TEST(ReadArrayInfo, StatusRanksSparesInitialisationAndPredictiveSpareRebuild) {
@@ -189,7 +193,7 @@ TEST(ReadArrayInfo, AFailedLogicalDriveCommandFailsTheVisitAndLeavesTheStatus) {
     // Removed first and not published again.
     EXPECT_EQ(rig[AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE], "");
     EXPECT_EQ(rig[AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES], "");
-    EXPECT_EQ(rig[AR::ATTR_NAME_FREE_BLOCKS], "1164000");
+    EXPECT_EQ(rig[AR::ATTR_NAME_FREE_BLOCKS], "1163712");
 }
 
 TEST(ReadArrayInfo, TheBottomUpPassOnlyDecidesTheType) {
