@@ -78,6 +78,8 @@ constexpr FlagRow kCapabilityRows[] = {
     {DRX_FLAG(MINIMUM_MEMORY_RAID), kYetMoreFlags, 5, Gate::Always, false, Also::Nothing},
     {DRX_FLAG(NCQ_SUPPORTED), kYetMoreFlags, 9, Gate::Always, false, Also::Nothing},
     {DRX_FLAG(PARITY_RAID_SUPPORTED), kYetMoreFlags, 0, Gate::Always, true, Also::Nothing},
+    // RAID 6 goes with parity RAID: the reply has no bit of its own for it.
+    {DRX_FLAG(IS_ADG_SUPPORTED), kYetMoreFlags, 0, Gate::Always, true, Also::Nothing},
     {DRX_FLAG(ALTERNATE_QVM_CACHE_ALGORITHM), kYetMoreFlags, 10, Gate::Always, false, Also::Nothing},
     {DRX_FLAG(ALTERNATE_QVM_SURFACE_DELAY_ALGORITHM), kYetMoreFlags, 11, Gate::Always, false, Also::Nothing},
     {DRX_FLAG(ALTERNATE_QVM_PREFERRED_PATH_ALGORITHM), kYetMoreFlags, 12, Gate::Always, false, Also::Nothing},

@@ -143,8 +143,8 @@ Core::CapabilityPtr BuildRaidCapability(const Core::DevicePtr& device) {
         if (controller->IsParityRaidSupported()) {
             addLevel(levels, "ATTR_VALUE_RAID_5", powersUpTo(max45), d[kRaid5]);
             const bool raid6 = isTrue(*controller, "ATTR_NAME_IS_ADG_SUPPORTED", "ATTR_VALUE_IS_ADG_SUPPORTED_TRUE");
-            const bool raid50 = isTrue(*controller, "ATTR_NAME_RAID_50_ENABLED", "ATTR_VALUE_RAID_50_ENABLED_TRUE");
-            const bool raid60 = isTrue(*controller, "ATTR_NAME_RAID_60_ENABLED", "ATTR_VALUE_RAID_60_ENABLED_TRUE");
+            const bool raid50 = isTrue(*controller, "ATTR_NAME_RAID_50_SUPPORTED", "ATTR_VALUE_RAID_50_SUPPORTED_TRUE");
+            const bool raid60 = isTrue(*controller, "ATTR_NAME_RAID_60_SUPPORTED", "ATTR_VALUE_RAID_60_SUPPORTED_TRUE");
             if (raid6) addLevel(levels, "ATTR_VALUE_RAID_6", powersUpTo(max6), d[kRaid6]);
             if (raid50) addLevel(levels, "ATTR_VALUE_RAID_50", powersUpTo(max45), d[kRaid50]);
             if (raid60) addLevel(levels, "ATTR_VALUE_RAID_60", powersUpTo(max6), d[kRaid60]);

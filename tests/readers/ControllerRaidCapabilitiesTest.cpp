@@ -55,8 +55,8 @@ Attr max45(std::uint16_t v) { return limit("ATTR_NAME_RAID_45_STRIPE_SIZE", v); 
 Attr max6(std::uint16_t v) { return limit("ATTR_NAME_RAID_6_STRIPE_SIZE", v); }
 Attr adg() { return {"ATTR_NAME_IS_ADG_SUPPORTED", Core::AttributeValue("ATTR_VALUE_IS_ADG_SUPPORTED_TRUE")}; }
 Attr mpg() { return {"ATTR_NAME_MPG_SUPPORTED", Core::AttributeValue("ATTR_VALUE_MPG_SUPPORTED_TRUE")}; }
-Attr raid50() { return {"ATTR_NAME_RAID_50_ENABLED", Core::AttributeValue("ATTR_VALUE_RAID_50_ENABLED_TRUE")}; }
-Attr raid60() { return {"ATTR_NAME_RAID_60_ENABLED", Core::AttributeValue("ATTR_VALUE_RAID_60_ENABLED_TRUE")}; }
+Attr raid50() { return {"ATTR_NAME_RAID_50_SUPPORTED", Core::AttributeValue("ATTR_VALUE_RAID_50_SUPPORTED_TRUE")}; }
+Attr raid60() { return {"ATTR_NAME_RAID_60_SUPPORTED", Core::AttributeValue("ATTR_VALUE_RAID_60_SUPPORTED_TRUE")}; }
 
 struct Tree {
     Core::DevicePtr root, controller, drive;
