@@ -78,15 +78,6 @@ void set(Core::AttributeSource& device, const char* name, const Core::AttributeV
     device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
 }
 
-std::string portName(bool longNames, const LONG_CONNECTOR_NAME& longName, const PHYSICAL_PORT_INFO& info,
-                     unsigned ordinal, const char* suffix) {
-    std::string name;
-    if (longNames) name = Common::trim(FixedText(longName.bConnectorName, sizeof longName.bConnectorName));
-    if (name.empty()) name = Common::trim(FixedText(info.sPhysicalPort, sizeof info.sPhysicalPort));
-    if (name.empty()) name = std::to_string(ordinal + 1) + suffix;
-    return name;
-}
-
 class DiscoverPortsFilter : public Core::Filter {
 public:
     Core::FilterReturn Apply(Common::shared_ptr<Core::Device>) override { return Core::FilterReturn(); }
@@ -96,6 +87,15 @@ public:
 
 Common::shared_ptr<Core::Filter> DiscoverPorts::pFilterImpl() const {
     return Common::shared_ptr<Core::Filter>(new DiscoverPortsFilter());
+}
+
+std::string DiscoverPorts::PortDisplayName(bool longNames, const LONG_CONNECTOR_NAME& longName,
+                                           const PHYSICAL_PORT_INFO& info, unsigned ordinal, bool internal) {
+    std::string name;
+    if (longNames) name = Common::trim(FixedText(longName.bConnectorName, sizeof longName.bConnectorName));
+    if (name.empty()) name = Common::trim(FixedText(info.sPhysicalPort, sizeof info.sPhysicalPort));
+    if (name.empty()) name = std::to_string(ordinal + 1) + (internal ? "I" : "E");
+    return name;
 }
 
 void DiscoverPorts::PublishConnectionInfo(Schema::Port& port, const PHYSICAL_PORT_INFO&,
@@ -197,7 +197,7 @@ Core::OperationReturn DiscoverPorts::visit(Schema::ArrayController& controller) 
             internal ? subsystem.longConnectorNameInternal[record] : subsystem.longConnectorNameExternal[record];
         const auto& connection = internal ? subsystem.additionalInternalPortInfo[record]
                                           : subsystem.additionalExternalPortInfo[record];
-        set(*port, P::ATTR_NAME_PORT_NAME, portName(longNames, longName, info, record, internal ? "I" : "E"));
+        set(*port, P::ATTR_NAME_PORT_NAME, PortDisplayName(longNames, longName, info, record, internal));
         set(*port, P::ATTR_NAME_PORT_LOCATION,
             internal ? P::ATTR_VALUE_PORT_LOCATION_INTERNAL : P::ATTR_VALUE_PORT_LOCATION_EXTERNAL);
         PublishConnectionInfo(*port, info, connection, mixedMode, parameters, number);

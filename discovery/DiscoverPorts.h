@@ -30,6 +30,10 @@ public:
     // Available on every controller.
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
+    // The long connector name when the controller has them, else the short
+    // one, else the ordinal (from 1) followed by I or E.
+    static std::string PortDisplayName(bool longNames, const LONG_CONNECTOR_NAME& longName,
+                                       const PHYSICAL_PORT_INFO& info, unsigned ordinal, bool internal);
     // SAS address, connection number and, with mixed mode, the port modes.
     static void PublishConnectionInfo(Schema::Port& port, const PHYSICAL_PORT_INFO& portInfo,
                                       const ADDITIONAL_PHYSICAL_PORT_INFO& connection, bool mixedMode,
