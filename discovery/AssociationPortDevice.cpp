@@ -23,7 +23,8 @@ constexpr const char* kNativeDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
 // The drive's device number, when its text is one.
 bool deviceNumberOf(const Core::Device& drive, std::uint16_t& number) {
     const std::string text = drive.GetValueAsString(PD::ATTR_NAME_DEVICE_NUMBER);
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
     if (value > 0xFFFF) return false;
     number = std::uint16_t(value);
@@ -33,7 +34,8 @@ bool deviceNumberOf(const Core::Device& drive, std::uint16_t& number) {
 class PortDevicePredicate : public Predicate {
 public:
     PortDevicePredicate(Core::DevicePtr controller, bool mixedMode)
-        : Predicate(RA::Port::ASSOCIATION_PORT_DEVICE, BOTH), m_controller(controller), m_mixedMode(mixedMode) {}
+        : Predicate(RA::Port::ASSOCIATION_PORT_DEVICE, BOTH), m_controller(controller),
+          m_mixedMode(mixedMode) {}
 
     bool Matches(Core::DevicePtr port, Core::DevicePtr candidate) override {
         if (!port || !candidate) return false;
@@ -45,7 +47,8 @@ public:
         if (m_mixedMode && type == kPlainDrive) return MatchesConnection(*candidate, connection);
         if (!candidate->HasAttribute(PD::ATTR_NAME_PORT)) return false;
         return port->HasAttribute(RA::Port::ATTR_NAME_PORT_NAME) &&
-               port->GetValueAsString(RA::Port::ATTR_NAME_PORT_NAME) == candidate->GetValueAsString(PD::ATTR_NAME_PORT);
+               port->GetValueAsString(RA::Port::ATTR_NAME_PORT_NAME) ==
+                   candidate->GetValueAsString(PD::ATTR_NAME_PORT);
     }
 
 private:

@@ -45,12 +45,14 @@ void set(Core::AttributeSource& device, const char* name, const std::string& tex
 
 std::string portText(const PHYSICAL_DRIVE_STATUS& status, bool longNames) {
     std::string text;
-    if (longNames) text = Common::trim(FixedText(status.bLongConnectorName, sizeof status.bLongConnectorName));
+    if (longNames)
+        text = Common::trim(FixedText(status.bLongConnectorName, sizeof status.bLongConnectorName));
     if (text.empty()) text = FixedText(status.sPhysicalPort, sizeof status.sPhysicalPort);
     return text == "??" ? std::string(E::ATTR_VALUE_PORT_UNKNOWN) : text;
 }
 
-void publishExpander(Schema::Expander& expander, const PHYSICAL_DRIVE_STATUS& status, const Core::Device* owner) {
+void publishExpander(Schema::Expander& expander, const PHYSICAL_DRIVE_STATUS& status,
+                     const Core::Device* owner) {
     const bool longNames = owner && owner->IsAttributeTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
     set(expander, E::ATTR_NAME_PORT, portText(status, longNames));
     if (status.bPhysicalBox != 0 && status.bPhysicalBox != 0xFF)
@@ -62,7 +64,9 @@ void publishExpander(Schema::Expander& expander, const PHYSICAL_DRIVE_STATUS& st
     set(expander, E::ATTR_NAME_WWID, ToHexString(status.bWWID, 8, ""));
 
     const unsigned path = status.bActivePathNumber;
-    if (owner && owner->HasAttributeValue(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE) &&
+    if (owner &&
+        owner->HasAttributeValue(AC::ATTR_NAME_MULTI_PATH_SUPPORTED,
+                                 AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE) &&
         path < kPaths && (status.bRedundantPathPresentMap >> path & 1u)) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&status);
         set(expander, E::ATTR_NAME_ACTIVE_PATH_PORT,
@@ -75,7 +79,8 @@ void publishExpander(Schema::Expander& expander, const PHYSICAL_DRIVE_STATUS& st
 // The box index an enclosure carries, when it is a number that fits a box.
 bool boxIndexOf(const Core::Device& enclosure, std::uint8_t& index) {
     const std::string text = enclosure.GetValueAsString(E::ATTR_NAME_BOX_INDEX);
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
     if (value > 0xFF) return false;
     index = std::uint8_t(value);
@@ -86,7 +91,8 @@ class DiscoverExpanderFilter : public Core::Filter {
 public:
     Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
         Core::FilterReturn verdict;
-        const std::string type = device ? device->GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_TYPE) : "";
+        const std::string type =
+            device ? device->GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_TYPE) : "";
         if (type == Interface::RizededAra::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) {
             if (!device->HasAttribute(E::ATTR_NAME_BOX_INDEX))
                 verdict.SetUnavailableReason(E::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
@@ -133,7 +139,8 @@ Core::OperationReturn DiscoverExpander::DiscoverInBox(Core::Device& parent, BMIC
         auto* expander = new Schema::Expander(*it);
         Core::DevicePtr held(expander);
         Common::copy_ptr<PHYSICAL_DRIVE_STATUS> identify;
-        result = Schema::PhysicalDrive::IdentifyPhysicalDrive(owner, transport, expander->GetDeviceNumber(), identify);
+        result = Schema::PhysicalDrive::IdentifyPhysicalDrive(owner, transport, expander->GetDeviceNumber(),
+                                                              identify);
         if (!result.IsSuccess()) break;
         if (identify.byteLength() < sizeof(PHYSICAL_DRIVE_STATUS)) continue;
         const PHYSICAL_DRIVE_STATUS& status = *identify.get();

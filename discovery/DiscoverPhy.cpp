@@ -43,13 +43,15 @@ Core::OperationReturn DiscoverPhy::visit(Schema::PhysicalDrive& drive) {
     return DiscoverPhys(drive, drive, drive.GetDeviceNumber());
 }
 
-Core::OperationReturn DiscoverPhy::visit(Schema::SEP& sep) { return DiscoverPhys(sep, sep, sep.GetDeviceNumber()); }
+Core::OperationReturn DiscoverPhy::visit(Schema::SEP& sep) {
+    return DiscoverPhys(sep, sep, sep.GetDeviceNumber());
+}
 
 Core::OperationReturn DiscoverPhy::DiscoverPhys(Core::Device& device, BMICDevice& transport,
                                                 std::uint16_t deviceNumber) {
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> identify;
-    Core::OperationReturn result =
-        Schema::PhysicalDrive::IdentifyPhysicalDrive(device.SharedFromThis(), transport, deviceNumber, identify);
+    Core::OperationReturn result = Schema::PhysicalDrive::IdentifyPhysicalDrive(
+        device.SharedFromThis(), transport, deviceNumber, identify);
     if (!result.IsSuccess()) return result;
     if (identify.byteLength() < sizeof(PHYSICAL_DRIVE_STATUS)) return result;
     const PHYSICAL_DRIVE_STATUS& status = *identify.get();
@@ -61,11 +63,12 @@ Core::OperationReturn DiscoverPhy::DiscoverPhys(Core::Device& device, BMICDevice
         auto set = [&](const char* name, const Core::AttributeValue& value) {
             phy->SetAttributeIfNotEmpty(Core::AttributePair(name, value));
         };
-        set(N::ATTR_NAME_STATUS,
-            attached == kNothingAttached ? N::ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED : N::ATTR_VALUE_STATUS_OK);
+        set(N::ATTR_NAME_STATUS, attached == kNothingAttached ? N::ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED
+                                                              : N::ATTR_VALUE_STATUS_OK);
         set(N::ATTR_NAME_NEGOTIATED_LINK_RATE,
             Schema::PhysicalDrive::NegotiatedLinkRateText(status.bNegotiatedLinkRate[i]));
-        set(N::ATTR_NAME_MAXIMUM_LINK_RATE, Schema::PhysicalDrive::MaximumLinkRateText(status.bMaxLinkRate[i]));
+        set(N::ATTR_NAME_MAXIMUM_LINK_RATE,
+            Schema::PhysicalDrive::MaximumLinkRateText(status.bMaxLinkRate[i]));
         set(N::ATTR_NAME_ATTACHED_DEVICE_TYPE, attached);
         set(N::ATTR_NAME_ATTACHED_BMIC_INDEX, std::uint16_t(status.wPHYToAttachedDeviceIndex[i]));
         device.OnDeviceAdded(held);

@@ -28,7 +28,8 @@ public:
     std::string NameImpl() const override { return "OPERATION_DISCOVER_PHYS"; }
     std::int32_t CategoryImpl() const override { return CATEGORY_DISCOVER; }
 
-    static Core::OperationReturn DiscoverPhys(Core::Device& device, BMICDevice& transport, std::uint16_t deviceNumber);
+    static Core::OperationReturn DiscoverPhys(Core::Device& device, BMICDevice& transport,
+                                              std::uint16_t deviceNumber);
 };
 
 } // namespace Operations

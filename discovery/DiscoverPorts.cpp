@@ -64,7 +64,9 @@ constexpr ModeTexts kModeTexts[] = {
 };
 constexpr std::uint8_t kUnknownMode = 3;
 
-std::uint8_t clampedMode(std::uint8_t code) { return code < kUnknownMode ? code : kUnknownMode; }
+std::uint8_t clampedMode(std::uint8_t code) {
+    return code < kUnknownMode ? code : kUnknownMode;
+}
 
 // The reply holds this many records of each port group; a count beyond it
 // would read past them.
@@ -101,7 +103,8 @@ std::string DiscoverPorts::PortDisplayName(bool longNames, const LONG_CONNECTOR_
 void DiscoverPorts::PublishConnectionInfo(Schema::Port& port, const PHYSICAL_PORT_INFO&,
                                           const ADDITIONAL_PHYSICAL_PORT_INFO& connection, bool mixedMode,
                                           const CONTROLLER_PARAMETERS& parameters, std::uint8_t portNumber) {
-    set(port, P::ATTR_NAME_SAS_ADDRESS, ToHexString(connection.bSASAddress, sizeof connection.bSASAddress, ""));
+    set(port, P::ATTR_NAME_SAS_ADDRESS,
+        ToHexString(connection.bSASAddress, sizeof connection.bSASAddress, ""));
     if (!mixedMode) {
         set(port, P::ATTR_NAME_PORT_CONNECTION_NUMBER, portNumber);
         return;
@@ -140,8 +143,10 @@ void DiscoverPorts::PublishManagedCableInfo(Schema::ArrayController& controller,
         const char* value;
     };
     const Flag flags[] = {
-        {1u << 2, P::ATTR_NAME_MANAGED_CABLE_NON_QZ_CABLE_CONNECTED, P::ATTR_VALUE_MANAGED_CABLE_NON_QZ_CABLE_CONNECTED_TRUE},
-        {1u << 3, P::ATTR_NAME_MANAGED_CABLE_HAS_LINK_FAULTS, P::ATTR_VALUE_MANAGED_CABLE_HAS_LINK_FAULTS_TRUE},
+        {1u << 2, P::ATTR_NAME_MANAGED_CABLE_NON_QZ_CABLE_CONNECTED,
+         P::ATTR_VALUE_MANAGED_CABLE_NON_QZ_CABLE_CONNECTED_TRUE},
+        {1u << 3, P::ATTR_NAME_MANAGED_CABLE_HAS_LINK_FAULTS,
+         P::ATTR_VALUE_MANAGED_CABLE_HAS_LINK_FAULTS_TRUE},
         {1u << 16, P::ATTR_NAME_MANAGED_CABLE_FW_COMMUNICATION_ERROR,
          P::ATTR_VALUE_MANAGED_CABLE_FW_COMMUNICATION_ERROR_TRUE},
         {1u << 17, P::ATTR_NAME_MANAGED_CABLE_FW_DISABLED, P::ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE},
@@ -193,8 +198,8 @@ Core::OperationReturn DiscoverPorts::visit(Schema::ArrayController& controller) 
         Core::DevicePtr held(port);
         set(*port, P::ATTR_NAME_PORT_ID, number);
         const auto& info = internal ? subsystem.internalPortInfo[record] : subsystem.externalPortInfo[record];
-        const auto& longName =
-            internal ? subsystem.longConnectorNameInternal[record] : subsystem.longConnectorNameExternal[record];
+        const auto& longName = internal ? subsystem.longConnectorNameInternal[record]
+                                        : subsystem.longConnectorNameExternal[record];
         const auto& connection = internal ? subsystem.additionalInternalPortInfo[record]
                                           : subsystem.additionalExternalPortInfo[record];
         set(*port, P::ATTR_NAME_PORT_NAME, PortDisplayName(longNames, longName, info, record, internal));
@@ -204,8 +209,10 @@ Core::OperationReturn DiscoverPorts::visit(Schema::ArrayController& controller) 
         PublishManagedCableInfo(controller, *port, subsystem, record);
         controller.OnDeviceAdded(held);
     };
-    for (unsigned i = 0; i < internalCount; ++i) addPort(i, std::uint8_t(i), true);
-    for (unsigned j = 0; j < externalCount; ++j) addPort(j, std::uint8_t(internalCount + j), false);
+    for (unsigned i = 0; i < internalCount; ++i)
+        addPort(i, std::uint8_t(i), true);
+    for (unsigned j = 0; j < externalCount; ++j)
+        addPort(j, std::uint8_t(internalCount + j), false);
     return result;
 }
 

@@ -42,12 +42,6 @@ void set(Core::AttributeSource& device, const char* name, const Core::AttributeV
     device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
 }
 
-void setControllerTemperatures(Core::Device& controller, const SensorData::SensorInfo& sensor) {
-    if (sensor.ReportFlag() == 0) return;
-    for (const auto& temperature : kControllerTemperatures)
-        if (temperature.location == sensor.Location()) set(controller, temperature.name, sensor.CurrentValue());
-}
-
 class DiscoverSensorsFilter : public Core::Filter {
 public:
     Core::FilterReturn Apply(Common::shared_ptr<Core::Device>) override { return Core::FilterReturn(); }
@@ -57,6 +51,14 @@ public:
 
 const char* DiscoverSensors::GetSensorLocationText(std::uint8_t code) {
     return code < std::size(kLocations) ? kLocations[code] : "ATTR_VALUE_SENSOR_LOCATION_UNKNOWN";
+}
+
+void DiscoverSensors::SetControllerTemperatures(Core::Device& controller,
+                                                const SensorData::SensorInfo& sensor) {
+    if (sensor.ReportFlag() == 0) return;
+    for (const auto& temperature : kControllerTemperatures)
+        if (temperature.location == sensor.Location())
+            set(controller, temperature.name, sensor.CurrentValue());
 }
 
 Common::shared_ptr<Core::Filter> DiscoverSensors::pFilterImpl() const {
@@ -81,7 +83,7 @@ Core::OperationReturn DiscoverSensors::visit(Schema::ArrayController& controller
         set(*device, SN::ATTR_NAME_SENSOR_LOCATION, GetSensorLocationText(sensor->Location()));
         set(*device, SN::ATTR_NAME_SENSOR_CURRENT_VALUE, sensor->CurrentValue());
         set(*device, SN::ATTR_NAME_SENSOR_MAX_VALUE_SINCE_POWER_ON, sensor->HighestValue());
-        setControllerTemperatures(controller, *sensor);
+        SetControllerTemperatures(controller, *sensor);
         controller.OnDeviceAdded(held);
     }
     return result;

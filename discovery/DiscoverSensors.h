@@ -5,6 +5,7 @@
 // become the controller's own temperatures.
 
 #include "core/DeviceOperation.h"
+#include "discovery/SensorData.h"
 #include "schema/Visitors.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ public:
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
     static const char* GetSensorLocationText(std::uint8_t code);
+    // Copies a chip, cache-module or capacitor reading the sensor reports to
+    // the controller's own temperature.
+    static void SetControllerTemperatures(Core::Device& controller, const SensorData::SensorInfo& sensor);
 };
 
 } // namespace Operations

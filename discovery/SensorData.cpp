@@ -5,10 +5,13 @@
 
 #include <cstring>
 
-SensorData::SensorData(Common::shared_ptr<Core::Device> controller) : m_controller(controller.get()) { ReadSensors(); }
+SensorData::SensorData(Common::shared_ptr<Core::Device> controller) : m_controller(controller.get()) {
+    ReadSensors();
+}
 
 SensorData::~SensorData() {
-    for (std::uint64_t i = 0; i < m_sensors.size(); ++i) delete m_sensors[i];
+    for (std::uint64_t i = 0; i < m_sensors.size(); ++i)
+        delete m_sensors[i];
 }
 
 const SensorData::SensorInfo* SensorData::GetSensorInfo(std::uint32_t index) const {
@@ -26,7 +29,7 @@ void SensorData::ReadSensors() {
     const std::uint32_t length = command.GetBufferSize();
     if (length < kRecordsOffset) return;
     std::uint32_t count = 0;
-    std::memcpy(&count, data, sizeof count);   // little-endian, as the controller sends it
+    std::memcpy(&count, data, sizeof count); // little-endian, as the controller sends it
     m_count = count;
     // Only records lying wholly inside the reply are kept, whatever count it claims.
     const std::uint32_t whole = (length - kRecordsOffset) / kRecordSize;

@@ -43,8 +43,8 @@ public:
 
     private:
         std::uint32_t word32(unsigned at) const {
-            return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
-                   std::uint32_t(bytes[at + 3]) << 24;
+            return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+                   std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
         }
     };
 

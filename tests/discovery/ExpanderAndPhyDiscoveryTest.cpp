@@ -20,16 +20,16 @@ using simtree::Tree;
 // Drives 0-1 in the box on 1E, drive 2 on 1I; the enclosure processor is
 // device 3, the controller's own expander 4, the enclosure's expander 5 and
 // another of the controller's 6.
-constexpr const char* kTopology = "controller ports=1I,1E\n"
-                                  "enclosure port=1E box=1 bays=4\n"
-                                  "drive port=1E box=1 bay=1-2 size=300GB\n"
-                                  "drive port=1I bay=1 size=300GB interface=sata\n"
-                                  "expander port=1I box=0 phys=24\n"
-                                  "expander port=1E box=1 phys=300 vendor=VELAR model=\"12G EXPANDER\" firmware=2.10\n"
-                                  "expander port=1I box=0 phys=8\n";
+constexpr const char* kTopology =
+    "controller ports=1I,1E\n"
+    "enclosure port=1E box=1 bays=4\n"
+    "drive port=1E box=1 bay=1-2 size=300GB\n"
+    "drive port=1I bay=1 size=300GB interface=sata\n"
+    "expander port=1I box=0 phys=24\n"
+    "expander port=1E box=1 phys=300 vendor=VELAR model=\"12G EXPANDER\" firmware=2.10\n"
+    "expander port=1I box=0 phys=8\n";
 
-template <class T>
-std::vector<Core::DevicePtr> childrenOf(const Core::DevicePtr& parent) {
+template <class T> std::vector<Core::DevicePtr> childrenOf(const Core::DevicePtr& parent) {
     std::vector<Core::DevicePtr> found;
     for (auto it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it)
         if (dynamic_cast<T*>(it->get())) found.push_back(*it);
@@ -38,12 +38,15 @@ std::vector<Core::DevicePtr> childrenOf(const Core::DevicePtr& parent) {
 
 Core::DevicePtr addEnclosure(Tree& tree, const char* boxIndex) {
     Core::DevicePtr enclosure(new Schema::StorageEnclosure(1, "SIME11E1", "SIME11E1", 0x10));
-    if (boxIndex) enclosure->SetAttribute(Core::AttributePair("ATTR_NAME_BOX_INDEX", Core::AttributeValue(boxIndex)));
+    if (boxIndex)
+        enclosure->SetAttribute(Core::AttributePair("ATTR_NAME_BOX_INDEX", Core::AttributeValue(boxIndex)));
     tree.controller->OnDeviceAdded(enclosure);
     return enclosure;
 }
 
-std::string attr(const Core::DevicePtr& device, const char* name) { return device->GetValueAsString(name); }
+std::string attr(const Core::DevicePtr& device, const char* name) {
+    return device->GetValueAsString(name);
+}
 
 TEST(ExpanderDiscovery, ControllerExpandersCarryTheirIdentifyData) {
     Tree tree(kTopology);
@@ -56,8 +59,8 @@ TEST(ExpanderDiscovery, ControllerExpandersCarryTheirIdentifyData) {
     EXPECT_EQ(attr(first, "ATTR_NAME_UNIQUE_ID"), "AC:SIM1,E:4");
     EXPECT_EQ(attr(first, "ATTR_NAME_DEVICE_NUMBER"), "4");
     EXPECT_EQ(attr(first, "ATTR_NAME_PORT"), "1I");
-    EXPECT_FALSE(first->HasAttribute("ATTR_NAME_BOX"));   // box 0
-    EXPECT_EQ(attr(first, "ATTR_NAME_VENDOR_ID"), "SIMEXP  ");   // untrimmed
+    EXPECT_FALSE(first->HasAttribute("ATTR_NAME_BOX"));        // box 0
+    EXPECT_EQ(attr(first, "ATTR_NAME_VENDOR_ID"), "SIMEXP  "); // untrimmed
     EXPECT_EQ(attr(first, "ATTR_NAME_PRODUCT_ID"), "SIM EXPANDER");
     EXPECT_EQ(attr(first, "ATTR_NAME_FIRMWARE_REVISION"), "0100");
     EXPECT_EQ(attr(first, "ATTR_NAME_WWID").size(), 16u);
@@ -103,8 +106,9 @@ TEST(ExpanderDiscovery, EnclosureExpandersGoToTheEnclosureOfTheirBoxIndex) {
     // An enclosure outside any controller cannot be asked.
     Core::DevicePtr lone(new Schema::StorageEnclosure(1, "X", "X", 0x10));
     Operations::DiscoverExpander operation;
-    EXPECT_EQ(operation.visit(static_cast<Schema::StorageEnclosure&>(*lone)).GetValueAsString("ATTR_NAME_STATUS"),
-              "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(
+        operation.visit(static_cast<Schema::StorageEnclosure&>(*lone)).GetValueAsString("ATTR_NAME_STATUS"),
+        "ATTR_VALUE_STATUS_FAILURE");
 }
 
 TEST(ExpanderDiscovery, AFailingIdentifyEndsTheWalk) {
@@ -113,7 +117,7 @@ TEST(ExpanderDiscovery, AFailingIdentifyEndsTheWalk) {
     Core::OperationReturn result = operation.visit(tree.arrayController());
     EXPECT_EQ(result.GetValueAsString("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
     auto expanders = childrenOf<Schema::Expander>(tree.controller);
-    ASSERT_EQ(expanders.size(), 1u);   // 4 found, 5 failed, 6 never asked
+    ASSERT_EQ(expanders.size(), 1u); // 4 found, 5 failed, 6 never asked
     EXPECT_EQ(attr(expanders[0], "ATTR_NAME_DEVICE_NUMBER"), "4");
 }
 
@@ -155,7 +159,8 @@ void expectPhys(const Core::DevicePtr& parent, std::size_t count, const std::vec
         SCOPED_TRACE(testing::Message() << "phy " << e.number);
         const Core::DevicePtr& phy = phys[e.number];
         EXPECT_EQ(attr(phy, "ATTR_NAME_PHY_NUMBER"), std::to_string(e.number));
-        EXPECT_EQ(attr(phy, "ATTR_NAME_UNIQUE_ID"), attr(parent, "ATTR_NAME_UNIQUE_ID") + ",PY:" + std::to_string(e.number));
+        EXPECT_EQ(attr(phy, "ATTR_NAME_UNIQUE_ID"),
+                  attr(parent, "ATTR_NAME_UNIQUE_ID") + ",PY:" + std::to_string(e.number));
         EXPECT_EQ(attr(phy, "ATTR_NAME_STATUS"), e.status);
         EXPECT_EQ(attr(phy, "ATTR_NAME_ATTACHED_DEVICE_TYPE"), e.type);
         EXPECT_EQ(attr(phy, "ATTR_NAME_ATTACHED_BMIC_INDEX"), e.index);
@@ -197,19 +202,21 @@ TEST(PhyDiscovery, DrivesAndExpandersGetOnePhyPerReportedPhy) {
     ASSERT_EQ(own.size(), 2u);
     ASSERT_EQ(boxed.size(), 1u);
     ASSERT_TRUE(operation.visit(static_cast<Schema::Expander&>(*own[0])).IsSuccess());
-    expectPhys(own[0], 24, {{0, kNotAttached, "255", "0", kNegUnknown, kMax12},
-                            {23, kNotAttached, "255", "0", kNegUnknown, kMax12}});
+    expectPhys(own[0], 24,
+               {{0, kNotAttached, "255", "0", kNegUnknown, kMax12},
+                {23, kNotAttached, "255", "0", kNegUnknown, kMax12}});
     // 300 phys claimed, 256 held by the reply.
     ASSERT_TRUE(operation.visit(static_cast<Schema::Expander&>(*boxed[0])).IsSuccess());
-    expectPhys(boxed[0], 256, {{0, kOk, "1", "0", kNeg12, kMax12},
-                               {1, kOk, "1", "1", kNeg12, kMax12},
-                               {2, kNotAttached, "255", "0", kNegUnknown, kMax12},
-                               {255, kNotAttached, "255", "0", kNegUnknown, kMax12}});
+    expectPhys(boxed[0], 256,
+               {{0, kOk, "1", "0", kNeg12, kMax12},
+                {1, kOk, "1", "1", kNeg12, kMax12},
+                {2, kNotAttached, "255", "0", kNegUnknown, kMax12},
+                {255, kNotAttached, "255", "0", kNegUnknown, kMax12}});
 }
 
 TEST(PhyDiscovery, AFailingIdentifyLeavesTheDeviceWithoutPhys) {
     DescriptorFields fields;
-    fields[Descriptor::kDeviceNumber] = "3";   // the enclosure processor
+    fields[Descriptor::kDeviceNumber] = "3"; // the enclosure processor
     const std::string descriptor = BuildDeviceDescriptor(fields);
     for (bool failing : {false, true}) {
         SCOPED_TRACE(failing ? "failing" : "answering");

@@ -48,7 +48,8 @@ std::map<std::string, Core::DevicePtr> portsByName(const Core::DevicePtr& contro
 
 void associateAll(const Core::DevicePtr& controller) {
     Operations::AssociationPortDevice operation;
-    for (auto& [name, port] : portsByName(controller)) operation.visit(*port);
+    for (auto& [name, port] : portsByName(controller))
+        operation.visit(*port);
 }
 
 // The demo's ports appear in a re-enumeration with their drives: each
@@ -73,13 +74,16 @@ TEST(PortDeviceAssociation, DemoPortsListTheirDrivesAfterAReenumeration) {
     while (!pending.empty()) {
         Core::DevicePtr device = pending.back();
         pending.pop_back();
-        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) pending.push_back(*it);
-        if (dynamic_cast<Schema::PhysicalDrive*>(device.get()) && device->IsPresent()) drives.push_back(device);
+        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+            pending.push_back(*it);
+        if (dynamic_cast<Schema::PhysicalDrive*>(device.get()) && device->IsPresent())
+            drives.push_back(device);
     }
     for (const auto& drive : drives) {
         const std::string port = drive->GetValueAsString("ATTR_NAME_PORT");
         expected[port].insert(drive->GetValueAsString("ATTR_NAME_DEVICE_NUMBER"));
-        EXPECT_EQ(members(drive), std::multiset<std::string>{port}) << drive->GetValueAsString("ATTR_NAME_DEVICE_NUMBER");
+        EXPECT_EQ(members(drive), std::multiset<std::string>{port})
+            << drive->GetValueAsString("ATTR_NAME_DEVICE_NUMBER");
     }
     // The two drives on 2I hang from the controller in every build of the tree.
     EXPECT_EQ(expected["2I"], (std::multiset<std::string>{"7", "8"}));
@@ -96,7 +100,8 @@ struct Fixture {
                "drive port=2I bay=1-2 size=1GB\n" +
                faults) {
         if (mixed)
-            tree.setOnController("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE");
+            tree.setOnController("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED",
+                                 "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE");
         Operations::DiscoverPorts discover;
         EXPECT_TRUE(discover.visit(tree.arrayController()).IsSuccess());
         ports = portsByName(tree.controller);
@@ -113,7 +118,7 @@ struct Fixture {
 
 TEST(PortDeviceAssociation, NameRuleWithoutMixedMode) {
     Fixture f(false);
-    auto byName = f.add(new Schema::PhysicalDrive("", 0, 0), "2I");   // identify says 1I: the name wins
+    auto byName = f.add(new Schema::PhysicalDrive("", 0, 0), "2I"); // identify says 1I: the name wins
     auto unnamed = f.add(new Schema::PhysicalDrive("", 1, 0), nullptr);
     auto native = f.add(new Schema::PhysicalDrive4KN("", 2, 7), "1I");
     auto tape = f.add(new Schema::TapeDrive("", 2), "1I");
@@ -135,16 +140,16 @@ TEST(PortDeviceAssociation, ConnectionRuleOnMixedModeControllers) {
     // Drive 2's identify fails: it must not fall to connection 0 (port 1I)
     // through an empty reply.
     Fixture f(true, "fault bmic=0x15 target=device:2 times=always\n");
-    auto onFirst = f.add(new Schema::PhysicalDrive("", 0, 0), "2I");    // identify: connector 0
-    auto onSecond = f.add(new Schema::PhysicalDrive("", 1, 0), nullptr);  // identify: connector 1
+    auto onFirst = f.add(new Schema::PhysicalDrive("", 0, 0), "2I");     // identify: connector 0
+    auto onSecond = f.add(new Schema::PhysicalDrive("", 1, 0), nullptr); // identify: connector 1
     auto unidentified = f.add(new Schema::PhysicalDrive("", 2, 0), "1I");
-    auto native = f.add(new Schema::PhysicalDrive4KN("", 5, 7), "1I");   // by name still
+    auto native = f.add(new Schema::PhysicalDrive4KN("", 5, 7), "1I"); // by name still
     associateAll(f.tree.controller);
     EXPECT_EQ(members(onFirst), std::multiset<std::string>{"1I"});
     EXPECT_EQ(members(onSecond), std::multiset<std::string>{"2I"});
     EXPECT_TRUE(members(unidentified).empty());
     EXPECT_EQ(members(native), std::multiset<std::string>{"1I"});
-    EXPECT_EQ(members(f.ports["1I"]), (std::multiset<std::string>{"0", "5"}));   // drive 0 and the 4Kn drive
+    EXPECT_EQ(members(f.ports["1I"]), (std::multiset<std::string>{"0", "5"})); // drive 0 and the 4Kn drive
     EXPECT_EQ(members(f.ports["2I"]), std::multiset<std::string>{"1"});
 
     // A port without a connection number counts as connection 0.

@@ -73,7 +73,6 @@ TEST(PortDiscovery, DemoControllerShowsItsTwoInternalPorts) {
         EXPECT_FALSE(port->HasAttribute("ATTR_NAME_PENDING_PORT_MODE"));
         EXPECT_FALSE(port->HasAttribute("ATTR_NAME_MANAGED_CABLE_CONNECTED"));
     }
-
 }
 
 // External ports follow the internal ones; on a mixed-mode controller the
@@ -86,33 +85,34 @@ TEST(PortDiscovery, ExternalPortsFollowInternalOnesAndMixedModeAddsTheModes) {
     }
     Tree tree("controller mode=mixed ports=1I,2I,1E,2E\n");
     tree.setOnController("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE");
-    tree.setOnController("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED", "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE");
+    tree.setOnController("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
+                         "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE");
     ASSERT_TRUE(discover(tree).IsSuccess());
-    expectPorts(tree, {{"1I", kInternal, 0}, {"2I", kInternal, 1}, {"1E", kExternal, 2}, {"2E", kExternal, 3}});
+    expectPorts(tree,
+                {{"1I", kInternal, 0}, {"2I", kInternal, 1}, {"1E", kExternal, 2}, {"2E", kExternal, 3}});
     for (const auto& port : portsOf(tree.controller)) {
         EXPECT_EQ(port->GetValueAsString("ATTR_NAME_PORT_MODE"), "ATTR_VALUE_PORT_MODE_MIXED");
-        EXPECT_EQ(port->GetValueAsString("ATTR_NAME_PENDING_PORT_MODE"), "ATTR_VALUE_PENDING_PORT_MODE_MIXED");
+        EXPECT_EQ(port->GetValueAsString("ATTR_NAME_PENDING_PORT_MODE"),
+                  "ATTR_VALUE_PENDING_PORT_MODE_MIXED");
         EXPECT_EQ(port->GetValueAsString("ATTR_NAME_PORT_MODE_SUPPORT_BITMAP"), "7");
-        EXPECT_EQ(port->GetValueAsString("ATTR_NAME_PORT_MODE_CHANGED"), "ATTR_VALUE_PORT_MODE_CHANGED_FALSE");
+        EXPECT_EQ(port->GetValueAsString("ATTR_NAME_PORT_MODE_CHANGED"),
+                  "ATTR_VALUE_PORT_MODE_CHANGED_FALSE");
     }
 }
 
 TEST(PortDiscovery, NamesFallBackFromLongToShortToNumbered) {
     struct Case {
         bool longNames;
-        const char* longName;   // 8 bytes, not terminated when 8 long
-        const char* shortName;  // 2 bytes
+        const char* longName;  // 8 bytes, not terminated when 8 long
+        const char* shortName; // 2 bytes
         unsigned ordinal;
         bool internal;
         const char* expected;
     };
     const Case cases[] = {
-        {true, "  1I    ", "2I", 0, true, "1I"},
-        {true, "        ", "2I", 0, true, "2I"},
-        {true, "        ", "  ", 2, true, "3I"},
-        {true, "CONNECTR", "1E", 0, false, "CONNECTR"},
-        {false, "LONGNAME", "2E", 1, false, "2E"},
-        {false, "", "", 0, false, "1E"},
+        {true, "  1I    ", "2I", 0, true, "1I"},   {true, "        ", "2I", 0, true, "2I"},
+        {true, "        ", "  ", 2, true, "3I"},   {true, "CONNECTR", "1E", 0, false, "CONNECTR"},
+        {false, "LONGNAME", "2E", 1, false, "2E"}, {false, "", "", 0, false, "1E"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -120,17 +120,18 @@ TEST(PortDiscovery, NamesFallBackFromLongToShortToNumbered) {
         PHYSICAL_PORT_INFO info{};
         std::memcpy(longName.bConnectorName, c.longName, std::strlen(c.longName));
         std::memcpy(info.sPhysicalPort, c.shortName, std::strlen(c.shortName));
-        EXPECT_EQ(Operations::DiscoverPorts::PortDisplayName(c.longNames, longName, info, c.ordinal, c.internal),
-                  c.expected);
+        EXPECT_EQ(
+            Operations::DiscoverPorts::PortDisplayName(c.longNames, longName, info, c.ordinal, c.internal),
+            c.expected);
     }
 }
 
 TEST(PortDiscovery, ConnectionInfoFollowsTheModeCodes) {
     struct Case {
         bool mixed;
-        std::uint8_t connection, current, pending;   // pending: entry at the connection number
-        int number;                                  // expected connection number
-        const char *mode, *pendingMode, *changed;    // "" when absent
+        std::uint8_t connection, current, pending; // pending: entry at the connection number
+        int number;                                // expected connection number
+        const char *mode, *pendingMode, *changed;  // "" when absent
     };
     const Case cases[] = {
         {false, 9, 2, 2, 5, "", "", ""},
@@ -175,12 +176,14 @@ TEST(PortDiscovery, ManagedCablesOfTheReportingFamilies) {
     };
     const Case cases[] = {
         {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISKET", 0x3000D, "SN1", "", "", "", "", "", "", ""},
-        {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX", 0x0, "SN1", "ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE", "",
-         "", "", "", "", ""},
-        {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GLENMOOR", 0x20001, "", "ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE", "",
-         "", "", "ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE", "300", ""},
-        {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX", 0x1000D, " SN1  ", "ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE",
-         "ATTR_VALUE_MANAGED_CABLE_NON_QZ_CABLE_CONNECTED_TRUE", "ATTR_VALUE_MANAGED_CABLE_HAS_LINK_FAULTS_TRUE",
+        {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX", 0x0, "SN1",
+         "ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE", "", "", "", "", "", ""},
+        {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GLENMOOR", 0x20001, "",
+         "ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE", "", "", "", "ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE",
+         "300", ""},
+        {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX", 0x1000D, " SN1  ",
+         "ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE", "ATTR_VALUE_MANAGED_CABLE_NON_QZ_CABLE_CONNECTED_TRUE",
+         "ATTR_VALUE_MANAGED_CABLE_HAS_LINK_FAULTS_TRUE",
          "ATTR_VALUE_MANAGED_CABLE_FW_COMMUNICATION_ERROR_TRUE", "", "300", "SN1"},
     };
     for (const Case& c : cases) {
@@ -210,15 +213,18 @@ TEST(PortDiscovery, ManagedCablesOfTheReportingFamilies) {
 
     // Through the simulated controller: a cable on 1I only.
     Tree cabled("controller ports=1I,2I cables=1I\n");
-    cabled.setOnController("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX");
+    cabled.setOnController("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY",
+                           "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX");
     ASSERT_TRUE(discover(cabled).IsSuccess());
     auto ports = portsOf(cabled.controller);
     ASSERT_EQ(ports.size(), 2u);
-    EXPECT_EQ(ports[0]->GetValueAsString("ATTR_NAME_MANAGED_CABLE_CONNECTED"), "ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE");
+    EXPECT_EQ(ports[0]->GetValueAsString("ATTR_NAME_MANAGED_CABLE_CONNECTED"),
+              "ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE");
     EXPECT_EQ(ports[0]->GetValueAsString("ATTR_NAME_MANAGED_CABLE_PARTNO"), "SIMCBL-1I");
     EXPECT_EQ(ports[0]->GetValueAsString("ATTR_NAME_MANAGED_CABLE_REVISION"), "A1");
     EXPECT_EQ(ports[0]->GetValueAsString("ATTR_NAME_MANAGED_CABLE_LENGTH"), "100");
-    EXPECT_EQ(ports[1]->GetValueAsString("ATTR_NAME_MANAGED_CABLE_CONNECTED"), "ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE");
+    EXPECT_EQ(ports[1]->GetValueAsString("ATTR_NAME_MANAGED_CABLE_CONNECTED"),
+              "ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE");
     EXPECT_FALSE(ports[1]->HasAttribute("ATTR_NAME_MANAGED_CABLE_LENGTH"));
 }
 

@@ -45,7 +45,8 @@ void expectSensors(Tree& tree, const std::vector<Expected>& expected) {
         EXPECT_EQ(sensors[n]->GetValueAsString("ATTR_NAME_SENSOR_ID"), std::to_string(n));
         EXPECT_EQ(sensors[n]->GetValueAsString("ATTR_NAME_SENSOR_LOCATION"), expected[n].location);
         EXPECT_EQ(sensors[n]->GetValueAsString("ATTR_NAME_SENSOR_CURRENT_VALUE"), expected[n].current);
-        EXPECT_EQ(sensors[n]->GetValueAsString("ATTR_NAME_SENSOR_MAX_VALUE_SINCE_POWER_ON"), expected[n].highest);
+        EXPECT_EQ(sensors[n]->GetValueAsString("ATTR_NAME_SENSOR_MAX_VALUE_SINCE_POWER_ON"),
+                  expected[n].highest);
     }
 }
 
@@ -101,7 +102,8 @@ TEST(SensorDiscovery, TheTableKeepsOnlyTheRecordsItsReplyHolds) {
         {
             SensorData table(tree.controller);
             EXPECT_EQ(table.GetSensorCount(), c.count);
-            for (std::uint32_t i = 0; i < c.kept; ++i) EXPECT_NE(table.GetSensorInfo(i), nullptr) << i;
+            for (std::uint32_t i = 0; i < c.kept; ++i)
+                EXPECT_NE(table.GetSensorInfo(i), nullptr) << i;
             EXPECT_EQ(table.GetSensorInfo(c.kept), nullptr);
             if (std::string(c.topology).find("6:35:41") != std::string::npos) {
                 // Records lie 47 bytes apart from byte 12.
