@@ -55,6 +55,8 @@ public:
 
     // The count the controller reported.
     std::uint32_t GetSensorCount() const { return m_count; }
+    // The records kept: the reported count, at most what the reply holds.
+    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_sensors.size()); }
     // The stored record of the index; null beyond the stored records.
     const SensorInfo* GetSensorInfo(std::uint32_t index) const;
 

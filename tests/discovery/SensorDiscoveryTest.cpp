@@ -102,6 +102,7 @@ TEST(SensorDiscovery, TheTableKeepsOnlyTheRecordsItsReplyHolds) {
         {
             SensorData table(tree.controller);
             EXPECT_EQ(table.GetSensorCount(), c.count);
+            EXPECT_EQ(table.GetCount(), c.kept);
             for (std::uint32_t i = 0; i < c.kept; ++i)
                 EXPECT_NE(table.GetSensorInfo(i), nullptr) << i;
             EXPECT_EQ(table.GetSensorInfo(c.kept), nullptr);
