@@ -15,10 +15,15 @@
 #include "commands/SCSIStatus.h"
 #include "core/KeelMod.h"
 #include "discovery/ArrayDriveAssociations.h"
+#include "discovery/AssociationPortDevice.h"
 #include "discovery/DiscoverArray.h"
 #include "discovery/DiscoverArrayController.h"
+#include "discovery/DiscoverExpander.h"
 #include "discovery/DiscoverLogicalDrive.h"
+#include "discovery/DiscoverPhy.h"
 #include "discovery/DiscoverPhysicalDrive.h"
+#include "discovery/DiscoverPorts.h"
+#include "discovery/DiscoverSensors.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteBusRescanType.h"
 #include "discovery/WriteSetCapabilityMask.h"
@@ -41,6 +46,10 @@ class ParityGroup;
 class LogicalDrive;
 class DriveCage;
 class PhysicalDrive;
+class Expander;
+class Port;
+class SEP;
+class StorageEnclosure;
 } // namespace Schema
 
 namespace {
@@ -56,6 +65,10 @@ constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VA
 constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 constexpr const char* kDriveCage = Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
 constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+constexpr const char* kExpander = Interface::RizededAra::Expander::ATTR_VALUE_TYPE_EXPANDER;
+constexpr const char* kPort = Interface::RizededAra::Port::ATTR_VALUE_TYPE_PORT;
+constexpr const char* kSep = Interface::RizededAra::SEP::ATTR_VALUE_TYPE_SEP;
+constexpr const char* kStorageEnclosure = Interface::RizededAra::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -71,13 +84,18 @@ const RegistrationRow kDiscoveryRows[] = {
     // Array controller.
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerInfo>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerBootableStatus>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPorts>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverSensors>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExpander>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
     // Drive cage.
     {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    // Expander.
+    {kExpander, operationListOf<Schema::Expander>, creatorOf<Operations::DiscoverPhy>, false},
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
@@ -85,6 +103,13 @@ const RegistrationRow kDiscoveryRows[] = {
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     // Physical drive.
     {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadPhysicalDriveInfo>, true},
+    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::DiscoverPhy>, false},
+    // Port.
+    {kPort, operationListOf<Schema::Port>, creatorOf<Operations::AssociationPortDevice>, true},
+    // Enclosure processor.
+    {kSep, operationListOf<Schema::SEP>, creatorOf<Operations::DiscoverPhy>, false},
+    // Storage enclosure.
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverExpander>, false},
     {nullptr, nullptr, nullptr, false},
 };
 

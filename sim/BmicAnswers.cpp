@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -594,6 +595,19 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
         r->dwRISSize = d.risBlocks;
     }
     r->wPHYCount = d.interface == "sata" ? 1 : 2;
+    // Phy 0 links to the box's expander or to the controller; a SAS drive's
+    // second phy waits unattached for a second path.
+    std::fill(std::begin(r->bPHYConnectedDeviceType), std::end(r->bPHYConnectedDeviceType), std::uint8_t(0xFF));
+    r->wPHYToAttachedDeviceIndex[0] = 0xFFFF;
+    r->bPHYConnectedDeviceType[0] = 1;
+    for (const auto& x : c.expanders)
+        if (x.port == d.port && x.box == d.box) {
+            r->bPHYConnectedDeviceType[0] = 2;
+            r->wPHYToAttachedDeviceIndex[0] = std::uint16_t(x.index);
+        }
+    r->bNegotiatedLinkRate[0] = d.interface == "sata" ? 10 : 11;   // 6 or 12 Gb/s
+    r->bMaxLinkRate[0] = r->bNegotiatedLinkRate[0];
+    if (r->wPHYCount > 1) r->bMaxLinkRate[1] = 11;
     if (d.interface == "sata") r->bEvenMoreDeviceFlags |= 0xC0;   // NCQ capable and enabled
     putText(r->bLongConnectorName, sizeof r->bLongConnectorName, d.port, '\0');
     putBig(r->bDeviceUniqueID, 4, 0x5000C500);
@@ -652,6 +666,43 @@ std::vector<std::uint8_t> identifyEnclosureProcessor(const ControllerSpec& c, co
     putBig(r->bWWID, 4, 0x50014C50);
     putBig(r->bWWID + 4, 4, hashOf(e.serial));
     putText(r->bLongConnectorName, sizeof r->bLongConnectorName, e.port, '\0');
+    return bytes;
+}
+
+// Expanders too; phy i serves the i-th drive of the expander's box.
+std::vector<std::uint8_t> identifyExpander(const ControllerSpec& c, const ExpanderSpec& x) {
+    auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
+    auto* r = view<PHYSICAL_DRIVE_STATUS>(bytes);
+    std::string vendor = x.vendor;
+    vendor.resize(8, ' ');
+    text(r->sDriveModel, vendor + x.model, '\0');
+    // The product identification stands where a drive keeps its serial number.
+    text(r->sDriveSerialNumber, x.model, '\0');
+    text(r->sDriveFirmwareRevision, x.firmware, '\0');
+    text(r->sPhysicalPort, x.port);
+    r->bPhysicalBox = std::uint8_t(x.box);
+    r->bBoxIndex = boxIndexOf(c, x.port, x.box);
+    r->bDeviceType = 5;
+    putBig(r->bWWID, 4, 0x50014C50);
+    putBig(r->bWWID + 4, 4, hashOf(x.serial));
+    putText(r->bLongConnectorName, sizeof r->bLongConnectorName, x.port, '\0');
+    // One path, the active one.
+    r->bRedundantPathPresentMap = 0x01;
+    r->bActivePathNumber = 0;
+    text(r->sMultiPathPort1, x.port);
+    r->bMultiPathBox1 = std::uint8_t(x.box);
+    r->wPHYCount = std::uint16_t(x.phys);
+    std::fill(std::begin(r->bPHYConnectedDeviceType), std::end(r->bPHYConnectedDeviceType), std::uint8_t(0xFF));
+    std::fill(std::begin(r->bMaxLinkRate), std::end(r->bMaxLinkRate), std::uint8_t(11));
+    unsigned phy = 0;
+    for (const auto& d : c.drives) {
+        if (d.port != x.port || d.box != x.box || phy >= x.phys || phy >= std::size(r->bPHYConnectedDeviceType))
+            continue;
+        r->bPHYConnectedDeviceType[phy] = 1;   // end device
+        r->wPHYToAttachedDeviceIndex[phy] = std::uint16_t(d.index);
+        r->bNegotiatedLinkRate[phy] = d.interface == "sata" ? 10 : 11;
+        ++phy;
+    }
     return bytes;
 }
 
@@ -730,6 +781,20 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
     for (unsigned i = 0; i < r->bExternalPortCount; ++i)
         port(r->externalPortInfo[i], r->additionalExternalPortInfo[i], r->longConnectorNameExternal[i],
              c.externalPorts[i], r->bInternalPortCount + i);
+    // Managed cables of the maker's own, connected and healthy; internal and
+    // external port i share record i.
+    for (unsigned i = 0; i < 8; ++i) {
+        for (const auto* ports : {&c.internalPorts, &c.externalPorts}) {
+            if (i >= ports->size() || std::find(c.cables.begin(), c.cables.end(), (*ports)[i]) == c.cables.end())
+                continue;
+            MANAGED_CABLE_INFO& cable = r->managedCableInfo[i];
+            cable.dwCableState = 0x1;
+            putText(cable.bVendorPartNumber, sizeof cable.bVendorPartNumber, "SIMCBL-" + (*ports)[i], '\0');
+            putText(cable.bVendorRevision, sizeof cable.bVendorRevision, "A1", '\0');
+            putText(cable.bVendorSerialNumber, sizeof cable.bVendorSerialNumber, "CBL" + c.serial.substr(0, 6) + (*ports)[i], '\0');
+            cable.wCableLength = 100;   // centimetres
+        }
+    }
     text(r->sProductID, c.model);
     r->bControllerTemperature = kControllerTemperature;
     if (c.cacheMiB) {
@@ -980,16 +1045,29 @@ std::vector<std::uint8_t> sensorInformation(const ControllerSpec& c) {
     };
     std::vector<Reading> readings{{0, 24, 31}, {1, kControllerTemperature, 52}};
     if (c.cacheMiB) readings.push_back({6, kCacheModuleTemperature, 41});
+    std::vector<bool> reported(readings.size(), true);
+    if (!c.sensors.empty()) {
+        readings.clear();
+        reported.clear();
+        for (const auto& sensor : c.sensors) {
+            unsigned v[4] = {0, 0, 0, 1};
+            std::sscanf(sensor.c_str(), "%u:%u:%u:%u", &v[0], &v[1], &v[2], &v[3]);
+            readings.push_back({std::uint8_t(v[0]), v[1], v[2]});
+            reported.push_back(v[3] != 0);
+        }
+    }
+    // The reply holds 21 records at most.
+    if (readings.size() > 21) readings.resize(21);
     auto bytes = blank<SENSOR_INFO>();
     auto* r = view<SENSOR_INFO>(bytes);
-    r->dwNumberOfSensors = std::uint32_t(readings.size());
+    r->dwNumberOfSensors = c.sensorCount >= 0 ? std::uint32_t(c.sensorCount) : std::uint32_t(readings.size());
     r->dwVersion = 1;
     r->dwSizeOfSensorInfoStructure = 47;
     for (std::size_t i = 0; i < readings.size(); ++i) {
         std::uint8_t* entry = r->bData + 47 * i;
         putLittle(entry + 4, 4, readings[i].current);
         entry[10] = readings[i].location;
-        putLittle(entry + 13, 2, 1);
+        putLittle(entry + 13, 2, reported[i] ? 1 : 0);
         putLittle(entry + 15, 4, readings[i].highest);
     }
     return bytes;
@@ -1040,6 +1118,8 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
         if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(c, s, *d));
         for (const auto& e : c.enclosures)
             if (e.index == b.physicalDrive) return send(identifyEnclosureProcessor(c, e));
+        for (const auto& x : c.expanders)
+            if (x.index == b.physicalDrive) return send(identifyExpander(c, x));
         return exchange.illegalRequest(0x24);
     }
     case 0x50:

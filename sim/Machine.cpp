@@ -158,7 +158,8 @@ std::array<std::uint8_t, 8> Machine::lunAddress(const Target& target) const {
         lun[3] = 0x40;
         break;
     case TargetKind::PhysicalDrive:
-    case TargetKind::Enclosure: {
+    case TargetKind::Enclosure:
+    case TargetKind::Expander: {
         // Drive number = bus * 256 + target - 256.
         const unsigned value = target.number + 256;
         lun[6] = std::uint8_t(value & 0xFF);
@@ -223,7 +224,9 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
                 const auto* drive = m_topology.controllers[target.controller].findDrive(f.target.substr(6));
                 match = drive && (forDrive ? (unsigned(cdb[2]) | unsigned(cdb[9]) << 8) == drive->index
                                            : target.kind == TargetKind::PhysicalDrive && drive->index == target.number);
-            } else if (f.target.rfind("slot:", 0) == 0)
+            } else if (f.target.rfind("device:", 0) == 0)
+                match = forDrive && std::to_string(unsigned(cdb[2]) | unsigned(cdb[9]) << 8) == f.target.substr(7);
+            else if (f.target.rfind("slot:", 0) == 0)
                 match = std::to_string(m_topology.controllers[target.controller].slot) == f.target.substr(5);
             if (!match) continue;
         }
@@ -281,6 +284,7 @@ void Machine::answerScsi(const Target& target, ScsiExchange& exchange) {
     case TargetKind::LogicalDrive: answers::scsiLogicalDrive(*this, target.controller, target.number, exchange); break;
     case TargetKind::PhysicalDrive: answers::scsiPhysicalDrive(*this, target.controller, target.number, exchange); break;
     case TargetKind::Enclosure: answers::scsiEnclosure(*this, target.controller, target.number, exchange); break;
+    case TargetKind::Expander:   // reached through SMP only
     case TargetKind::None: exchange.checkCondition(5, 0x25); break;   // logical unit not supported
     }
 }

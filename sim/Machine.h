@@ -46,7 +46,7 @@ struct LogEntry {
 };
 
 // What a device is, for routing commands to it.
-enum class TargetKind { None, Controller, LogicalDrive, PhysicalDrive, Enclosure };
+enum class TargetKind { None, Controller, LogicalDrive, PhysicalDrive, Enclosure, Expander };
 
 struct Target {
     TargetKind kind = TargetKind::None;

@@ -493,6 +493,7 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
         for (const auto& d : c.drives)
             add(Target{TargetKind::PhysicalDrive, index, d.index}, d.interface == "sata" ? 1 : 2, d.serial);
         for (const auto& e : c.enclosures) add(Target{TargetKind::Enclosure, index, e.index}, 6, e.serial);
+        for (const auto& x : c.expanders) add(Target{TargetKind::Expander, index, x.index}, 5, x.serial);
         putBig(&data[0], 4, data.size() - 8);
         data[4] = format;
         return replyBounded(exchange, data);

@@ -139,11 +139,12 @@ public:
         if (kind == "machine") return machine(values);
         if (kind == "controller") return controller(values);
         if (kind == "fault") return fault(values);
-        if (kind != "drive" && kind != "enclosure" && kind != "array" && kind != "logicaldrive" && kind != "ld")
+        if (kind != "drive" && kind != "enclosure" && kind != "expander" && kind != "array" && kind != "logicaldrive" && kind != "ld")
             throw Fail{"unknown line kind: " + kind};
         if (topology.controllers.empty()) throw Fail{kind + " before any controller"};
         if (kind == "drive") return drive(values);
         if (kind == "enclosure") return enclosure(values);
+        if (kind == "expander") return expander(values);
         if (kind == "array") return array(values);
         if (kind == "logicaldrive" || kind == "ld") return logicalDrive(values);
         throw Fail{"unknown line kind: " + kind};
@@ -212,7 +213,10 @@ private:
                         throw Fail{"port names end in I (internal) or E (external): " + port};
                     (port.back() == 'I' ? c.internalPorts : c.externalPorts).push_back(port);
                 }
-            } else unknown("controller", k);
+            } else if (k == "cables") c.cables = splitList(v);
+            else if (k == "sensors") c.sensors = splitList(v);
+            else if (k == "sensor-count") c.sensorCount = number<std::uint32_t>(k, v);
+            else unknown("controller", k);
         }
         if (c.pciAddress.size() != 12 || c.pciAddress[4] != ':' || c.pciAddress[7] != ':' || c.pciAddress[10] != '.')
             throw Fail{"pci address must read dddd:bb:dd.f: " + c.pciAddress};
@@ -316,6 +320,25 @@ private:
         if (e.port.empty()) throw Fail{"enclosure without port"};
         if (e.serial.empty()) e.serial = "SIME" + std::to_string(current().slot) + e.port + std::to_string(e.box);
         current().enclosures.push_back(e);
+    }
+
+    void expander(const std::map<std::string, std::string>& values) {
+        ExpanderSpec x;
+        for (const auto& [k, v] : values) {
+            if (k == "port") x.port = v;
+            else if (k == "box") x.box = number<unsigned>(k, v);
+            else if (k == "phys") x.phys = number<unsigned>(k, v);
+            else if (k == "vendor") x.vendor = v;
+            else if (k == "model") x.model = v;
+            else if (k == "serial") x.serial = v;
+            else if (k == "firmware") x.firmware = v;
+            else unknown("expander", k);
+        }
+        if (x.port.empty()) throw Fail{"expander without port"};
+        if (x.phys > 0xFFFF) throw Fail{"phy counts end at 65535"};
+        if (x.serial.empty())
+            x.serial = "SIMX" + std::to_string(current().slot) + x.port + std::to_string(current().expanders.size());
+        current().expanders.push_back(x);
     }
 
     void array(const std::map<std::string, std::string>& values) {
@@ -439,6 +462,7 @@ private:
         // Enclosure processors follow the drives in the controller's device numbering.
         unsigned next = unsigned(c.drives.size());
         for (auto& e : c.enclosures) e.index = next++;
+        for (auto& x : c.expanders) x.index = next++;
         std::sort(c.logicalDrives.begin(), c.logicalDrives.end(),
                   [](const LogicalDriveSpec& a, const LogicalDriveSpec& b) { return a.number < b.number; });
     }

@@ -55,6 +55,18 @@ struct EnclosureSpec {
     unsigned index = 0;   // device number in the physical LUN report
 };
 
+// A SAS expander, in an enclosure's box or (box=0) the controller's own.
+struct ExpanderSpec {
+    std::string port;
+    unsigned box = 0;
+    unsigned phys = 24;
+    std::string vendor = "SIMEXP";
+    std::string model = "SIM EXPANDER";
+    std::string serial;
+    std::string firmware = "0100";
+    unsigned index = 0;   // device number in the physical LUN report
+};
+
 struct ArraySpec {
     std::string name;                  // "A", "B", ...
     std::vector<std::string> drives;   // drive locations
@@ -124,6 +136,12 @@ struct ControllerSpec {
     std::vector<std::string> externalPorts;
     std::vector<DriveSpec> drives;
     std::vector<EnclosureSpec> enclosures;
+    std::vector<ExpanderSpec> expanders;
+    std::vector<std::string> cables;   // ports with a managed cable of the maker's
+    // Temperature sensors as LOCATION:CURRENT:HIGHEST[:REPORTED] texts (empty:
+    // the board's own), and the count the table claims (-1: their number).
+    std::vector<std::string> sensors;
+    long long sensorCount = -1;
     std::vector<ArraySpec> arrays;
     std::vector<LogicalDriveSpec> logicalDrives;
 

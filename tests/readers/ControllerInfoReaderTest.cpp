@@ -308,8 +308,9 @@ TEST(ControllerInfoReader, ReenumerationRunsBothPasses) {
     expected.push_back("11");
     const auto sent = rig.commands();
     EXPECT_TRUE(inOrder(sent, expected)) << joined(sent);
-    // The subsystem information is read once: the bottom-up pass only identifies.
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "66"), 1);
+    // The subsystem information is read once by the reader and once by the
+    // port discovery: the bottom-up pass only identifies.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "66"), 2);
     EXPECT_EQ(rig.get("ATTR_NAME_STATUS"), kOk);
     EXPECT_TRUE(rig.controller->HasOperation("OPERATION_READ_ARRAY_CONTROLLER_INFO"));
 }

@@ -40,14 +40,15 @@ const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
+                                      "OPERATION_DISCOVER_PORTS", "OPERATION_DISCOVER_SENSORS",
                                       "OPERATION_DISCOVER_ARRAYS", "OPERATION_DISCOVER_PHYSICAL_DRIVES",
-                                      "OPERATION_READ_DEVICE_LED_INFO",
+                                      "OPERATION_DISCOVER_EXPANDERS", "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
                             "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
 const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
                                    "OPERATION_READ_EXPAND_REBUILD_INFO"};
-const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO"};
+const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO", "OPERATION_DISCOVER_PHYS"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
