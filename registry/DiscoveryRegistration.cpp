@@ -19,6 +19,10 @@
 #include "discovery/DiscoverArrayController.h"
 #include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/DiscoverPhysicalDrive.h"
+#include "discovery/ControllerDriveAssociations.h"
+#include "discovery/ExternalControllers.h"
+#include "discovery/LogicalDriveGroups.h"
+#include "discovery/StorageVolumes.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteBusRescanType.h"
 #include "discovery/WriteSetCapabilityMask.h"
@@ -41,6 +45,10 @@ class ParityGroup;
 class LogicalDrive;
 class DriveCage;
 class PhysicalDrive;
+class MirrorGroup;
+class HostBusAdapter;
+class StorageVolume;
+class RemoteVolume;
 } // namespace Schema
 
 namespace {
@@ -56,6 +64,10 @@ constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VA
 constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 constexpr const char* kDriveCage = Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
 constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+constexpr const char* kMirrorGroup = Interface::RizededAra::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
+constexpr const char* kHba = Interface::RizededAra::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
+constexpr const char* kStorageVolume = Interface::RizededAra::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME;
+constexpr const char* kRemoteVolume = Interface::RizededAra::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -74,6 +86,10 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExternalArrayController>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverRemoteVolumes>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverStorageVolume>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
     // Drive cage.
@@ -81,10 +97,22 @@ const RegistrationRow kDiscoveryRows[] = {
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::DiscoverMirrorGroup>, true},
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::DiscoverParityGroup>, true},
+    // Mirror group.
+    {kMirrorGroup, operationListOf<Schema::MirrorGroup>, creatorOf<Operations::AssociationMirrorGroupPhysicalDrive>, true},
     // Parity group.
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     // Physical drive.
     {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadPhysicalDriveInfo>, true},
+    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, true},
+    // Host bus adapter.
+    {kHba, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverStorageVolume>, true},
+    // Storage volume.
+    {kStorageVolume, operationListOf<Schema::StorageVolume>, creatorOf<Operations::AssociationStorageVolumeDevice>, true},
+    {kStorageVolume, operationListOf<Schema::StorageVolume>, creatorOf<Operations::DiscoverDiskExtent>, true},
+    // Remote volume.
+    {kRemoteVolume, operationListOf<Schema::RemoteVolume>, creatorOf<Operations::AssociationRemoteVolumeExternalController>, true},
     {nullptr, nullptr, nullptr, false},
 };
 
