@@ -43,10 +43,13 @@ void scsiController(Machine& machine, unsigned controller, ScsiExchange& exchang
 void scsiLogicalDrive(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 void scsiPhysicalDrive(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 void scsiEnclosure(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
+void scsiExternal(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 
 // The NAA identifier a logical drive reports (INQUIRY page 0x83 and its
 // identify page).
 std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, unsigned number);
+// The identifier of a remote volume that an external controller presents.
+std::array<std::uint8_t, 16> remoteVolumeIdentifier(const ExternalSpec& external, unsigned volume);
 
 // Blocks of a logical drive as the controller reports them (0 when the number
 // holds no configuration).
