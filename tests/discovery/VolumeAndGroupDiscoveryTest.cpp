@@ -5,6 +5,10 @@
 #include "core/ModRoot.h"
 #include "core/Registry.h"
 #include "discovery/AllowedControllers.h"
+#include "discovery/ControllerDriveAssociations.h"
+#include "discovery/StorageVolumes.h"
+#include "transport/AdapterEnumeration.h"
+#include "transport/DeviceDescriptor.h"
 #include "registry/OperationSets.h"
 #include "schema/Schema.h"
 #include "sim/Machine.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +35,7 @@ struct Enumerated {
     std::unique_ptr<platform::ScopedPlatform> scope;
     Core::DevicePtr root;
 
-    explicit Enumerated(const std::string& topology) {
+    explicit Enumerated(const std::string& topology, const std::vector<sim::FaultSpec>& faults = {}) {
         std::string error;
         machine = sim::Machine::fromText(topology, &error);
         if (!machine) {
@@ -38,6 +43,7 @@ struct Enumerated {
             return;
         }
         scope = std::make_unique<platform::ScopedPlatform>(machine->platform());
+        for (const auto& fault : faults) machine->injectFault(fault);
         SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
         setCommandCacheEnabled(false);
         registerDiscoveryOperations();
@@ -270,6 +276,282 @@ TEST(ExternalControllerDiscovery, ExternalControllersAndRemoteVolumesOfABoxListE
     EXPECT_EQ(box2, (Strings{"0", "1"}));
     EXPECT_EQ(box3, (Strings{"0"}));
     EXPECT_EQ(Enumerated::associated(e.find(ac + ",EAC:101"), "ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER").size(), 2u);
+}
+
+TEST(VolumeAndGroupDiscovery, FailuresRemoveOnlyWhatTheFailingCommandWouldHaveFound) {
+    struct Case {
+        const char* name;
+        sim::FaultSpec fault;
+        Strings gone, kept;   // ids after the controller's
+        const char* lostAttribute;   // on EAC:100, null: none
+        bool fresh;   // on the first enumeration, else on a second one
+    };
+    auto bmic = [](std::uint8_t opcode, const char* target) {
+        sim::FaultSpec f;
+        f.bmicOpcode = opcode;
+        f.target = target;
+        return f;
+    };
+    sim::FaultSpec inquiry;
+    inquiry.scsiOpcode = 0x12;
+    inquiry.target = "external:100";
+    const Case cases[] = {
+        // No pair table for logical drive 0: its groups vanish, drive 2's stay.
+        {"pair table", bmic(0x5D, "ld:0"), {",LD:0,MG:0", ",LD:0,MG:1", ",LD:0,PG:0", ",LD:0,PG:1"}, {",LD:2,MG:0"}, nullptr, false},
+        // The identify of the second external controller fails: the walk ends there.
+        {"identify", bmic(0x15, "external:101"), {",EAC:101", ",EAC:102"}, {",EAC:100"}, nullptr, false},
+        // Its identification page cannot be read: it is found without
+        // addresses (a known controller would keep those it had).
+        {"identification page", inquiry, {}, {",EAC:100", ",EAC:101"}, "ATTR_NAME_ENCLOSURE_ADDRESS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enumerated e(kMachine, c.fresh ? std::vector<sim::FaultSpec>{c.fault} : std::vector<sim::FaultSpec>{});
+        ASSERT_TRUE(e.root);
+        const std::string ac = controllerId(e);
+        if (!c.fresh) {
+            e.machine->injectFault(c.fault);
+            e.reenumerate();
+        }
+        for (const std::string& id : c.gone) EXPECT_FALSE(e.find(ac + id)) << id;
+        for (const std::string& id : c.kept) EXPECT_TRUE(e.find(ac + id)) << id;
+        if (c.lostAttribute) {
+            EXPECT_FALSE(e.find(ac + ",EAC:100")->HasAttribute(c.lostAttribute));
+            EXPECT_FALSE(e.find(ac + ",EAC:100")->HasAttribute("ATTR_NAME_TBM_ADDRESS"));
+            EXPECT_TRUE(e.find(ac + ",EAC:101")->HasAttribute(c.lostAttribute));
+        }
+    }
+    // No status for the logical drive that the spare serves: no replacement is known.
+    Enumerated e(kMachine);
+    const std::string ac = controllerId(e);
+    e.machine->injectFault(bmic(0x12, "ld:0"));
+    e.reenumerate();
+    EXPECT_EQ(Enumerated::associated(e.find(ac + ",PD:24"), "ASSOCIATION_ACTIVE_SPARE"), Strings{});
+}
+
+TEST(VolumeAndGroupDiscovery, TheDemoMachinesMirroredDriveHasMirrorGroupsAndItsVolumesTheirLogicalDrives) {
+    Enumerated e(sim::defaultMachineText());
+    ASSERT_TRUE(e.root);
+    const std::string ac = controllerId(e);
+    EXPECT_EQ(Enumerated::children(e.find(ac + ",LD:1"), "ATTR_VALUE_TYPE_MIRROR_GROUP"),
+              (Strings{ac + ",LD:1,MG:0", ac + ",LD:1,MG:1"}));
+    EXPECT_EQ(Enumerated::children(e.find(ac + ",LD:0"), "ATTR_VALUE_TYPE_MIRROR_GROUP"), Strings{});
+    EXPECT_EQ(Enumerated::children(e.find(ac + ",LD:0"), "ATTR_VALUE_TYPE_PARITY_GROUP"), Strings{});
+    EXPECT_EQ(Enumerated::children(e.find(ac), "ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER"), Strings{});
+    for (const char* drive : {",LD:0", ",LD:1"}) {
+        Core::DevicePtr logical = e.find(ac + drive);
+        const Strings volumes = Enumerated::associated(logical, "ASSOCIATION_STORAGE_VOLUME_DEVICE");
+        ASSERT_EQ(volumes.size(), 1u) << drive;
+        EXPECT_EQ(Enumerated::associated(e.find(volumes[0]), "ASSOCIATION_STORAGE_VOLUME_DEVICE"),
+                  Strings{logical->GetUniqueId()});
+    }
+}
+
+// Pairs of drives numbered beyond 255 come from the extended pair table.
+TEST(GroupDiscovery, DrivesBeyondTheFixedPairTableArePairedThroughTheExtendedOne) {
+    Enumerated e(R"(machine name=many
+controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PMANY0001 firmware=1.04 model="C310" max-logical=64 max-physical=512 mode=raid
+drive port=1I box=1 bay=1-260 vendor=VELAR model=SIM600SAS serial=SIMM firmware=HPD4 size=600GB interface=sas rpm=15000
+array name=A drives=1I:1:255-258
+logicaldrive number=0 array=A raid=10
+)");
+    ASSERT_TRUE(e.root);
+    const std::string ac = controllerId(e);
+    // Drives 254-257: 254 with 256 and 255 with 257.
+    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:0"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {254, 255}));
+    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:1"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {256, 257}));
+    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,PG:1"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {255, 257}));
+}
+
+// A controller handing its drives to the host, seen as a host bus adapter:
+// its drives' block devices become volumes with their mounted partitions,
+// linked to drives outside array controllers by model and serial number.
+TEST(StorageVolumeDiscovery, AHostBusAdaptersBlockDeviceShowsItsPartitionsAndItsDrive) {
+    auto machine = sim::Machine::fromText(R"(machine name=hba
+controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PHBA0001 firmware=1.04 model="C310" mode=hba
+drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMH1 firmware=HPD4 size=600GB interface=sas rpm=15000 mounts=1:/srv,3:/var/lib/data
+drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMH2 firmware=HPD4 size=600GB interface=sas rpm=15000
+)");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    std::list<std::string> arrays, csmi, nvme, other;
+    class All final : public Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate {
+    public:
+        bool operator()(const DescriptorFields&, Interface::SysMod::Discovery::EnStorageAdapterType& type) const override {
+            type = Interface::SysMod::Discovery::ADAPTER_ARRAY_CONTROLLER;
+            return true;
+        }
+    };
+    enumerateAdapters(arrays, csmi, nvme, other, All());
+    ASSERT_EQ(arrays.size(), 1u);
+    DescriptorFields fields;
+    ParseDeviceDescriptor(arrays.front(), fields);
+    fields[Descriptor::kDeviceKind] = "CSMI_HBA";
+    Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
+    Core::DevicePtr hba(new Schema::HostBusAdapter(BuildDeviceDescriptor(fields)));
+    root->OnDeviceAdded(hba);
+    struct DriveOutside {
+        const char* model;
+        const char* serial;
+    };
+    // Trailing blanks of the drive's texts do not count.
+    const DriveOutside outside[] = {{"VELAR   SIM600SAS  ", "SIMH1 "}, {"VELAR   SIM300SAS", "SIMH2"}};
+    std::vector<Core::DevicePtr> drivesOutside;
+    for (const DriveOutside& d : outside) {
+        auto* made = new Schema::NonVelarArrayPhysicalDrive("", "");
+        made->SetIdentity(d.serial);
+        Core::DevicePtr drive(made);
+        drive->SetAttribute(Core::AttributePair("ATTR_NAME_DRIVE_MODEL", Core::AttributeValue(d.model)));
+        drive->SetAttribute(Core::AttributePair("ATTR_NAME_SERIAL_NUMBER", Core::AttributeValue(d.serial)));
+        hba->OnDeviceAdded(drive);
+        drivesOutside.push_back(drive);
+    }
+
+    Operations::DiscoverStorageVolume volumes;
+    EXPECT_TRUE(volumes.visit(static_cast<Schema::HostBusAdapter&>(*hba)).IsSuccess());
+    std::map<std::string, Core::DevicePtr> byNode;
+    for (auto it = hba->ChildrenBegin(); it != hba->ChildrenEnd(); ++it)
+        if ((*it)->GetValueAsString("ATTR_NAME_TYPE") == "ATTR_VALUE_TYPE_STORAGE_VOLUME")
+            byNode[(*it)->GetValueAsString("ATTR_NAME_DRIVE_ACCESS_NAME")] = *it;
+    ASSERT_EQ(byNode.size(), 2u);
+    Core::DevicePtr first = byNode.begin()->second, second = std::next(byNode.begin())->second;
+    EXPECT_EQ(first->GetValueAsString("ATTR_NAME_VOLUME_MODEL"), "VELAR   SIM600SAS");
+    EXPECT_EQ(first->GetValueAsString("ATTR_NAME_VOLUME_SERIAL_NUMBER"), "SIMH1");
+    EXPECT_EQ(first->GetValueAsString("ATTR_NAME_VOLUME_BUS_TYPE"), "ATTR_VALUE_VOLUME_BUS_TYPE_SCSI");
+    EXPECT_EQ(first->GetValueAsString("ATTR_NAME_VOLUME_IN_USE"), "ATTR_VALUE_VOLUME_IN_USE_TRUE");
+    EXPECT_EQ(second->GetValueAsString("ATTR_NAME_VOLUME_IN_USE"), "ATTR_VALUE_VOLUME_IN_USE_FALSE");
+    // No unique identifier: the volume is known by its serial number.
+    EXPECT_EQ(first->GetUniqueId(), hba->GetUniqueId() + ",SV:VSN_SIMH1");
+
+    Operations::DiscoverDiskExtent extents;
+    EXPECT_TRUE(extents.visit(static_cast<Schema::StorageVolume&>(*first)).IsSuccess());
+    EXPECT_TRUE(extents.visit(static_cast<Schema::StorageVolume&>(*second)).IsSuccess());
+    EXPECT_EQ(Enumerated::children(first, "ATTR_VALUE_TYPE_DISK_EXTENT"),
+              (Strings{first->GetUniqueId() + ",DE:1", first->GetUniqueId() + ",DE:3"}));
+    EXPECT_EQ(Enumerated::children(second, "ATTR_VALUE_TYPE_DISK_EXTENT"), Strings{});
+    Core::DevicePtr third = Enumerated::findBelow(first, first->GetUniqueId() + ",DE:3");
+    EXPECT_EQ(third->GetValueAsString("ATTR_NAME_DISK_EXTENT_OFFSET"), "4196352");
+    EXPECT_EQ(third->GetValueAsString("ATTR_NAME_DISK_EXTENT_MOUNT_POINT"), "/var/lib/data");
+
+    Operations::AssociationStorageVolumeDevice association;
+    for (const auto& volume : {first, second}) association.visit(*volume);
+    EXPECT_EQ(Enumerated::associated(first, "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{drivesOutside[0]->GetUniqueId()});
+    EXPECT_EQ(Enumerated::associated(drivesOutside[0], "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{first->GetUniqueId()});
+    EXPECT_EQ(Enumerated::associated(second, "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{});
+}
+
+// Which devices a volume below an array controller is linked with, by the
+// controller's mode, on a hand-made tree: a logical drive with identifier
+// LDID, a drive SIMDRIVE/SER1 with world wide id WWID, a remote volume RVID.
+TEST(StorageVolumeAssociation, TheControllersModeDecidesWhichDevicesAreTried) {
+    struct Case {
+        const char* mode;          // ATTR_NAME_CONTROLLER_MODE value, null: absent
+        const char* hbaEnabled;    // ATTR_NAME_HBA_MODE_ENABLED value, null: absent
+        const char* identifier;
+        const char* model;
+        const char* serial;
+        Strings linked;            // of "LD", "PD", "RV"
+    };
+    const char* kHba = "ATTR_VALUE_CONTROLLER_MODE_HBA";
+    const char* kMixed = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
+    const char* kRaid = "ATTR_VALUE_CONTROLLER_MODE_RAID";
+    const Case cases[] = {
+        {kRaid, nullptr, "LDID", "SIMDRIVE", "SER1", {"LD"}},
+        {kRaid, nullptr, "RVID", "SIMDRIVE", "SER1", {"RV"}},
+        {nullptr, nullptr, "XXXX", "SIMDRIVE", "SER1", {}},
+        {kHba, nullptr, "LDID", "SIMDRIVE", "SER1", {"PD"}},
+        {nullptr, "ATTR_VALUE_HBA_MODE_ENABLED_TRUE", "LDID", "SIMDRIVE", "SER1", {"PD"}},
+        {kRaid, "ATTR_VALUE_HBA_MODE_ENABLED_TRUE", "LDID", "SIMDRIVE", "SER1", {"LD"}},
+        {kHba, nullptr, "RVID", "OTHER", "SER1", {"RV"}},
+        {kMixed, nullptr, "RVID", "SIMDRIVE", "SER1", {"PD", "RV"}},
+        {kMixed, nullptr, "LDID", "SIMDRIVE", "SER1", {"LD", "PD"}},
+        {kHba, nullptr, "WWID", "OTHER", "SER1", {"PD"}},
+        {kHba, nullptr, "", "SIMDRIVE", "", {}},
+        {kHba, nullptr, "", "SIMDRIVE ", "SER1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode ? c.mode : "-") + " " + c.identifier + " " + c.model + "/" + c.serial);
+        Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
+        Core::DevicePtr controller(new Schema::ArrayController("c", false, 32, 128, "T"));
+        root->OnDeviceAdded(controller);
+        auto set = [](const Core::DevicePtr& d, const char* name, const char* value) {
+            if (value) d->SetAttribute(Core::AttributePair(name, Core::AttributeValue(value)));
+        };
+        set(controller, "ATTR_NAME_CONTROLLER_MODE", c.mode);
+        set(controller, "ATTR_NAME_HBA_MODE_ENABLED", c.hbaEnabled);
+        std::map<std::string, Core::DevicePtr> devices;
+        devices["LD"] = Core::DevicePtr(new Schema::LogicalDrive(0, ""));
+        set(devices["LD"], "ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "LDID");
+        devices["PD"] = Core::DevicePtr(new Schema::PhysicalDrive("", 3, 0));
+        set(devices["PD"], "ATTR_NAME_DRIVE_MODEL", "SIMDRIVE  ");
+        set(devices["PD"], "ATTR_NAME_SERIAL_NUMBER", " SER1");
+        set(devices["PD"], "ATTR_NAME_WWID", "WWID");
+        devices["RV"] = Core::DevicePtr(new Schema::RemoteVolume());
+        set(devices["RV"], "ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "RVID");
+        for (const auto& [key, device] : devices) controller->OnDeviceAdded(device);
+        Core::DevicePtr volume(new Schema::StorageVolume("d", c.identifier, c.model, c.serial));
+        controller->OnDeviceAdded(volume);
+
+        Operations::AssociationStorageVolumeDevice association;
+        for (int run = 0; run < 2; ++run) EXPECT_TRUE(association.visit(*volume).IsSuccess());
+        Strings linked;
+        for (const auto& [key, device] : devices) {
+            const Strings back = Enumerated::associated(device, "ASSOCIATION_STORAGE_VOLUME_DEVICE");
+            if (back.empty()) continue;
+            EXPECT_EQ(back, Strings{volume->GetUniqueId()}) << key;
+            linked.push_back(key);
+        }
+        EXPECT_EQ(linked, c.linked);
+        EXPECT_EQ(Enumerated::associated(volume, "ASSOCIATION_STORAGE_VOLUME_DEVICE").size(), c.linked.size());
+    }
+}
+
+TEST(ControllerDriveAssociations, TheActiveSpareAssociationRunsOnlyOnSparesOfAConfiguredController) {
+    Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
+    Core::DevicePtr controller(new Schema::ArrayController("c", false, 32, 128, "T"));
+    root->OnDeviceAdded(controller);
+    Core::DevicePtr drive(new Schema::PhysicalDrive("", 5, 0));
+    controller->OnDeviceAdded(drive);
+    Core::DevicePtr volume(new Schema::RemoteVolume());
+    controller->OnDeviceAdded(volume);
+    struct Case {
+        const char* count;       // ATTR_NAME_LOGICAL_DRIVE_COUNT, null: absent
+        const char* driveType;   // null: absent
+        bool onDrive;            // else on a device of another type
+        const char* reason;      // null: available
+        const char* comment;     // null: none
+    };
+    const char* kNotApplicable = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
+    const char* kNotConfigured = "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED";
+    const char* kNotSpare = "Device is not a spare drive - ATTR_NAME_DRIVE_TYPE != ATTR_VALUE_DRIVE_TYPE_SPARE";
+    const Case cases[] = {
+        {"2", "ATTR_VALUE_DRIVE_TYPE_SPARE", true, nullptr, nullptr},
+        {"2", "ATTR_VALUE_DRIVE_TYPE_DATA", true, kNotApplicable, kNotSpare},
+        {"2", nullptr, true, kNotApplicable, kNotSpare},
+        {"0", "ATTR_VALUE_DRIVE_TYPE_SPARE", true, kNotConfigured, nullptr},
+        {nullptr, "ATTR_VALUE_DRIVE_TYPE_SPARE", true, kNotConfigured, nullptr},
+        {"2", nullptr, false, kNotApplicable,
+         "Device is not a physical drive - ATTR_NAME_TYPE == ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+    };
+    Operations::AssociationPhysicalDrivePhysicalDrive operation;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.count ? c.count : "-") + " " + (c.driveType ? c.driveType : "-"));
+        if (c.count) controller->SetAttribute(Core::AttributePair("ATTR_NAME_LOGICAL_DRIVE_COUNT", Core::AttributeValue(c.count)));
+        else controller->RemoveAttribute("ATTR_NAME_LOGICAL_DRIVE_COUNT");
+        if (c.driveType) drive->SetAttribute(Core::AttributePair("ATTR_NAME_DRIVE_TYPE", Core::AttributeValue(c.driveType)));
+        else drive->RemoveAttribute("ATTR_NAME_DRIVE_TYPE");
+        const Core::FilterReturn verdict = operation.pFilter()->Apply(c.onDrive ? drive : volume);
+        EXPECT_EQ(verdict.IsAvailable(), c.reason == nullptr);
+        EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), c.reason ? c.reason : "");
+        EXPECT_EQ(verdict.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment != nullptr);
+        if (c.comment) EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment);
+    }
+    // The unassigned-drive association needs a controller whose status is OK.
+    Operations::AssociationArrayControllerPhysicalDrive unassigned;
+    controller->SetAttribute(Core::AttributePair("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_NOT_OK")));
+    const Core::FilterReturn verdict = unassigned.pFilter()->Apply(controller);
+    EXPECT_FALSE(verdict.IsAvailable());
+    EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
 }
 
 } // namespace
