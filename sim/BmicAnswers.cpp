@@ -1091,7 +1091,11 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     }
     case 0x20: return moveBlocks(machine, index, b, exchange, false);
     case 0x59: return send(expansionAbility(c));
-    case 0x5D: return send(mirrorPairs(c, s, b.logicalDrive));
+    case 0x5D:
+        // A pair table stored for the logical drive stands in for the
+        // computed one: tests set up layouts the topology cannot describe.
+        if (auto* stored = storedReply(s, key(0x5D, b.logicalDrive & 0xFF))) return send(*stored);
+        return send(mirrorPairs(c, s, b.logicalDrive));
     case 0x64: {
         if (auto* stored = storedReply(s, key(0x64))) return send(*stored);
         auto bytes = blank<CONTROLLER_PARAMETERS>();

@@ -6,12 +6,14 @@
 #include "core/Registry.h"
 #include "discovery/AllowedControllers.h"
 #include "discovery/ControllerDriveAssociations.h"
+#include "discovery/LogicalDriveGroups.h"
 #include "discovery/StorageVolumes.h"
 #include "transport/AdapterEnumeration.h"
 #include "transport/DeviceDescriptor.h"
 #include "registry/OperationSets.h"
 #include "schema/Schema.h"
 #include "sim/Machine.h"
+#include "sim/MachineState.h"
 #include "transport/CommandCache.h"
 
 #include <gtest/gtest.h>
@@ -552,6 +554,70 @@ TEST(ControllerDriveAssociations, TheActiveSpareAssociationRunsOnlyOnSparesOfACo
     const Core::FilterReturn verdict = unassigned.pFilter()->Apply(controller);
     EXPECT_FALSE(verdict.IsAvailable());
     EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
+}
+
+// The groups of logical drive 1 (data drives 4-9) for pair tables the
+// controller might return, read as a RAID level of the test's choice.
+TEST(GroupDiscovery, GroupsFollowThePairTableOfEachRaidLevel) {
+    using Lists = std::vector<std::vector<unsigned>>;
+    struct Case {
+        const char* raid;
+        std::vector<std::uint16_t> entries;   // of drives 4-9
+        Lists mirrorGroups, parityGroups;     // drive numbers by group number
+    };
+    const std::uint16_t kNone = 0xFFFF;
+    const Case cases[] = {
+        // Of each mirror set the lowest drive goes to group 2, the highest to 0.
+        {"ATTR_VALUE_RAID_1YDM", {0, 0, 0, 1, 1, 1}, {{6, 9}, {5, 8}, {4, 7}}, {}},
+        {"ATTR_VALUE_RAID_10YDM", {1, 1, 1, 0, 0, 0}, {{9, 6}, {8, 5}, {7, 4}}, {{7, 8, 9}, {4, 5, 6}}},
+        // Set 1 is empty; a set of four; a set number above 95: no group.
+        {"ATTR_VALUE_RAID_1YDM", {0, 0, 0, 2, 2, 2}, {}, {}},
+        {"ATTR_VALUE_RAID_1YDM", {0, 0, 0, 0, 1, 1}, {}, {}},
+        {"ATTR_VALUE_RAID_1YDM", {0, 0, 0, 96, 96, 96}, {}, {}},
+        // Only the low byte names a parity group.
+        {"ATTR_VALUE_RAID_60", {0x0102, 0, 0x0102, 0, 1, 1}, {}, {{5, 7}, {8, 9}, {4, 6}}},
+        // Each pair once, numbered by its lower drive; a partner outside the
+        // data drives still forms a group with it.
+        {"ATTR_VALUE_RAID_10", {6, 40, 4, 9, 3, 7}, {{4, 5, 7, 8}, {6, 40, 9, 3}}, {{4, 6}, {5, 40}, {7, 9}, {8, 3}}},
+        {"ATTR_VALUE_RAID_1", {kNone, kNone, kNone, kNone, kNone, kNone}, {{4, 5, 6, 7, 8, 9}, {kNone, kNone, kNone, kNone, kNone, kNone}}, {}},
+        {"ATTR_VALUE_RAID_5", {0, 0, 0, 1, 1, 1}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.raid) + " " + std::to_string(c.entries[0]) + "," + std::to_string(c.entries[3]));
+        Enumerated e(kMachine);
+        ASSERT_TRUE(e.root);
+        const std::string ac = controllerId(e);
+        Core::DevicePtr drive = e.find(ac + ",LD:1");
+        ASSERT_TRUE(drive);
+        for (auto it = drive->ChildrenBegin(); it != drive->ChildrenEnd();) {
+            const Core::DevicePtr child = *it;
+            it = drive->OnDeviceDeleted(child);
+        }
+        std::vector<std::uint8_t> table(1024, 0xFF);
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            table[2 * (4 + i)] = std::uint8_t(c.entries[i] & 0xFF);
+            table[2 * (4 + i) + 1] = std::uint8_t(c.entries[i] >> 8);
+        }
+        table[512] = table[513] = 0;   // no extended table
+        e.machine->state(0).stored["5D.01"] = table;
+        drive->SetAttribute(Core::AttributePair("ATTR_NAME_RAID", Core::AttributeValue(c.raid)));
+        auto& logical = static_cast<Schema::LogicalDrive&>(*drive);
+        EXPECT_TRUE(Operations::DiscoverMirrorGroup().visit(logical).IsSuccess());
+        EXPECT_TRUE(Operations::DiscoverParityGroup().visit(logical).IsSuccess());
+        auto listsOf = [&](const char* type) {
+            Lists lists;
+            for (auto it = drive->ChildrenBegin(); it != drive->ChildrenEnd(); ++it) {
+                if ((*it)->GetValueAsString("ATTR_NAME_TYPE") != type) continue;
+                Common::list<unsigned short>* numbers = nullptr;
+                if (auto* m = dynamic_cast<Schema::MirrorGroup*>(it->get())) numbers = &m->GetDriveList();
+                if (auto* p = dynamic_cast<Schema::ParityGroup*>(it->get())) numbers = &p->GetDriveList();
+                lists.emplace_back(numbers->begin(), numbers->end());
+            }
+            return lists;
+        };
+        EXPECT_EQ(listsOf("ATTR_VALUE_TYPE_MIRROR_GROUP"), c.mirrorGroups);
+        EXPECT_EQ(listsOf("ATTR_VALUE_TYPE_PARITY_GROUP"), c.parityGroups);
+    }
 }
 
 } // namespace
