@@ -340,6 +340,7 @@ TEST(VolumeAndGroupDiscovery, TheDemoMachinesMirroredDriveHasMirrorGroupsAndItsV
     EXPECT_EQ(Enumerated::children(e.find(ac + ",LD:0"), "ATTR_VALUE_TYPE_MIRROR_GROUP"), Strings{});
     EXPECT_EQ(Enumerated::children(e.find(ac + ",LD:0"), "ATTR_VALUE_TYPE_PARITY_GROUP"), Strings{});
     EXPECT_EQ(Enumerated::children(e.find(ac), "ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER"), Strings{});
+    EXPECT_EQ(Enumerated::children(e.find(ac), "ATTR_VALUE_TYPE_REMOTE_VOLUME"), Strings{});
     for (const char* drive : {",LD:0", ",LD:1"}) {
         Core::DevicePtr logical = e.find(ac + drive);
         const Strings volumes = Enumerated::associated(logical, "ASSOCIATION_STORAGE_VOLUME_DEVICE");
@@ -353,8 +354,10 @@ TEST(VolumeAndGroupDiscovery, TheDemoMachinesMirroredDriveHasMirrorGroupsAndItsV
 TEST(GroupDiscovery, DrivesBeyondTheFixedPairTableArePairedThroughTheExtendedOne) {
     Enumerated e(R"(machine name=many
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PMANY0001 firmware=1.04 model="C310" max-logical=64 max-physical=512 mode=raid
-drive port=1I box=1 bay=1-260 vendor=VELAR model=SIM600SAS serial=SIMM firmware=HPD4 size=600GB interface=sas rpm=15000
-array name=A drives=1I:1:255-258
+drive port=1I box=1 bay=1-256 vendor=VELAR model=SIM600SAS serial=SIMM firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=257 vendor=VELAR model=SIM600SAS serial=SIMF firmware=HPD4 size=600GB interface=sas rpm=15000 status=failed
+drive port=1I box=1 bay=258-260 vendor=VELAR model=SIM600SAS serial=SIMN firmware=HPD4 size=600GB interface=sas rpm=15000
+array name=A drives=1I:1:255-258 spares=1I:1:260
 logicaldrive number=0 array=A raid=10
 )");
     ASSERT_TRUE(e.root);
@@ -363,6 +366,10 @@ logicaldrive number=0 array=A raid=10
     EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:0"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {254, 255}));
     EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:1"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {256, 257}));
     EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,PG:1"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {255, 257}));
+    // Spare 259 stands in for the failed drive 256, both read in full from
+    // the status's extended forms.
+    EXPECT_EQ(Enumerated::associated(e.find(ac + ",PD:259"), "ASSOCIATION_ACTIVE_SPARE"), drives(ac, {256}));
+    EXPECT_EQ(Enumerated::associated(e.find(ac + ",PD:256"), "ASSOCIATION_ACTIVE_SPARE"), drives(ac, {259}));
 }
 
 // A controller handing its drives to the host, seen as a host bus adapter:
