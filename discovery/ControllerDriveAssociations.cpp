@@ -83,7 +83,8 @@ public:
             verdict.SetUnavailableReason(kNotConfigured);
             return verdict;
         }
-        if (device->GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_TYPE) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {
+        if (device->GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_TYPE) !=
+            PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {
             verdict.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
             verdict.SetUnavailableReasonComment(
                 "Device is not a physical drive - ATTR_NAME_TYPE == ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
@@ -105,7 +106,8 @@ std::map<unsigned short, unsigned short> BuildActiveSpareReplacementMap(const Co
     auto* drive = dynamic_cast<Schema::LogicalDrive*>(logicalDrive.get());
     if (drive == nullptr) return replacements;
     Core::OperationReturn local(Success::ATTR_VALUE_STATUS_SUCCESS);
-    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> command(Schema::LogicalDrive::GetDriveNumber(*drive));
+    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> command(
+        Schema::LogicalDrive::GetDriveNumber(*drive));
     if (!SendCommand(command, *drive, local)) return replacements;
 
     const ReplyBytes reply(static_cast<const std::uint8_t*>(command.GetBuffer()), command.GetBufferSize());
@@ -123,8 +125,8 @@ std::map<unsigned short, unsigned short> BuildActiveSpareReplacementMap(const Co
     if (map == nullptr || !reply.holds(arrayAt, entries * entryWidth)) return replacements;
     for (std::uint64_t i = 0; i < mapBytes * 8 && i < entries; ++i) {
         if ((map[i / 8] & (1u << (i % 8))) == 0) continue;
-        replacements[static_cast<unsigned short>(i)] =
-            static_cast<unsigned short>(reply.field(arrayAt + i * entryWidth, static_cast<unsigned>(entryWidth)));
+        replacements[static_cast<unsigned short>(i)] = static_cast<unsigned short>(
+            reply.field(arrayAt + i * entryWidth, static_cast<unsigned>(entryWidth)));
     }
     return replacements;
 }

@@ -59,8 +59,10 @@ void publishIdentity(Core::Device& device, const ReplyBytes& reply) {
     setIfNotEmpty(device, kProductId, fieldText(reply, kProductAt, kProductWidth));
     setIfNotEmpty(device, kFirmwareRevision, fieldText(reply, kFirmwareAt, kFirmwareWidth));
     const std::string port = fieldText(reply, kPortAt, kPortWidth);
-    if (!port.empty() && port != "  ") setIfNotEmpty(device, kControllerPort, port == "??" ? kControllerPortUnknown : port);
-    if (const std::uint8_t* wwid = reply.at(kWwidAt, kWwidWidth)) setIfNotEmpty(device, kWwid, ToHexString(wwid, kWwidWidth, ""));
+    if (!port.empty() && port != "  ")
+        setIfNotEmpty(device, kControllerPort, port == "??" ? kControllerPortUnknown : port);
+    if (const std::uint8_t* wwid = reply.at(kWwidAt, kWwidWidth))
+        setIfNotEmpty(device, kWwid, ToHexString(wwid, kWwidWidth, ""));
     const std::uint8_t active = reply.byte(kActivePathAt);
     if (active < 8 && (reply.byte(kPathPresentAt) & (1u << active)) != 0)
         setIfNotEmpty(device, kActivePort, fieldText(reply, kPathPortsAt + 2u * active, 2));
@@ -95,15 +97,17 @@ void publishAddresses(Schema::ExternalArrayController& device) {
         } else if (type == kDesignatorVendorSpecific && length >= 20) {
             const auto& b = it->bIdentifier;
             setIfNotEmpty(device, kTbmAddress,
-                          std::to_string(b[16]) + "." + std::to_string(b[17]) + "." + std::to_string(b[18]) + "." +
-                              std::to_string(b[19]));
+                          std::to_string(b[16]) + "." + std::to_string(b[17]) + "." + std::to_string(b[18]) +
+                              "." + std::to_string(b[19]));
         }
     }
 }
 
-class RemoteVolumeExternalControllerPredicate : public Core::DeviceAssociationOperation::AssociationPredicate {
+class RemoteVolumeExternalControllerPredicate
+    : public Core::DeviceAssociationOperation::AssociationPredicate {
 public:
-    RemoteVolumeExternalControllerPredicate() : AssociationPredicate(RV::ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER, BOTH) {}
+    RemoteVolumeExternalControllerPredicate()
+        : AssociationPredicate(RV::ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER, BOTH) {}
     bool Matches(Core::DevicePtr volume, Core::DevicePtr candidate) override {
         const std::string box = volume->HasAttribute(RV::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX)
                                     ? volume->GetValueAsString(RV::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX)
@@ -131,12 +135,14 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
         Core::DevicePtr held(external);
         Common::copy_ptr<PHYSICAL_DRIVE_STATUS> identify;
         BMICDevice& transport = controller;
-        result = Schema::PhysicalDrive::IdentifyPhysicalDrive(held, transport, external->GetDeviceNumber(), identify);
+        result = Schema::PhysicalDrive::IdentifyPhysicalDrive(held, transport, external->GetDeviceNumber(),
+                                                              identify);
         if (!result.IsSuccess()) break;
         publishIdentity(*external, ReplyBytes(identify));
         publishAddresses(*external);
-        external->SetAttribute(Core::AttributePair(EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
-                                                   Core::AttributeValue(std::to_string(GetDescriptorBoxIndex(*it)))));
+        external->SetAttribute(
+            Core::AttributePair(EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
+                                Core::AttributeValue(std::to_string(GetDescriptorBoxIndex(*it)))));
         controller.OnDeviceAdded(held);
     }
     return result;
@@ -150,7 +156,8 @@ Core::OperationReturn DiscoverRemoteVolumes::visit(Schema::ArrayController& cont
         auto* volume = new Schema::RemoteVolume();
         Core::DevicePtr held(volume);
         setIfNotEmpty(*volume, RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, fields[Descriptor::kUniqueVolumeId]);
-        setIfNotEmpty(*volume, RV::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX, std::to_string(GetDescriptorBoxIndex(descriptor)));
+        setIfNotEmpty(*volume, RV::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
+                      std::to_string(GetDescriptorBoxIndex(descriptor)));
         setIfNotEmpty(*volume, RV::ATTR_NAME_VOLUME_NUMBER, fields[Descriptor::kDeviceNumber]);
         controller.OnDeviceAdded(held);
     }
@@ -164,7 +171,8 @@ Common::shared_ptr<Core::Filter> DiscoverRemoteVolumes::pFilterImpl() const {
 Core::OperationReturn AssociationRemoteVolumeExternalController::visit(Core::Device& remoteVolume) {
     Core::DevicePtr self = remoteVolume.SharedFromThis();
     RemoteVolumeExternalControllerPredicate predicate;
-    AssociateNamed(self, predicate, EAC::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER, FindOwningController(self));
+    AssociateNamed(self, predicate, EAC::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
+                   FindOwningController(self));
     return Core::OperationReturn(Success::ATTR_VALUE_STATUS_SUCCESS);
 }
 

@@ -45,7 +45,9 @@ class AssociationRemoteVolumeExternalController : public Core::DeviceAssociation
 public:
     AssociationRemoteVolumeExternalController() : Core::DeviceAssociationOperation(std::string()) {}
     Core::OperationReturn visit(Core::Device& remoteVolume) override;
-    std::string NameImpl() const override { return "OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"; }
+    std::string NameImpl() const override {
+        return "OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER";
+    }
 };
 
 } // namespace Operations

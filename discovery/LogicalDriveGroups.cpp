@@ -105,7 +105,8 @@ std::vector<DriveList> twoWayGroups(const std::vector<std::uint16_t>& drives, co
 
 // Mirror thirds: the entries name mirror sets of three drives; of each set
 // the lowest drive goes to group 2, the next to group 1, the highest to 0.
-std::optional<std::vector<DriveList>> tripleGroups(const std::vector<std::uint16_t>& drives, const PairTable& pairs) {
+std::optional<std::vector<DriveList>> tripleGroups(const std::vector<std::uint16_t>& drives,
+                                                   const PairTable& pairs) {
     std::array<std::deque<std::uint16_t>, kMirrorSets> sets;
     std::size_t queued = 0;
     for (std::uint16_t d : drives) {
@@ -134,11 +135,13 @@ std::optional<std::vector<DriveList>> tripleGroups(const std::vector<std::uint16
 // Holds the mirror group's drive numbers; the drives do not list the group.
 class DataDriveMirrorGroupPredicate : public Core::DeviceAssociationOperation::AssociationPredicate {
 public:
-    DataDriveMirrorGroupPredicate() : AssociationPredicate(RA::MirrorGroup::ASSOCIATION_DATA_DRIVE, VISITED_LISTS_CANDIDATE) {}
+    DataDriveMirrorGroupPredicate()
+        : AssociationPredicate(RA::MirrorGroup::ASSOCIATION_DATA_DRIVE, VISITED_LISTS_CANDIDATE) {}
     bool Matches(Core::DevicePtr holder, Core::DevicePtr candidate) override {
         auto* group = dynamic_cast<Schema::MirrorGroup*>(holder.get());
         auto* drive = dynamic_cast<Schema::PhysicalDrive*>(candidate.get());
-        return group != nullptr && drive != nullptr && contains(group->GetDriveList(), drive->GetDeviceNumber());
+        return group != nullptr && drive != nullptr &&
+               contains(group->GetDriveList(), drive->GetDeviceNumber());
     }
 };
 
@@ -167,7 +170,8 @@ Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& drive) {
     std::vector<Core::DevicePtr> built;
     for (std::size_t n = 0; n < groups.size(); ++n)
         built.push_back(Core::DevicePtr(new Schema::MirrorGroup(static_cast<std::uint8_t>(n), groups[n])));
-    for (const auto& group : built) drive.OnDeviceAdded(group);
+    for (const auto& group : built)
+        drive.OnDeviceAdded(group);
     return result;
 }
 
@@ -176,7 +180,8 @@ Core::OperationReturn DiscoverParityGroup::visit(Schema::LogicalDrive& drive) {
     if (!drive.HasAttribute(LD::ATTR_NAME_RAID)) return result;
     const std::string raid = drive.GetValueAsString(LD::ATTR_NAME_RAID);
     const bool pairs10 = raid == LD::ATTR_VALUE_RAID_10;
-    if (raid != LD::ATTR_VALUE_RAID_50 && raid != LD::ATTR_VALUE_RAID_60 && !pairs10 && raid != LD::ATTR_VALUE_RAID_10YDM)
+    if (raid != LD::ATTR_VALUE_RAID_50 && raid != LD::ATTR_VALUE_RAID_60 && !pairs10 &&
+        raid != LD::ATTR_VALUE_RAID_10YDM)
         return result;
     Schema::Array* array = arrayOf(drive);
     if (array == nullptr) return result;

@@ -44,8 +44,9 @@ void discoverVolumes(Core::Device& adapter, const std::string& adapterDescriptor
     for (const std::string& descriptor : blockDevices) {
         DescriptorFields fields;
         ParseDeviceDescriptor(descriptor, fields);
-        auto* volume = new Schema::StorageVolume(descriptor, fields[Descriptor::kUniqueVolumeId],
-                                                 fields[Descriptor::kProductText], fields[Descriptor::kSerialNumber]);
+        auto* volume =
+            new Schema::StorageVolume(descriptor, fields[Descriptor::kUniqueVolumeId],
+                                      fields[Descriptor::kProductText], fields[Descriptor::kSerialNumber]);
         Core::DevicePtr held(volume);
         set(*volume, SV::ATTR_NAME_DRIVE_ACCESS_NAME, fields[Descriptor::kAccessName]);
         set(*volume, SV::ATTR_NAME_VOLUME_BUS_TYPE, busType(fields[Descriptor::kVolumeBusType]));
@@ -63,10 +64,12 @@ void discoverVolumes(Core::Device& adapter, const std::string& adapterDescriptor
                 {GEOMETRY_HEADS_VALID, SV::ATTR_NAME_HEADS, geometry.heads},
                 {GEOMETRY_SECTORS_VALID, SV::ATTR_NAME_SECTORS, geometry.sectorsPerTrack},
                 {GEOMETRY_SIZE_VALID, SV::ATTR_NAME_USEABLE_BLOCKS, geometry.size},
-                {GEOMETRY_PHYSICAL_SECTOR_VALID, SV::ATTR_NAME_NATIVE_BLOCK_SIZE, geometry.physicalSectorSize},
+                {GEOMETRY_PHYSICAL_SECTOR_VALID, SV::ATTR_NAME_NATIVE_BLOCK_SIZE,
+                 geometry.physicalSectorSize},
             };
             for (const auto& quantity : kQuantities)
-                if (geometry.flags & quantity.flag) set(*volume, quantity.name, std::to_string(quantity.value));
+                if (geometry.flags & quantity.flag)
+                    set(*volume, quantity.name, std::to_string(quantity.value));
         }
         adapter.OnDeviceAdded(held);
     }
@@ -81,11 +84,13 @@ std::string text(const Core::DevicePtr& device, const char* name) {
 // world-wide id equal to the volume identifier, for drives.
 class StorageVolumeLogicalDrivePredicate : public Core::DeviceAssociationOperation::AssociationPredicate {
 public:
-    StorageVolumeLogicalDrivePredicate() : AssociationPredicate(RA::LogicalDrive::ASSOCIATION_STORAGE_VOLUME_DEVICE, BOTH) {}
+    StorageVolumeLogicalDrivePredicate()
+        : AssociationPredicate(RA::LogicalDrive::ASSOCIATION_STORAGE_VOLUME_DEVICE, BOTH) {}
     bool Matches(Core::DevicePtr volume, Core::DevicePtr candidate) override {
         const std::string type = text(candidate, Interface::KeelMod::Device::ATTR_NAME_TYPE);
         const std::string identifier = text(volume, SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
-        if (type == RA::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE || type == RA::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME)
+        if (type == RA::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE ||
+            type == RA::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME)
             return candidate->HasAttribute(kLogicalDriveIdentifier) &&
                    candidate->GetValueAsString(kLogicalDriveIdentifier) == identifier;
         if (type != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE &&
@@ -130,7 +135,8 @@ Core::OperationReturn AssociationStorageVolumeDevice::visit(Core::Device& volume
     const char* kLogical = RA::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
     const char* kPhysical = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 
-    if (!owner || text(owner, Interface::KeelMod::Device::ATTR_NAME_TYPE) != AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
+    if (!owner ||
+        text(owner, Interface::KeelMod::Device::ATTR_NAME_TYPE) != AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
         attempt(RA::NonVelarArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE);
         return Core::OperationReturn(Success::ATTR_VALUE_STATUS_SUCCESS);
     }

@@ -8,13 +8,13 @@
 #include "discovery/ControllerDriveAssociations.h"
 #include "discovery/LogicalDriveGroups.h"
 #include "discovery/StorageVolumes.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/DeviceDescriptor.h"
 #include "registry/OperationSets.h"
 #include "schema/Schema.h"
 #include "sim/Machine.h"
 #include "sim/MachineState.h"
+#include "transport/AdapterEnumeration.h"
 #include "transport/CommandCache.h"
+#include "transport/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ struct Enumerated {
             return;
         }
         scope = std::make_unique<platform::ScopedPlatform>(machine->platform());
-        for (const auto& fault : faults) machine->injectFault(fault);
+        for (const auto& fault : faults)
+            machine->injectFault(fault);
         SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
         setCommandCacheEnabled(false);
         registerDiscoveryOperations();
@@ -69,7 +70,8 @@ struct Enumerated {
     static Strings children(const Core::DevicePtr& device, const std::string& type) {
         Strings ids;
         for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
-            if ((*it)->IsPresent() && (*it)->GetValueAsString("ATTR_NAME_TYPE") == type) ids.push_back((*it)->GetUniqueId());
+            if ((*it)->IsPresent() && (*it)->GetValueAsString("ATTR_NAME_TYPE") == type)
+                ids.push_back((*it)->GetUniqueId());
         return ids;
     }
     // Unique ids of a device's association of that name.
@@ -77,11 +79,11 @@ struct Enumerated {
         Strings ids;
         if (!device || !device->HasAssociation(name)) return ids;
         Core::AssociationPtr association = device->FindAssociation(name);
-        for (auto it = association->DevicesBegin(); it != association->DevicesEnd(); ++it) ids.push_back((*it)->GetUniqueId());
+        for (auto it = association->DevicesBegin(); it != association->DevicesEnd(); ++it)
+            ids.push_back((*it)->GetUniqueId());
         return ids;
     }
 };
-
 
 // Drives 0-25 without an enclosure (so they sit below the controller):
 // drive 2 has failed and spare 24 stands in for it; 23 and 25 belong to no
@@ -107,7 +109,9 @@ external box=2 number=101 port=2E
 external box=3 number=102 port=1E volumes=1
 )";
 
-std::string controllerId(const Enumerated& e) { return (*e.root->ChildrenBegin())->GetUniqueId(); }
+std::string controllerId(const Enumerated& e) {
+    return (*e.root->ChildrenBegin())->GetUniqueId();
+}
 
 Strings sorted(Strings ids) {
     std::sort(ids.begin(), ids.end());
@@ -117,7 +121,8 @@ Strings sorted(Strings ids) {
 // Drive ids of the controller for device numbers.
 Strings drives(const std::string& controller, const std::vector<unsigned>& numbers) {
     Strings ids;
-    for (unsigned n : numbers) ids.push_back(controller + ",PD:" + std::to_string(n));
+    for (unsigned n : numbers)
+        ids.push_back(controller + ",PD:" + std::to_string(n));
     return sorted(ids);
 }
 
@@ -126,7 +131,7 @@ TEST(GroupDiscovery, MirroredAndNestedLogicalDrivesGetTheirGroupsAndGroupsTheirD
     ASSERT_TRUE(e.root);
     const std::string ac = controllerId(e);
     struct Group {
-        const char* id;   // after the controller's id
+        const char* id; // after the controller's id
         std::vector<unsigned> drives;
     };
     struct Case {
@@ -136,7 +141,9 @@ TEST(GroupDiscovery, MirroredAndNestedLogicalDrivesGetTheirGroupsAndGroupsTheirD
     // RAID 10 on 0-3 pairs 0 with 2 and 1 with 3; RAID 50 and 60 split
     // their drives into two parity groups in drive order.
     const Case cases[] = {
-        {0, {{",LD:0,MG:0", {0, 1}}, {",LD:0,MG:1", {2, 3}}}, {{",LD:0,PG:0", {0, 2}}, {",LD:0,PG:1", {1, 3}}}},
+        {0,
+         {{",LD:0,MG:0", {0, 1}}, {",LD:0,MG:1", {2, 3}}},
+         {{",LD:0,PG:0", {0, 2}}, {",LD:0,PG:1", {1, 3}}}},
         {1, {}, {{",LD:1,PG:0", {4, 5, 6}}, {",LD:1,PG:1", {7, 8, 9}}}},
         {2, {{",LD:2,MG:0", {10}}, {",LD:2,MG:1", {11}}}, {}},
         {3, {}, {{",LD:3,PG:0", {12, 13, 14, 15}}, {",LD:3,PG:1", {16, 17, 18, 19}}}},
@@ -147,15 +154,19 @@ TEST(GroupDiscovery, MirroredAndNestedLogicalDrivesGetTheirGroupsAndGroupsTheirD
         Core::DevicePtr drive = e.find(ac + ",LD:" + std::to_string(c.logicalDrive));
         ASSERT_TRUE(drive);
         Strings mirrorIds, parityIds;
-        for (const Group& g : c.mirrorGroups) mirrorIds.push_back(ac + g.id);
-        for (const Group& g : c.parityGroups) parityIds.push_back(ac + g.id);
+        for (const Group& g : c.mirrorGroups)
+            mirrorIds.push_back(ac + g.id);
+        for (const Group& g : c.parityGroups)
+            parityIds.push_back(ac + g.id);
         EXPECT_EQ(Enumerated::children(drive, "ATTR_VALUE_TYPE_MIRROR_GROUP"), mirrorIds);
         EXPECT_EQ(Enumerated::children(drive, "ATTR_VALUE_TYPE_PARITY_GROUP"), parityIds);
         for (const auto* groups : {&c.mirrorGroups, &c.parityGroups})
             for (const Group& g : *groups) {
                 Core::DevicePtr group = e.find(ac + g.id);
                 ASSERT_TRUE(group) << g.id;
-                EXPECT_EQ(sorted(Enumerated::associated(group, "ASSOCIATION_DATA_DRIVE")), drives(ac, g.drives)) << g.id;
+                EXPECT_EQ(sorted(Enumerated::associated(group, "ASSOCIATION_DATA_DRIVE")),
+                          drives(ac, g.drives))
+                    << g.id;
             }
     }
     EXPECT_EQ(e.find(ac + ",LD:0,MG:1")->GetValueAsString("ATTR_NAME_MIRROR_GROUP_NUMBER"), "1");
@@ -168,7 +179,8 @@ TEST(ControllerDriveAssociations, UnassignedDrivesAndAnActiveSpareWithTheDriveIt
     ASSERT_TRUE(e.root);
     const std::string ac = controllerId(e);
     Core::DevicePtr controller = e.find(ac);
-    EXPECT_EQ(sorted(Enumerated::associated(controller, "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE")), drives(ac, {23, 25}));
+    EXPECT_EQ(sorted(Enumerated::associated(controller, "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE")),
+              drives(ac, {23, 25}));
     EXPECT_FALSE(e.find(ac + ",PD:23")->HasAssociation("ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"));
     EXPECT_EQ(Enumerated::associated(e.find(ac + ",PD:24"), "ASSOCIATION_ACTIVE_SPARE"), drives(ac, {2}));
     EXPECT_EQ(Enumerated::associated(e.find(ac + ",PD:2"), "ASSOCIATION_ACTIVE_SPARE"), drives(ac, {24}));
@@ -189,9 +201,12 @@ TEST(StorageVolumeDiscovery, EachLogicalDrivesBlockDeviceIsAVolumeLinkedBothWays
         ASSERT_EQ(identifier.size(), 32u);
         Core::DevicePtr volume = e.find(ac + ",SV:" + identifier);
         ASSERT_TRUE(volume);
-        EXPECT_EQ(Enumerated::associated(volume, "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{drive->GetUniqueId()});
-        EXPECT_EQ(Enumerated::associated(drive, "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{volume->GetUniqueId()});
-        EXPECT_EQ(volume->GetValueAsString("ATTR_NAME_DRIVE_ACCESS_NAME"), std::string("/dev/sd") + char('a' + n));
+        EXPECT_EQ(Enumerated::associated(volume, "ASSOCIATION_STORAGE_VOLUME_DEVICE"),
+                  Strings{drive->GetUniqueId()});
+        EXPECT_EQ(Enumerated::associated(drive, "ASSOCIATION_STORAGE_VOLUME_DEVICE"),
+                  Strings{volume->GetUniqueId()});
+        EXPECT_EQ(volume->GetValueAsString("ATTR_NAME_DRIVE_ACCESS_NAME"),
+                  std::string("/dev/sd") + char('a' + n));
         EXPECT_EQ(volume->GetValueAsString("ATTR_NAME_VOLUME_BUS_TYPE"), "ATTR_VALUE_VOLUME_BUS_TYPE_RAID");
         EXPECT_EQ(volume->GetValueAsString("ATTR_NAME_VOLUME_IN_USE"),
                   n == 0 ? "ATTR_VALUE_VOLUME_IN_USE_TRUE" : "ATTR_VALUE_VOLUME_IN_USE_FALSE");
@@ -236,7 +251,8 @@ TEST(ExternalControllerDiscovery, ExternalControllersAndRemoteVolumesOfABoxListE
         const char* box;
         const char* tbm;
     };
-    const Case cases[] = {{"100", "1E", "2", "10.0.2.100"}, {"101", "2E", "2", "10.0.2.101"}, {"102", "1E", "3", "10.0.3.102"}};
+    const Case cases[] = {
+        {"100", "1E", "2", "10.0.2.100"}, {"101", "2E", "2", "10.0.2.101"}, {"102", "1E", "3", "10.0.3.102"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         Core::DevicePtr external = e.find(ac + ",EAC:" + c.number);
@@ -268,25 +284,30 @@ TEST(ExternalControllerDiscovery, ExternalControllersAndRemoteVolumesOfABoxListE
         EXPECT_EQ(id, "RV:" + identifier + ",V:" + volume->GetValueAsString("ATTR_NAME_VOLUME_NUMBER"));
         EXPECT_EQ(identifier.size(), 32u);
         (box == "2" ? box2 : box3).push_back(volume->GetValueAsString("ATTR_NAME_VOLUME_NUMBER"));
-        const Strings externals = box == "2" ? Strings{ac + ",EAC:100", ac + ",EAC:101"} : Strings{ac + ",EAC:102"};
-        EXPECT_EQ(Enumerated::associated(volume, "ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"), externals) << id;
+        const Strings externals =
+            box == "2" ? Strings{ac + ",EAC:100", ac + ",EAC:101"} : Strings{ac + ",EAC:102"};
+        EXPECT_EQ(Enumerated::associated(volume, "ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"), externals)
+            << id;
         for (const std::string& external : externals) {
-            const Strings back = Enumerated::associated(e.find(external), "ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER");
+            const Strings back =
+                Enumerated::associated(e.find(external), "ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER");
             EXPECT_NE(std::find(back.begin(), back.end(), id), back.end()) << external;
         }
     }
     EXPECT_EQ(box2, (Strings{"0", "1"}));
     EXPECT_EQ(box3, (Strings{"0"}));
-    EXPECT_EQ(Enumerated::associated(e.find(ac + ",EAC:101"), "ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER").size(), 2u);
+    EXPECT_EQ(Enumerated::associated(e.find(ac + ",EAC:101"), "ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER")
+                  .size(),
+              2u);
 }
 
 TEST(VolumeAndGroupDiscovery, FailuresRemoveOnlyWhatTheFailingCommandWouldHaveFound) {
     struct Case {
         const char* name;
         sim::FaultSpec fault;
-        Strings gone, kept;   // ids after the controller's
-        const char* lostAttribute;   // on EAC:100, null: none
-        bool fresh;   // on the first enumeration, else on a second one
+        Strings gone, kept;        // ids after the controller's
+        const char* lostAttribute; // on EAC:100, null: none
+        bool fresh;                // on the first enumeration, else on a second one
     };
     auto bmic = [](std::uint8_t opcode, const char* target) {
         sim::FaultSpec f;
@@ -299,7 +320,12 @@ TEST(VolumeAndGroupDiscovery, FailuresRemoveOnlyWhatTheFailingCommandWouldHaveFo
     inquiry.target = "external:100";
     const Case cases[] = {
         // No pair table for logical drive 0: its groups vanish, drive 2's stay.
-        {"pair table", bmic(0x5D, "ld:0"), {",LD:0,MG:0", ",LD:0,MG:1", ",LD:0,PG:0", ",LD:0,PG:1"}, {",LD:2,MG:0"}, nullptr, false},
+        {"pair table",
+         bmic(0x5D, "ld:0"),
+         {",LD:0,MG:0", ",LD:0,MG:1", ",LD:0,PG:0", ",LD:0,PG:1"},
+         {",LD:2,MG:0"},
+         nullptr,
+         false},
         // The identify of the second external controller fails: the walk ends there.
         {"identify", bmic(0x15, "external:101"), {",EAC:101", ",EAC:102"}, {",EAC:100"}, nullptr, false},
         // Its identification page cannot be read: it is found without
@@ -308,15 +334,18 @@ TEST(VolumeAndGroupDiscovery, FailuresRemoveOnlyWhatTheFailingCommandWouldHaveFo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Enumerated e(kMachine, c.fresh ? std::vector<sim::FaultSpec>{c.fault} : std::vector<sim::FaultSpec>{});
+        Enumerated e(kMachine,
+                     c.fresh ? std::vector<sim::FaultSpec>{c.fault} : std::vector<sim::FaultSpec>{});
         ASSERT_TRUE(e.root);
         const std::string ac = controllerId(e);
         if (!c.fresh) {
             e.machine->injectFault(c.fault);
             e.reenumerate();
         }
-        for (const std::string& id : c.gone) EXPECT_FALSE(e.find(ac + id)) << id;
-        for (const std::string& id : c.kept) EXPECT_TRUE(e.find(ac + id)) << id;
+        for (const std::string& id : c.gone)
+            EXPECT_FALSE(e.find(ac + id)) << id;
+        for (const std::string& id : c.kept)
+            EXPECT_TRUE(e.find(ac + id)) << id;
         if (c.lostAttribute) {
             EXPECT_FALSE(e.find(ac + ",EAC:100")->HasAttribute(c.lostAttribute));
             EXPECT_FALSE(e.find(ac + ",EAC:100")->HasAttribute("ATTR_NAME_TBM_ADDRESS"));
@@ -363,9 +392,12 @@ logicaldrive number=0 array=A raid=10
     ASSERT_TRUE(e.root);
     const std::string ac = controllerId(e);
     // Drives 254-257: 254 with 256 and 255 with 257.
-    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:0"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {254, 255}));
-    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:1"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {256, 257}));
-    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,PG:1"), "ASSOCIATION_DATA_DRIVE")), drives(ac, {255, 257}));
+    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:0"), "ASSOCIATION_DATA_DRIVE")),
+              drives(ac, {254, 255}));
+    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,MG:1"), "ASSOCIATION_DATA_DRIVE")),
+              drives(ac, {256, 257}));
+    EXPECT_EQ(sorted(Enumerated::associated(e.find(ac + ",LD:0,PG:1"), "ASSOCIATION_DATA_DRIVE")),
+              drives(ac, {255, 257}));
     // Spare 259 stands in for the failed drive 256, both read in full from
     // the status's extended forms.
     EXPECT_EQ(Enumerated::associated(e.find(ac + ",PD:259"), "ASSOCIATION_ACTIVE_SPARE"), drives(ac, {256}));
@@ -386,7 +418,8 @@ drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMH2 firmware=HPD
     std::list<std::string> arrays, csmi, nvme, other;
     class All final : public Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate {
     public:
-        bool operator()(const DescriptorFields&, Interface::SysMod::Discovery::EnStorageAdapterType& type) const override {
+        bool operator()(const DescriptorFields&,
+                        Interface::SysMod::Discovery::EnStorageAdapterType& type) const override {
             type = Interface::SysMod::Discovery::ADAPTER_ARRAY_CONTROLLER;
             return true;
         }
@@ -443,9 +476,12 @@ drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMH2 firmware=HPD
     EXPECT_EQ(third->GetValueAsString("ATTR_NAME_DISK_EXTENT_MOUNT_POINT"), "/var/lib/data");
 
     Operations::AssociationStorageVolumeDevice association;
-    for (const auto& volume : {first, second}) association.visit(*volume);
-    EXPECT_EQ(Enumerated::associated(first, "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{drivesOutside[0]->GetUniqueId()});
-    EXPECT_EQ(Enumerated::associated(drivesOutside[0], "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{first->GetUniqueId()});
+    for (const auto& volume : {first, second})
+        association.visit(*volume);
+    EXPECT_EQ(Enumerated::associated(first, "ASSOCIATION_STORAGE_VOLUME_DEVICE"),
+              Strings{drivesOutside[0]->GetUniqueId()});
+    EXPECT_EQ(Enumerated::associated(drivesOutside[0], "ASSOCIATION_STORAGE_VOLUME_DEVICE"),
+              Strings{first->GetUniqueId()});
     EXPECT_EQ(Enumerated::associated(second, "ASSOCIATION_STORAGE_VOLUME_DEVICE"), Strings{});
 }
 
@@ -454,12 +490,12 @@ drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMH2 firmware=HPD
 // LDID, a drive SIMDRIVE/SER1 with world wide id WWID, a remote volume RVID.
 TEST(StorageVolumeAssociation, TheControllersModeDecidesWhichDevicesAreTried) {
     struct Case {
-        const char* mode;          // ATTR_NAME_CONTROLLER_MODE value, null: absent
-        const char* hbaEnabled;    // ATTR_NAME_HBA_MODE_ENABLED value, null: absent
+        const char* mode;       // ATTR_NAME_CONTROLLER_MODE value, null: absent
+        const char* hbaEnabled; // ATTR_NAME_HBA_MODE_ENABLED value, null: absent
         const char* identifier;
         const char* model;
         const char* serial;
-        Strings linked;            // of "LD", "PD", "RV"
+        Strings linked; // of "LD", "PD", "RV"
     };
     const char* kHba = "ATTR_VALUE_CONTROLLER_MODE_HBA";
     const char* kMixed = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
@@ -479,7 +515,8 @@ TEST(StorageVolumeAssociation, TheControllersModeDecidesWhichDevicesAreTried) {
         {kHba, nullptr, "", "SIMDRIVE ", "SER1", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode ? c.mode : "-") + " " + c.identifier + " " + c.model + "/" + c.serial);
+        SCOPED_TRACE(std::string(c.mode ? c.mode : "-") + " " + c.identifier + " " + c.model + "/" +
+                     c.serial);
         Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
         Core::DevicePtr controller(new Schema::ArrayController("c", false, 32, 128, "T"));
         root->OnDeviceAdded(controller);
@@ -497,12 +534,14 @@ TEST(StorageVolumeAssociation, TheControllersModeDecidesWhichDevicesAreTried) {
         set(devices["PD"], "ATTR_NAME_WWID", "WWID");
         devices["RV"] = Core::DevicePtr(new Schema::RemoteVolume());
         set(devices["RV"], "ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "RVID");
-        for (const auto& [key, device] : devices) controller->OnDeviceAdded(device);
+        for (const auto& [key, device] : devices)
+            controller->OnDeviceAdded(device);
         Core::DevicePtr volume(new Schema::StorageVolume("d", c.identifier, c.model, c.serial));
         controller->OnDeviceAdded(volume);
 
         Operations::AssociationStorageVolumeDevice association;
-        for (int run = 0; run < 2; ++run) EXPECT_TRUE(association.visit(*volume).IsSuccess());
+        for (int run = 0; run < 2; ++run)
+            EXPECT_TRUE(association.visit(*volume).IsSuccess());
         Strings linked;
         for (const auto& [key, device] : devices) {
             const Strings back = Enumerated::associated(device, "ASSOCIATION_STORAGE_VOLUME_DEVICE");
@@ -511,7 +550,8 @@ TEST(StorageVolumeAssociation, TheControllersModeDecidesWhichDevicesAreTried) {
             linked.push_back(key);
         }
         EXPECT_EQ(linked, c.linked);
-        EXPECT_EQ(Enumerated::associated(volume, "ASSOCIATION_STORAGE_VOLUME_DEVICE").size(), c.linked.size());
+        EXPECT_EQ(Enumerated::associated(volume, "ASSOCIATION_STORAGE_VOLUME_DEVICE").size(),
+                  c.linked.size());
     }
 }
 
@@ -524,15 +564,16 @@ TEST(ControllerDriveAssociations, TheActiveSpareAssociationRunsOnlyOnSparesOfACo
     Core::DevicePtr volume(new Schema::RemoteVolume());
     controller->OnDeviceAdded(volume);
     struct Case {
-        const char* count;       // ATTR_NAME_LOGICAL_DRIVE_COUNT, null: absent
-        const char* driveType;   // null: absent
-        bool onDrive;            // else on a device of another type
-        const char* reason;      // null: available
-        const char* comment;     // null: none
+        const char* count;     // ATTR_NAME_LOGICAL_DRIVE_COUNT, null: absent
+        const char* driveType; // null: absent
+        bool onDrive;          // else on a device of another type
+        const char* reason;    // null: available
+        const char* comment;   // null: none
     };
     const char* kNotApplicable = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
     const char* kNotConfigured = "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED";
-    const char* kNotSpare = "Device is not a spare drive - ATTR_NAME_DRIVE_TYPE != ATTR_VALUE_DRIVE_TYPE_SPARE";
+    const char* kNotSpare =
+        "Device is not a spare drive - ATTR_NAME_DRIVE_TYPE != ATTR_VALUE_DRIVE_TYPE_SPARE";
     const Case cases[] = {
         {"2", "ATTR_VALUE_DRIVE_TYPE_SPARE", true, nullptr, nullptr},
         {"2", "ATTR_VALUE_DRIVE_TYPE_DATA", true, kNotApplicable, kNotSpare},
@@ -545,10 +586,16 @@ TEST(ControllerDriveAssociations, TheActiveSpareAssociationRunsOnlyOnSparesOfACo
     Operations::AssociationPhysicalDrivePhysicalDrive operation;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.count ? c.count : "-") + " " + (c.driveType ? c.driveType : "-"));
-        if (c.count) controller->SetAttribute(Core::AttributePair("ATTR_NAME_LOGICAL_DRIVE_COUNT", Core::AttributeValue(c.count)));
-        else controller->RemoveAttribute("ATTR_NAME_LOGICAL_DRIVE_COUNT");
-        if (c.driveType) drive->SetAttribute(Core::AttributePair("ATTR_NAME_DRIVE_TYPE", Core::AttributeValue(c.driveType)));
-        else drive->RemoveAttribute("ATTR_NAME_DRIVE_TYPE");
+        if (c.count)
+            controller->SetAttribute(
+                Core::AttributePair("ATTR_NAME_LOGICAL_DRIVE_COUNT", Core::AttributeValue(c.count)));
+        else
+            controller->RemoveAttribute("ATTR_NAME_LOGICAL_DRIVE_COUNT");
+        if (c.driveType)
+            drive->SetAttribute(
+                Core::AttributePair("ATTR_NAME_DRIVE_TYPE", Core::AttributeValue(c.driveType)));
+        else
+            drive->RemoveAttribute("ATTR_NAME_DRIVE_TYPE");
         const Core::FilterReturn verdict = operation.pFilter()->Apply(c.onDrive ? drive : volume);
         EXPECT_EQ(verdict.IsAvailable(), c.reason == nullptr);
         EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), c.reason ? c.reason : "");
@@ -557,10 +604,12 @@ TEST(ControllerDriveAssociations, TheActiveSpareAssociationRunsOnlyOnSparesOfACo
     }
     // The unassigned-drive association needs a controller whose status is OK.
     Operations::AssociationArrayControllerPhysicalDrive unassigned;
-    controller->SetAttribute(Core::AttributePair("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_NOT_OK")));
+    controller->SetAttribute(
+        Core::AttributePair("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_NOT_OK")));
     const Core::FilterReturn verdict = unassigned.pFilter()->Apply(controller);
     EXPECT_FALSE(verdict.IsAvailable());
-    EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
+    EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
 }
 
 // The groups of logical drive 1 (data drives 4-9) for pair tables the
@@ -569,8 +618,8 @@ TEST(GroupDiscovery, GroupsFollowThePairTableOfEachRaidLevel) {
     using Lists = std::vector<std::vector<unsigned>>;
     struct Case {
         const char* raid;
-        std::vector<std::uint16_t> entries;   // of drives 4-9
-        Lists mirrorGroups, parityGroups;     // drive numbers by group number
+        std::vector<std::uint16_t> entries; // of drives 4-9
+        Lists mirrorGroups, parityGroups;   // drive numbers by group number
     };
     const std::uint16_t kNone = 0xFFFF;
     const Case cases[] = {
@@ -585,12 +634,19 @@ TEST(GroupDiscovery, GroupsFollowThePairTableOfEachRaidLevel) {
         {"ATTR_VALUE_RAID_60", {0x0102, 0, 0x0102, 0, 1, 1}, {}, {{5, 7}, {8, 9}, {4, 6}}},
         // Each pair once, numbered by its lower drive; a partner outside the
         // data drives still forms a group with it.
-        {"ATTR_VALUE_RAID_10", {6, 40, 4, 9, 3, 7}, {{4, 5, 7, 8}, {6, 40, 9, 3}}, {{4, 6}, {5, 40}, {7, 9}, {8, 3}}},
-        {"ATTR_VALUE_RAID_1", {kNone, kNone, kNone, kNone, kNone, kNone}, {{4, 5, 6, 7, 8, 9}, {kNone, kNone, kNone, kNone, kNone, kNone}}, {}},
+        {"ATTR_VALUE_RAID_10",
+         {6, 40, 4, 9, 3, 7},
+         {{4, 5, 7, 8}, {6, 40, 9, 3}},
+         {{4, 6}, {5, 40}, {7, 9}, {8, 3}}},
+        {"ATTR_VALUE_RAID_1",
+         {kNone, kNone, kNone, kNone, kNone, kNone},
+         {{4, 5, 6, 7, 8, 9}, {kNone, kNone, kNone, kNone, kNone, kNone}},
+         {}},
         {"ATTR_VALUE_RAID_5", {0, 0, 0, 1, 1, 1}, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.raid) + " " + std::to_string(c.entries[0]) + "," + std::to_string(c.entries[3]));
+        SCOPED_TRACE(std::string(c.raid) + " " + std::to_string(c.entries[0]) + "," +
+                     std::to_string(c.entries[3]));
         Enumerated e(kMachine);
         ASSERT_TRUE(e.root);
         const std::string ac = controllerId(e);
@@ -605,7 +661,7 @@ TEST(GroupDiscovery, GroupsFollowThePairTableOfEachRaidLevel) {
             table[2 * (4 + i)] = std::uint8_t(c.entries[i] & 0xFF);
             table[2 * (4 + i) + 1] = std::uint8_t(c.entries[i] >> 8);
         }
-        table[512] = table[513] = 0;   // no extended table
+        table[512] = table[513] = 0; // no extended table
         e.machine->state(0).stored["5D.01"] = table;
         drive->SetAttribute(Core::AttributePair("ATTR_NAME_RAID", Core::AttributeValue(c.raid)));
         auto& logical = static_cast<Schema::LogicalDrive&>(*drive);
