@@ -1072,7 +1072,9 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     switch (b.opcode) {
     case 0x11: return send(identifyController(c, s));
     case 0x10: return send(identifyLogicalDrive(c, s, b.logicalDrive));
-    case 0x12: return send(logicalDriveStatus(c, s, b.logicalDrive));
+    case 0x12:
+        if (auto* stored = storedReply(s, key(0x12, b.logicalDrive & 0xFF))) return send(*stored);
+        return send(logicalDriveStatus(c, s, b.logicalDrive));
     case 0x15: {
         if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(c, s, *d));
         for (const auto& e : c.enclosures)

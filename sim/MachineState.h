@@ -20,8 +20,9 @@ struct Machine::ControllerState {
     std::map<unsigned, std::string> labels;
     // Other writes, stored and echoed back by the matching sense, keyed by
     // the sense opcode (and sub-command, for the encryption requests). A
-    // mirror pair table stored under "5D.NN" (logical drive NN, hex) is
-    // answered for that logical drive instead of the computed one.
+    // mirror pair table stored under "5D.NN", or a logical drive status
+    // under "12.NN" (logical drive NN, hex), is answered for that logical
+    // drive instead of the computed one.
     std::map<std::string, std::vector<std::uint8_t>> stored;
     // Sparse block store of each logical drive: (number, 512-byte block) -> data.
     std::map<std::pair<unsigned, std::uint64_t>, std::vector<std::uint8_t>> blocks;

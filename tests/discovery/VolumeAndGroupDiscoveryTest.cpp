@@ -683,4 +683,47 @@ TEST(GroupDiscovery, GroupsFollowThePairTableOfEachRaidLevel) {
     }
 }
 
+// The spare replacement map of a controller with 200 physical devices reads
+// the extended active-spare map and replacement array where the status
+// places them, and only when they lie wholly inside the reply.
+TEST(ControllerDriveAssociations, ExtendedSpareMapsAreReadOnlyInsideTheStatusReply) {
+    Enumerated e(R"(machine name=wide
+controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PWIDE0001 firmware=1.04 model="C310" max-logical=64 max-physical=200 mode=raid
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMW firmware=HPD4 size=600GB interface=sas rpm=15000
+array name=A drives=1I:1:1-2
+logicaldrive number=0 array=A raid=1
+)");
+    ASSERT_TRUE(e.root);
+    Core::DevicePtr drive = e.find(controllerId(e) + ",LD:0");
+    ASSERT_TRUE(drive);
+    struct Case {
+        unsigned mapAt, arrayAt; // the offsets the status gives
+        std::map<unsigned short, unsigned short> expected;
+    };
+    // 200 drives: a 25-byte map and 200 two-byte entries. The reply is the
+    // status structure with the room its extended maps take, well below 4000
+    // bytes.
+    const Case cases[] = {
+        {1100, 1130, {{150, 258}}},
+        {1100, 4000, {}}, // the array lies beyond the reply
+        {4050, 1130, {}}, // the map lies beyond the reply
+        {1100, 65535, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mapAt) + "/" + std::to_string(c.arrayAt));
+        std::vector<std::uint8_t> status(1536, 0);
+        status[1008] = std::uint8_t(c.mapAt & 0xFF);
+        status[1009] = std::uint8_t(c.mapAt >> 8);
+        status[1012] = std::uint8_t(c.arrayAt & 0xFF);
+        status[1013] = std::uint8_t(c.arrayAt >> 8);
+        status[(c.mapAt < 1500 ? c.mapAt : 1100) + 150 / 8] = 1u << (150 % 8);
+        if (c.arrayAt + 302 <= status.size()) {
+            status[c.arrayAt + 300] = 0x02;
+            status[c.arrayAt + 301] = 0x01;
+        }
+        e.machine->state(0).stored["12.00"] = status;
+        EXPECT_EQ(Operations::BuildActiveSpareReplacementMap(drive), c.expected);
+    }
+}
+
 } // namespace
