@@ -22,8 +22,12 @@
 #include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/DiscoverPhy.h"
 #include "discovery/DiscoverPhysicalDrive.h"
+#include "discovery/ControllerDriveAssociations.h"
 #include "discovery/DiscoverPorts.h"
 #include "discovery/DiscoverSensors.h"
+#include "discovery/ExternalControllers.h"
+#include "discovery/LogicalDriveGroups.h"
+#include "discovery/StorageVolumes.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteBusRescanType.h"
 #include "discovery/WriteSetCapabilityMask.h"
@@ -50,6 +54,10 @@ class Expander;
 class Port;
 class SEP;
 class StorageEnclosure;
+class MirrorGroup;
+class HostBusAdapter;
+class StorageVolume;
+class RemoteVolume;
 } // namespace Schema
 
 namespace {
@@ -69,6 +77,10 @@ constexpr const char* kExpander = Interface::RizededAra::Expander::ATTR_VALUE_TY
 constexpr const char* kPort = Interface::RizededAra::Port::ATTR_VALUE_TYPE_PORT;
 constexpr const char* kSep = Interface::RizededAra::SEP::ATTR_VALUE_TYPE_SEP;
 constexpr const char* kStorageEnclosure = Interface::RizededAra::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE;
+constexpr const char* kMirrorGroup = Interface::RizededAra::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
+constexpr const char* kHba = Interface::RizededAra::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
+constexpr const char* kStorageVolume = Interface::RizededAra::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME;
+constexpr const char* kRemoteVolume = Interface::RizededAra::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -89,6 +101,10 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExternalArrayController>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverRemoteVolumes>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverStorageVolume>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExpander>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
@@ -99,6 +115,10 @@ const RegistrationRow kDiscoveryRows[] = {
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::DiscoverMirrorGroup>, true},
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::DiscoverParityGroup>, true},
+    // Mirror group.
+    {kMirrorGroup, operationListOf<Schema::MirrorGroup>, creatorOf<Operations::AssociationMirrorGroupPhysicalDrive>, true},
     // Parity group.
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     // Physical drive.
@@ -110,6 +130,14 @@ const RegistrationRow kDiscoveryRows[] = {
     {kSep, operationListOf<Schema::SEP>, creatorOf<Operations::DiscoverPhy>, false},
     // Storage enclosure.
     {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverExpander>, false},
+    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, true},
+    // Host bus adapter.
+    {kHba, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverStorageVolume>, true},
+    // Storage volume.
+    {kStorageVolume, operationListOf<Schema::StorageVolume>, creatorOf<Operations::AssociationStorageVolumeDevice>, true},
+    {kStorageVolume, operationListOf<Schema::StorageVolume>, creatorOf<Operations::DiscoverDiskExtent>, true},
+    // Remote volume.
+    {kRemoteVolume, operationListOf<Schema::RemoteVolume>, creatorOf<Operations::AssociationRemoteVolumeExternalController>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

@@ -376,7 +376,7 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         // (NVRAM checksum) stay 0: good.
         r->dwEvenMoreControllerFlags |= (c.rapidParityInit ? 1u << 16 : 0u) | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30;
         // A 12G SAS controller (bit 5): its ports carry any number of drives.
-        r->bMoreControllerFlags = 0x20;
+        r->bMoreControllerFlags = 0x20 | 0x10;   // and split mirrors (bit 4)
         r->bProtocolChipCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size() + c.externalPorts.size(), 255));
         r->bDrivesPerBus = 0;
         r->cMarketingRevision = 'B';
@@ -493,13 +493,28 @@ std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Mach
         }
         const LogicalDriveSpec* spec = topologyDrive(c, s, n);
         const ArraySpec* array = spec ? c.findArray(spec->array) : nullptr;
+        std::vector<unsigned> active;
         if (array)
-            for (const auto& location : array->activeSpares)
-                setBit(bytes, c.maxPhysical, kActiveSpares, c.findDrive(location)->index);
+            for (const auto& location : array->activeSpares) active.push_back(c.findDrive(location)->index);
         // Each failed data drive has a spare standing in for it, as long as
         // the spares last.
         auto spares = readMap(it->second, c.maxPhysical, kSpareDrives);
-        for (unsigned i = 0; i < failed && i < spares.size(); ++i) setBit(bytes, c.maxPhysical, kActiveSpares, spares[i]);
+        for (unsigned i = 0; i < failed && i < spares.size(); ++i) active.push_back(spares[i]);
+        // The drive each active spare replaces: the failed data drives in
+        // order (the first active spare the first failed drive).
+        std::vector<unsigned> replaced;
+        for (unsigned index : readMap(it->second, c.maxPhysical, kDataDrives))
+            if (index < c.drives.size() && c.drives[index].status != "ok") replaced.push_back(index);
+        const std::size_t replacedField = offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedSpareToReplaceMap);
+        if (c.maxPhysical > 128) addExtendedMap(bytes, replacedField, 2 * std::size_t(c.maxPhysical));
+        for (std::size_t k = 0; k < active.size(); ++k) {
+            setBit(bytes, c.maxPhysical, kActiveSpares, active[k]);
+            if (k >= replaced.size()) continue;
+            if (c.maxPhysical > 128)
+                putLittle(&bytes[std::size_t(getLittle(&bytes[replacedField], 2)) + 2 * active[k]], 2, replaced[k]);
+            else if (active[k] < 128)
+                bytes[offsetof(LOGICAL_DRIVE_STATUS, pbBigSpareToReplaceMap) + active[k]] = std::uint8_t(replaced[k]);
+        }
         r = view<LOGICAL_DRIVE_STATUS>(bytes);
         const unsigned tolerance = config->wFaultToleranceMode == 0 ? 0 : config->wDrivesConsumedForFaultTolerance;
         r->bUnitStatus = failed == 0 ? 0 : failed <= tolerance ? 3 : 1;
@@ -848,6 +863,22 @@ std::vector<std::uint8_t> cacheStatus(const ControllerSpec& c) {
     return bytes;
 }
 
+// An external enclosure's controller as the controller's identify reports
+// it: vendor and model, firmware, port, world wide id, and one path (0).
+std::vector<std::uint8_t> identifyExternalController(const ExternalSpec& e) {
+    auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
+    putText(&bytes[12], 8, e.vendor, '\0');
+    putText(&bytes[20], 16, e.model, '\0');
+    putText(&bytes[92], 8, e.firmware, '\0');
+    putText(&bytes[112], 2, e.port, '\0');
+    putBig(&bytes[142], 4, 0x50014C50);
+    putBig(&bytes[146], 4, hashOf(e.serial));
+    bytes[1736] = 0x01;
+    bytes[1738] = 0;
+    putText(&bytes[1739], 2, e.port, '\0');
+    return bytes;
+}
+
 std::vector<std::uint8_t> mirrorPairs(const ControllerSpec& c, const Machine::ControllerState& s, unsigned n) {
     auto bytes = blank<MIRROR_DRIVE_PAIR_INFO>();
     if (c.maxPhysical > 256)
@@ -857,22 +888,28 @@ std::vector<std::uint8_t> mirrorPairs(const ControllerSpec& c, const Machine::Co
     r->wMaximumPhysicalDrivesPerLogicalUnit = 128;
     r->dwFixedStructureLength = sizeof(MIRROR_DRIVE_PAIR_INFO);
     auto it = s.config.find(n);
-    if (it != s.config.end() && assignedDrives(it->second) &&
-        view<LOGICAL_DRIVE_CONFIG>(it->second)->wFaultToleranceMode == 2) {
+    auto place = [&](unsigned from, unsigned to) {
+        if (c.maxPhysical > 256) {
+            const std::size_t at = std::size_t(getLittle(&bytes[offsetof(MIRROR_DRIVE_PAIR_INFO, wOffsetToExtendedPairedDrive)], 2));
+            putLittle(&bytes[at + 2 * from], 2, to);
+        }
+        if (from < 256) putLittle(&bytes[2 * from], 2, to);
+    };
+    const LOGICAL_DRIVE_CONFIG* config =
+        it != s.config.end() && assignedDrives(it->second) ? view<LOGICAL_DRIVE_CONFIG>(it->second) : nullptr;
+    if (config != nullptr && config->wFaultToleranceMode == 2) {
         auto drives = readMap(it->second, c.maxPhysical, kDataDrives);
         const std::size_t half = drives.size() / 2;
-        auto place = [&](unsigned from, unsigned to) {
-            if (c.maxPhysical > 256) {
-                const std::size_t at = std::size_t(getLittle(&bytes[offsetof(MIRROR_DRIVE_PAIR_INFO, wOffsetToExtendedPairedDrive)], 2));
-                putLittle(&bytes[at + 2 * from], 2, to);
-            } else if (from < 256) {
-                putLittle(&bytes[2 * from], 2, to);
-            }
-        };
         for (std::size_t i = 0; i < half; ++i) {
             place(drives[i], drives[i + half]);
             place(drives[i + half], drives[i]);
         }
+    } else if (config != nullptr && config->bNumberOfParityGroups > 1) {
+        // RAID 50 and 60: each drive's entry is its parity group, the
+        // drives split into equal groups in drive order.
+        auto drives = readMap(it->second, c.maxPhysical, kDataDrives);
+        const std::size_t groups = config->bNumberOfParityGroups;
+        for (std::size_t i = 0; i < drives.size(); ++i) place(drives[i], unsigned(i * groups / drives.size()));
     }
     view<MIRROR_DRIVE_PAIR_INFO>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
     return bytes;
@@ -1113,13 +1150,17 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     switch (b.opcode) {
     case 0x11: return send(identifyController(c, s));
     case 0x10: return send(identifyLogicalDrive(c, s, b.logicalDrive));
-    case 0x12: return send(logicalDriveStatus(c, s, b.logicalDrive));
+    case 0x12:
+        if (auto* stored = storedReply(s, key(0x12, b.logicalDrive & 0xFF))) return send(*stored);
+        return send(logicalDriveStatus(c, s, b.logicalDrive));
     case 0x15: {
         if (const DriveSpec* d = drive()) return send(identifyPhysicalDrive(c, s, *d));
         for (const auto& e : c.enclosures)
             if (e.index == b.physicalDrive) return send(identifyEnclosureProcessor(c, e));
         for (const auto& x : c.expanders)
             if (x.index == b.physicalDrive) return send(identifyExpander(c, x));
+        for (const auto& e : c.externals)
+            if (e.number == b.physicalDrive) return send(identifyExternalController(e));
         return exchange.illegalRequest(0x24);
     }
     case 0x50:
@@ -1132,7 +1173,11 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     }
     case 0x20: return moveBlocks(machine, index, b, exchange, false);
     case 0x59: return send(expansionAbility(c));
-    case 0x5D: return send(mirrorPairs(c, s, b.logicalDrive));
+    case 0x5D:
+        // A pair table stored for the logical drive stands in for the
+        // computed one: tests set up layouts the topology cannot describe.
+        if (auto* stored = storedReply(s, key(0x5D, b.logicalDrive & 0xFF))) return send(*stored);
+        return send(mirrorPairs(c, s, b.logicalDrive));
     case 0x64: {
         if (auto* stored = storedReply(s, key(0x64))) return send(*stored);
         auto bytes = blank<CONTROLLER_PARAMETERS>();

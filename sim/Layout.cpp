@@ -5,6 +5,8 @@
 #include "sim/MachineState.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstdio>
 
 namespace sim {
@@ -80,6 +82,12 @@ void Machine::layOutLogicalDrives(unsigned i) {
     }
     for (auto it = m_blockLinks.begin(); it != m_blockLinks.end();) {
         if (it->first.first == i) {
+            const std::string node = "/dev/" + it->second;
+            for (auto m = m_mounts.begin(); m != m_mounts.end();)
+                m = m->first.compare(0, node.size(), node) == 0 &&
+                            (m->first.size() == node.size() || std::isdigit(static_cast<unsigned char>(m->first[node.size()])))
+                        ? m_mounts.erase(m)
+                        : std::next(m);
             t.unlink("/sys/block/" + it->second);
             it = m_blockLinks.erase(it);
         } else {
@@ -94,7 +102,8 @@ void Machine::layOutLogicalDrives(unsigned i) {
     // look for them under that name.
     const bool twciss = m_topology.controllers[i].driver == "twciss";
     auto addDisk = [&](unsigned key, unsigned lun, const std::string& vendor, const std::string& model, Target what,
-                       std::uint64_t blocks, unsigned blockSize) {
+                       std::uint64_t blocks, unsigned blockSize,
+                       const std::vector<std::pair<unsigned, std::string>>& mounts, const std::string& uniqueId) {
         auto& sg = m_ldSg[{i, key}];
         if (sg == 0) sg = m_nextSg++;
         auto named = m_blockNames.find({i, key});
@@ -126,6 +135,20 @@ void Machine::layOutLogicalDrives(unsigned i) {
         m_blockLinks[{i, key}] = name;
         t.addDevice(node, true, kSdMajor, minor);
         m_nodes[node] = NodeInfo{what, node};
+        if (!uniqueId.empty()) t.addFile(dir + "/unique_id", uniqueId + "\n");
+        // Partitions of 1 GiB each from 1 MiB on, named after the disk.
+        for (const auto& [partition, mountPoint] : mounts) {
+            if (partition == 0) {
+                m_mounts[node] = mountPoint;
+                continue;
+            }
+            const std::string part = block + "/" + name + std::to_string(partition);
+            t.addFile(part + "/partition", std::to_string(partition) + "\n");
+            t.addFile(part + "/start", std::to_string(2048 + (partition - 1) * 2097152ull) + "\n");
+            t.addFile(part + "/size", "2097152\n");
+            t.addFile(part + "/dev", std::to_string(kSdMajor) + ":" + std::to_string(minor + partition) + "\n");
+            m_mounts[node + std::to_string(partition)] = mountPoint;
+        }
     };
 
     const ControllerState& s = state(i);
@@ -133,8 +156,20 @@ void Machine::layOutLogicalDrives(unsigned i) {
         (void)record;
         const std::uint64_t blocks = answers::logicalDriveBlocks(s, number);
         if (blocks == 0) continue;
-        addDisk(number, number + 1, "VELAR", "LOGICAL VOLUME", Target{TargetKind::LogicalDrive, i, number}, blocks, 512);
+        std::vector<std::pair<unsigned, std::string>> mounts;
+        for (const auto& ld : m_topology.controllers[i].logicalDrives)
+            if (ld.number == number) mounts = ld.mounts;
+        const auto id = answers::volumeIdentifier(m_topology.controllers[i], number);
+        std::string uniqueId;
+        for (std::uint8_t byte : id) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02X", byte);
+            uniqueId += digits;
+        }
+        addDisk(number, number + 1, "VELAR", "LOGICAL VOLUME", Target{TargetKind::LogicalDrive, i, number}, blocks, 512,
+                mounts, uniqueId);
     }
+    writeMountTables();
     // A controller in HBA mode hands every drive to the host; in mixed mode
     // the drives that no logical drive uses.
     const ControllerSpec& c = m_topology.controllers[i];
@@ -143,8 +178,19 @@ void Machine::layOutLogicalDrives(unsigned i) {
     for (const auto& d : c.drives) {
         if (d.status != "ok" || std::find(used.begin(), used.end(), d.index) != used.end()) continue;
         addDisk(kDriveKey + d.index, c.maxLogical + 1 + d.index, d.vendor, d.model,
-                Target{TargetKind::PhysicalDrive, i, d.index}, d.blocks, d.blockSize);
+                Target{TargetKind::PhysicalDrive, i, d.index}, d.blocks, d.blockSize, d.mounts, std::string());
     }
+    writeMountTables();
+}
+
+// The system's mount tables: its own file systems and whatever the disks
+// laid out so far have mounted.
+void Machine::writeMountTables() {
+    std::string mounts = "sysfs /sys sysfs rw,nosuid,nodev,noexec,relatime 0 0\n"
+                         "proc /proc proc rw,nosuid,nodev,noexec,relatime 0 0\n";
+    for (const auto& [node, mountPoint] : m_mounts) mounts += node + " " + mountPoint + " ext4 rw,relatime 0 0\n";
+    m_tree.addFile("/proc/mounts", mounts);
+    m_tree.addFile("/etc/mtab", mounts);
 }
 
 bool Machine::usedBlockName(const std::string& name) const {
@@ -160,8 +206,6 @@ void Machine::layOut() {
         t.addDirectory(dir);
 
     unsigned sg = 0;
-    std::string mounts = "sysfs /sys sysfs rw,nosuid,nodev,noexec,relatime 0 0\n"
-                         "proc /proc proc rw,nosuid,nodev,noexec,relatime 0 0\n";
     std::string pciIds = "# PCI ids of the simulated machine\n";
     for (unsigned i = 0; i < m_topology.controllers.size(); ++i) {
         const ControllerSpec& c = m_topology.controllers[i];
@@ -206,8 +250,7 @@ void Machine::layOut() {
 
     t.addFile("/proc/devices", "Character devices:\n  1 mem\n  4 tty\n  5 /dev/tty\n 10 misc\n 21 sg\n"
                                "128 ptm\n136 pts\n\nBlock devices:\n  7 loop\n  8 sd\n 65 sd\n");
-    t.addFile("/proc/mounts", mounts);
-    t.addFile("/etc/mtab", mounts);
+    writeMountTables();
     t.addFile("/etc/fstab", "# simulated machine: no file systems of its own\n");
     t.addFile("/usr/share/hwdata/pci.ids", pciIds);
 }

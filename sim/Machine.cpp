@@ -149,6 +149,17 @@ const std::vector<std::uint8_t>* Machine::configRecord(unsigned controller, unsi
     return it == m_states[controller]->config.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+unsigned externalBox(const Topology& topology, const Target& target) {
+    if (target.controller >= topology.controllers.size()) return 0;
+    for (const auto& e : topology.controllers[target.controller].externals)
+        if (e.number == target.number) return e.box;
+    return 0;
+}
+
+} // namespace
+
 std::array<std::uint8_t, 8> Machine::lunAddress(const Target& target) const {
     std::array<std::uint8_t, 8> lun{};
     switch (target.kind) {
@@ -156,6 +167,12 @@ std::array<std::uint8_t, 8> Machine::lunAddress(const Target& target) const {
         lun[0] = std::uint8_t(target.number & 0xFF);
         lun[1] = std::uint8_t(target.number >> 8);
         lun[3] = 0x40;
+        break;
+    case TargetKind::External:
+        // An external enclosure's controller: its number and box, flagged
+        // apart from logical drives and from drives behind a bus.
+        lun[0] = std::uint8_t(target.number & 0xFF);
+        lun[3] = std::uint8_t(0x80 | (externalBox(m_topology, target) & 0x3F));
         break;
     case TargetKind::PhysicalDrive:
     case TargetKind::Enclosure:
@@ -183,6 +200,11 @@ Target Machine::targetOf(unsigned controller, const std::uint8_t lun[8]) const {
     if ((lun[3] & 0xC0) == 0x40) {
         target.kind = TargetKind::LogicalDrive;
         target.number = unsigned(lun[0]) | unsigned(lun[1]) << 8;
+        return target;
+    }
+    if ((lun[3] & 0xC0) == 0x80) {
+        for (const auto& e : m_topology.controllers[controller].externals)
+            if (e.number == lun[0]) return Target{TargetKind::External, controller, e.number};
         return target;
     }
     const unsigned bus = lun[7] & 0x3F;
@@ -226,7 +248,13 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
                                            : target.kind == TargetKind::PhysicalDrive && drive->index == target.number);
             } else if (f.target.rfind("device:", 0) == 0)
                 match = forDrive && std::to_string(unsigned(cdb[2]) | unsigned(cdb[9]) << 8) == f.target.substr(7);
-            else if (f.target.rfind("slot:", 0) == 0)
+            else if (f.target.rfind("external:", 0) == 0) {
+                // An external controller by number: the controller's
+                // commands for it, or its own SCSI commands.
+                match = forDrive ? std::to_string(unsigned(cdb[2]) | unsigned(cdb[9]) << 8) == f.target.substr(9)
+                                 : target.kind == TargetKind::External &&
+                                       std::to_string(target.number) == f.target.substr(9);
+            } else if (f.target.rfind("slot:", 0) == 0)
                 match = std::to_string(m_topology.controllers[target.controller].slot) == f.target.substr(5);
             if (!match) continue;
         }
@@ -285,6 +313,7 @@ void Machine::answerScsi(const Target& target, ScsiExchange& exchange) {
     case TargetKind::PhysicalDrive: answers::scsiPhysicalDrive(*this, target.controller, target.number, exchange); break;
     case TargetKind::Enclosure: answers::scsiEnclosure(*this, target.controller, target.number, exchange); break;
     case TargetKind::Expander:   // reached through SMP only
+    case TargetKind::External: answers::scsiExternal(*this, target.controller, target.number, exchange); break;
     case TargetKind::None: exchange.checkCondition(5, 0x25); break;   // logical unit not supported
     }
 }

@@ -46,7 +46,7 @@ struct LogEntry {
 };
 
 // What a device is, for routing commands to it.
-enum class TargetKind { None, Controller, LogicalDrive, PhysicalDrive, Enclosure, Expander };
+enum class TargetKind { None, Controller, LogicalDrive, PhysicalDrive, Enclosure, Expander, External };
 
 struct Target {
     TargetKind kind = TargetKind::None;
@@ -171,6 +171,8 @@ private:
     using Key = std::pair<unsigned, unsigned>;   // controller, logical drive number
     std::map<Key, std::string> m_blockNames, m_blockLinks;
     std::map<Key, unsigned> m_ldSg, m_blockMinor;
+    std::map<std::string, std::string> m_mounts;   // mounted node -> mount point
+    void writeMountTables();
     std::vector<ActiveFault> m_faults;
     std::vector<LogEntry> m_log;
 

@@ -19,7 +19,10 @@ struct Machine::ControllerState {
     std::map<unsigned, std::vector<std::uint8_t>> original;
     std::map<unsigned, std::string> labels;
     // Other writes, stored and echoed back by the matching sense, keyed by
-    // the sense opcode (and sub-command, for the encryption requests).
+    // the sense opcode (and sub-command, for the encryption requests). A
+    // mirror pair table stored under "5D.NN", or a logical drive status
+    // under "12.NN" (logical drive NN, hex), is answered for that logical
+    // drive instead of the computed one.
     std::map<std::string, std::vector<std::uint8_t>> stored;
     // Sparse block store of each logical drive: (number, 512-byte block) -> data.
     std::map<std::pair<unsigned, std::uint64_t>, std::vector<std::uint8_t>> blocks;
@@ -43,10 +46,13 @@ void scsiController(Machine& machine, unsigned controller, ScsiExchange& exchang
 void scsiLogicalDrive(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 void scsiPhysicalDrive(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 void scsiEnclosure(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
+void scsiExternal(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 
 // The NAA identifier a logical drive reports (INQUIRY page 0x83 and its
 // identify page).
 std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, unsigned number);
+// The identifier of a remote volume that an external controller presents.
+std::array<std::uint8_t, 16> remoteVolumeIdentifier(const ExternalSpec& external, unsigned volume);
 
 // Blocks of a logical drive as the controller reports them (0 when the number
 // holds no configuration).

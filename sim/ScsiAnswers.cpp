@@ -440,6 +440,10 @@ std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, 
     return naaIdentifier(controller.serial, number);
 }
 
+std::array<std::uint8_t, 16> remoteVolumeIdentifier(const ExternalSpec& external, unsigned volume) {
+    return naaIdentifier(external.serial, volume);
+}
+
 void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
     const ControllerSpec& c = machine.topology().controllers[index];
     const std::uint8_t* cdb = exchange.cdb;
@@ -470,6 +474,17 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
                 data.insert(data.end(), id.begin(), id.end());
             }
         }
+        // Volumes of external controllers: LUN number, box, external flag.
+        for (const auto& e : c.externals) {
+            for (unsigned v = 0; v < e.volumes; ++v) {
+                const std::uint8_t lun[8] = {std::uint8_t(v & 0xFF), std::uint8_t(v >> 8), std::uint8_t(e.box), 0, 1, 0, 0, 0};
+                data.insert(data.end(), lun, lun + 8);
+                if (entry == 24) {
+                    auto id = remoteVolumeIdentifier(e, v);
+                    data.insert(data.end(), id.begin(), id.end());
+                }
+            }
+        }
         putBig(&data[0], 4, data.size() - 8);
         data[4] = format;
         return replyBounded(exchange, data);
@@ -494,6 +509,7 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
             add(Target{TargetKind::PhysicalDrive, index, d.index}, d.interface == "sata" ? 1 : 2, d.serial);
         for (const auto& e : c.enclosures) add(Target{TargetKind::Enclosure, index, e.index}, 6, e.serial);
         for (const auto& x : c.expanders) add(Target{TargetKind::Expander, index, x.index}, 5, x.serial);
+        for (const auto& e : c.externals) add(Target{TargetKind::External, index, e.number}, 7, e.serial);
         putBig(&data[0], 4, data.size() - 8);
         data[4] = format;
         return replyBounded(exchange, data);
@@ -605,6 +621,48 @@ void scsiPhysicalDrive(Machine& machine, unsigned index, unsigned number, ScsiEx
     }
     default: return exchange.illegalRequest();
     }
+}
+
+// An external enclosure's controller answers INQUIRY. Its identification
+// page holds its own 8-byte NAA name, the enclosure's, and a 20-byte vendor
+// designator whose last four bytes are the address of its management board
+// (10.0.box.number).
+void scsiExternal(Machine& machine, unsigned index, unsigned number, ScsiExchange& exchange) {
+    const ControllerSpec& c = machine.topology().controllers[index];
+    const ExternalSpec* e = nullptr;
+    for (const auto& candidate : c.externals)
+        if (candidate.number == number) e = &candidate;
+    if (e == nullptr) return exchange.checkCondition(5, 0x25);
+    if (exchange.cdbLength < 6) return exchange.illegalRequest();
+    if (common(exchange)) return;
+    const std::uint8_t* cdb = exchange.cdb;
+    if (cdb[0] != 0x12) return exchange.illegalRequest();
+    if (!(cdb[1] & 0x01)) {
+        if (cdb[2] != 0) return exchange.illegalRequest(0x24);
+        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x0C, e->vendor, e->model, e->firmware));
+        return;
+    }
+    if (cdb[2] != 0x83) return exchange.illegalRequest(0x24);
+    std::vector<std::uint8_t> data = {0x0C, 0x83, 0x00, 0x00};
+    auto naa = [&](std::uint32_t low) {
+        data.insert(data.end(), {0x01, 0x03, 0x00, 0x08});
+        const std::size_t at = data.size();
+        data.resize(at + 8);
+        putBig(&data[at], 4, 0x50014C50);
+        putBig(&data[at + 4], 4, low);
+    };
+    naa(hashOf(e->serial));
+    naa(hashOf(e->serial + "/enclosure"));
+    data.insert(data.end(), {0x02, 0x00, 0x00, 20});
+    const std::size_t at = data.size();
+    data.resize(at + 20);
+    putText(&data[at], 16, e->serial);
+    data[at + 16] = 10;
+    data[at + 17] = 0;
+    data[at + 18] = std::uint8_t(e->box);
+    data[at + 19] = std::uint8_t(e->number);
+    putBig(&data[2], 2, data.size() - 4);
+    if (wantsData(exchange)) replyBounded(exchange, data);
 }
 
 void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchange& exchange) {

@@ -139,7 +139,8 @@ public:
         if (kind == "machine") return machine(values);
         if (kind == "controller") return controller(values);
         if (kind == "fault") return fault(values);
-        if (kind != "drive" && kind != "enclosure" && kind != "expander" && kind != "array" && kind != "logicaldrive" && kind != "ld")
+        if (kind != "drive" && kind != "enclosure" && kind != "expander" && kind != "array" && kind != "logicaldrive" &&
+            kind != "ld" && kind != "external")
             throw Fail{"unknown line kind: " + kind};
         if (topology.controllers.empty()) throw Fail{kind + " before any controller"};
         if (kind == "drive") return drive(values);
@@ -147,6 +148,7 @@ public:
         if (kind == "expander") return expander(values);
         if (kind == "array") return array(values);
         if (kind == "logicaldrive" || kind == "ld") return logicalDrive(values);
+        if (kind == "external") return external(values);
         throw Fail{"unknown line kind: " + kind};
     }
 
@@ -278,6 +280,8 @@ private:
             } else if (k == "erase") {
                 d.erasePercent = int(number<unsigned>(k, v));
                 if (d.erasePercent > 100) throw Fail{"erase percent above 100"};
+            } else if (k == "mounts") {
+                d.mounts = mountsOf(v);
             } else unknown("drive", k);
         }
         if (d.port.empty()) throw Fail{"drive without port"};
@@ -303,6 +307,42 @@ private:
             one.index = unsigned(current().drives.size());
             current().drives.push_back(one);
         }
+    }
+
+    // "1:/boot,2:/": partition number (0: the whole device) and mount point.
+    static std::vector<std::pair<unsigned, std::string>> mountsOf(const std::string& text) {
+        std::vector<std::pair<unsigned, std::string>> mounts;
+        std::istringstream in(text);
+        std::string item;
+        while (std::getline(in, item, ',')) {
+            const auto colon = item.find(':');
+            if (colon == std::string::npos || colon + 1 == item.size()) throw Fail{"mounts reads PARTITION:PATH,...: " + text};
+            const unsigned partition = number<unsigned>("mounts", item.substr(0, colon));
+            if (partition > 15) throw Fail{"a block device has partitions 1-15: " + item};
+            mounts.emplace_back(partition, item.substr(colon + 1));
+        }
+        return mounts;
+    }
+
+    void external(const std::map<std::string, std::string>& values) {
+        ExternalSpec e;
+        for (const auto& [k, v] : values) {
+            if (k == "box") e.box = number<unsigned>(k, v);
+            else if (k == "number") e.number = number<unsigned>(k, v);
+            else if (k == "vendor") e.vendor = v;
+            else if (k == "model") e.model = v;
+            else if (k == "firmware") e.firmware = v;
+            else if (k == "port") e.port = v;
+            else if (k == "serial") e.serial = v;
+            else if (k == "volumes") e.volumes = number<unsigned>(k, v);
+            else unknown("external", k);
+        }
+        if (e.box == 0 || e.box > 63) throw Fail{"external box is 1-63"};
+        if (e.number > 255 || e.number < current().drives.size()) throw Fail{"external number lies above the drives', below 256"};
+        for (const auto& other : current().externals)
+            if (other.number == e.number) throw Fail{"two external controllers numbered " + std::to_string(e.number)};
+        if (e.serial.empty()) e.serial = "SIMX" + std::to_string(current().slot) + "B" + std::to_string(e.box) + "N" + std::to_string(e.number);
+        current().externals.push_back(e);
     }
 
     void enclosure(const std::map<std::string, std::string>& values) {
@@ -390,6 +430,7 @@ private:
             else if (k == "rebuild") l.rebuild = expandLocations(v);
             else if (k == "cache-for") l.cacheFor = number<unsigned>(k, v);
             else if (k == "mirror-of") l.mirrorOf = number<unsigned>(k, v);
+            else if (k == "mounts") l.mounts = mountsOf(v);
             else unknown("logicaldrive", k);
         }
         const ArraySpec* a = current().findArray(l.array);

@@ -38,6 +38,9 @@ struct DriveSpec {
     std::uint32_t risBlocks = 64;
     int erasePercent = -1;           // >= 0: a sanitize erase is running, this far
     unsigned index = 0;              // controller's physical drive number
+    // Mounted pieces of the drive's block device (HBA or mixed mode):
+    // partition number (0: the whole device) and mount point.
+    std::vector<std::pair<unsigned, std::string>> mounts;
 
     std::string location() const;   // "1I:1:3"
     bool solidState() const { return rpm == 0; }
@@ -90,6 +93,22 @@ struct LogicalDriveSpec {
     std::vector<std::string> rebuild;   // replacement drives; the first is being rebuilt
     std::optional<unsigned> cacheFor;   // this drive is the SSD cache of that logical drive
     std::optional<unsigned> mirrorOf;   // this drive is the split-off backup of that one
+    // Mounted pieces of its block device: partition number (0: the whole
+    // device) and mount point.
+    std::vector<std::pair<unsigned, std::string>> mounts;
+};
+
+// The array controller of an external enclosure that the controller reaches,
+// and the volumes it presents.
+struct ExternalSpec {
+    unsigned box = 1;            // remote enclosure box
+    unsigned number = 200;       // device number, above the drives'
+    std::string vendor = "VELAR";
+    std::string model = "SIM EXTERNAL";
+    std::string firmware = "0100";
+    std::string port = "1E";
+    std::string serial;
+    unsigned volumes = 0;        // remote volumes, numbered from 0
 };
 
 struct FaultSpec {
@@ -144,6 +163,7 @@ struct ControllerSpec {
     long long sensorCount = -1;
     std::vector<ArraySpec> arrays;
     std::vector<LogicalDriveSpec> logicalDrives;
+    std::vector<ExternalSpec> externals;
 
     std::uint32_t boardId() const { return std::uint32_t(subsystemVendorId) << 16 | subsystemDeviceId; }
     const DriveSpec* findDrive(const std::string& location) const;

@@ -15,6 +15,9 @@ class ArrayController;
 class Array;
 class LogicalDrive;
 class PhysicalDrive;
+class MirrorGroup;
+class StorageVolume;
+class RemoteVolume;
 } // namespace Schema
 
 namespace {
@@ -42,16 +45,24 @@ const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
                                       "OPERATION_DISCOVER_PORTS", "OPERATION_DISCOVER_SENSORS",
                                       "OPERATION_DISCOVER_ARRAYS", "OPERATION_DISCOVER_PHYSICAL_DRIVES",
+                                      "OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS",
+                                      "OPERATION_DISCOVER_REMOTE_VOLUMES", "OPERATION_DISCOVER_STORAGE_VOLUMES",
+                                      "OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
                                       "OPERATION_DISCOVER_EXPANDERS", "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
                             "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
 const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
-                                   "OPERATION_READ_EXPAND_REBUILD_INFO"};
-const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO", "OPERATION_DISCOVER_PHYS"};
+                                   "OPERATION_READ_EXPAND_REBUILD_INFO", "OPERATION_DISCOVER_MIRROR_GROUPS",
+                                   "OPERATION_DISCOVER_PARITY_GROUPS"};
+const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO",
+                                    "OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE", "OPERATION_DISCOVER_PHYS"};
+const Strings kMirrorGroupList = {"OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE"};
+const Strings kStorageVolumeList = {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", "OPERATION_DISCOVER_DISK_EXTENTS"};
+const Strings kRemoteVolumeList = {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"};
 
 struct Lists {
-    Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
+    Strings modRoot, arrayController, array, logicalDrive, physicalDrive, mirrorGroup, storageVolume, remoteVolume;
     bool operator==(const Lists&) const = default;
 };
 
@@ -60,7 +71,10 @@ Lists currentLists() {
                  namesOf(DeviceOperationRegistry<Schema::ArrayController>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::Array>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::LogicalDrive>::sm_operations),
-                 namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations)};
+                 namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::MirrorGroup>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::StorageVolume>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::RemoteVolume>::sm_operations)};
 }
 
 TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
@@ -73,6 +87,9 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.array, kArrayList);
     EXPECT_EQ(lists.logicalDrive, kLogicalDriveList);
     EXPECT_EQ(lists.physicalDrive, kPhysicalDriveList);
+    EXPECT_EQ(lists.mirrorGroup, kMirrorGroupList);
+    EXPECT_EQ(lists.storageVolume, kStorageVolumeList);
+    EXPECT_EQ(lists.remoteVolume, kRemoteVolumeList);
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();

@@ -58,7 +58,7 @@ TEST_F(Bmic, IdentifyController) {
                       1u << 2 | 1u << 4 | 1u << 9 | 1u << 17 | 1u << 20 | 1u << 22 | 1u << 25 | 1u << 28},
                      {"dwEvenMoreControllerFlags", 268, 4,
                       1u << 9 | 1u << 16 | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30},
-                     {"bMoreControllerFlags", 145, 1, 0x20},     // SAS
+                     {"bMoreControllerFlags", 145, 1, 0x30},     // SAS, split mirrors
                      {"bProtocolChipCount", 44, 1, 2},
                      {"cMarketingRevision", 40, 1, 'B'},
                      {"wFirmwareBuildNumber", 190, 2, 39},

@@ -1,0 +1,165 @@
+#include "discovery/ControllerDriveAssociations.h"
+
+#include "commands/BmicTraits.h"
+#include "commands/ControllerCommand.h"
+#include "core/KeelMod.h"
+#include "operations/ControllerStatusFilters.h"
+#include "readers/ReplyBytes.h"
+#include "registry/OwningDevice.h"
+#include "registry/SendCommand.h"
+#include "schema/Drives.h"
+#include "schema/LogicalDevices.h"
+
+#include <cstdlib>
+
+namespace Operations {
+
+namespace {
+
+namespace PD = Interface::RizededAra::PhysicalDrive;
+using Success = Interface::KeelMod::OperationReturn;
+using Reason = Interface::KeelMod::UnavailableOperationReason;
+using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
+
+constexpr const char kUnassignedAssociation[] = "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE";
+constexpr const char kLogicalDriveCount[] = "ATTR_NAME_LOGICAL_DRIVE_COUNT";
+constexpr const char kNotConfigured[] = "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED";
+
+// Where the logical drive status keeps its active spares and the drive
+// each one replaces: a direct map and byte array for up to 128 drives, or
+// extended ones that an offset field locates.
+constexpr std::uint64_t kDirectSpareMap = 827, kDirectSpareMapBytes = 16;
+constexpr std::uint64_t kDirectReplaced = 843, kDirectReplacedEntries = 128;
+constexpr std::uint64_t kExtendedSpareMapField = 1008, kExtendedReplacedField = 1012;
+
+bool hasText(const Core::DevicePtr& device, const char* name, const char* text) {
+    return device && device->HasAttribute(name) && device->GetValueAsString(name) == text;
+}
+
+// A decimal attribute read as an unsigned 16-bit number; nothing when absent.
+bool readNumber(const Core::DevicePtr& device, const char* name, unsigned short& number) {
+    if (!device->HasAttribute(name)) return false;
+    number = static_cast<unsigned short>(std::strtoul(device->GetValueAsString(name).c_str(), nullptr, 10));
+    return true;
+}
+
+class ArrayControllerUnassignedDrivePredicate : public Predicate {
+public:
+    ArrayControllerUnassignedDrivePredicate() : Predicate(kUnassignedAssociation, VISITED_LISTS_CANDIDATE) {}
+    bool Matches(Core::DevicePtr, Core::DevicePtr candidate) override {
+        return hasText(candidate, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+    }
+};
+
+class ActiveSparePredicate : public Predicate {
+public:
+    ActiveSparePredicate() : Predicate(PD::ASSOCIATION_ACTIVE_SPARE, BOTH) {}
+    bool Matches(Core::DevicePtr spare, Core::DevicePtr candidate) override {
+        if (!spare || !candidate || spare.get() == candidate.get()) return false;
+        if (!hasText(spare, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE) ||
+            !hasText(candidate, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA))
+            return false;
+        const Core::DeviceList logicalDrives = FindLogicalDrives(FindOwningController(spare));
+        unsigned short spareNumber = 0;
+        if (!readNumber(spare, PD::ATTR_NAME_DEVICE_NUMBER, spareNumber)) return false;
+        for (const auto& logicalDrive : logicalDrives) {
+            unsigned short candidateNumber = 0;
+            if (!readNumber(candidate, PD::ATTR_NAME_DEVICE_NUMBER, candidateNumber)) continue;
+            const auto replacements = BuildActiveSpareReplacementMap(logicalDrive);
+            const auto it = replacements.find(spareNumber);
+            if (it != replacements.end() && it->second == candidateNumber) return true;
+        }
+        return false;
+    }
+};
+
+class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+        Core::FilterReturn verdict;
+        const Core::DevicePtr controller = FindOwningController(device);
+        if (!controller || !controller->HasAttribute(kLogicalDriveCount) ||
+            std::strtoul(controller->GetValueAsString(kLogicalDriveCount).c_str(), nullptr, 10) == 0) {
+            verdict.SetUnavailableReason(kNotConfigured);
+            return verdict;
+        }
+        if (device->GetValueAsString(Interface::KeelMod::Device::ATTR_NAME_TYPE) !=
+            PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {
+            verdict.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+            verdict.SetUnavailableReasonComment(
+                "Device is not a physical drive - ATTR_NAME_TYPE == ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+            return verdict;
+        }
+        if (!hasText(device, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
+            verdict.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+            verdict.SetUnavailableReasonComment(
+                "Device is not a spare drive - ATTR_NAME_DRIVE_TYPE != ATTR_VALUE_DRIVE_TYPE_SPARE");
+        }
+        return verdict;
+    }
+};
+
+} // namespace
+
+std::map<unsigned short, unsigned short> BuildActiveSpareReplacementMap(const Core::DevicePtr& logicalDrive) {
+    std::map<unsigned short, unsigned short> replacements;
+    auto* drive = dynamic_cast<Schema::LogicalDrive*>(logicalDrive.get());
+    if (drive == nullptr) return replacements;
+    Core::OperationReturn local(Success::ATTR_VALUE_STATUS_SUCCESS);
+    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> command(
+        Schema::LogicalDrive::GetDriveNumber(*drive));
+    if (!SendCommand(command, *drive, local)) return replacements;
+
+    const ReplyBytes reply(static_cast<const std::uint8_t*>(command.GetBuffer()), command.GetBufferSize());
+    BMICDevice& transport = *drive;
+    const std::uint64_t count = transport.GetMaxPhysicalDevices();
+    const bool extended = count > 128;
+    // An extended map or array must lie inside the reply, or the logical
+    // drive contributes nothing.
+    const std::uint64_t mapBytes = extended ? (count + 7) / 8 : kDirectSpareMapBytes;
+    const std::uint64_t entries = extended ? count : kDirectReplacedEntries;
+    const std::uint64_t entryWidth = extended ? 2 : 1;
+    const std::uint64_t mapAt = extended ? reply.field(kExtendedSpareMapField, 2) : kDirectSpareMap;
+    const std::uint64_t arrayAt = extended ? reply.field(kExtendedReplacedField, 2) : kDirectReplaced;
+    const std::uint8_t* map = reply.at(mapAt, mapBytes);
+    if (map == nullptr || !reply.holds(arrayAt, entries * entryWidth)) return replacements;
+    for (std::uint64_t i = 0; i < mapBytes * 8 && i < entries; ++i) {
+        if ((map[i / 8] & (1u << (i % 8))) == 0) continue;
+        replacements[static_cast<unsigned short>(i)] = static_cast<unsigned short>(
+            reply.field(arrayAt + i * entryWidth, static_cast<unsigned>(entryWidth)));
+    }
+    return replacements;
+}
+
+AssociationArrayControllerPhysicalDrive::AssociationArrayControllerPhysicalDrive()
+    : Core::DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
+
+Core::OperationReturn AssociationArrayControllerPhysicalDrive::visit(Core::Device& controller) {
+    Core::DevicePtr self = controller.SharedFromThis();
+    ArrayControllerUnassignedDrivePredicate unassigned;
+    AssociateBelow(self, unassigned, FindOwningController(self));
+    return Core::OperationReturn(Success::ATTR_VALUE_STATUS_SUCCESS);
+}
+
+Common::shared_ptr<Core::Filter> AssociationArrayControllerPhysicalDrive::pFilterImpl() const {
+    return Common::shared_ptr<Core::Filter>(new FilterControllerStatusNoEncryptionLockoutCheck());
+}
+
+AssociationPhysicalDrivePhysicalDrive::AssociationPhysicalDrivePhysicalDrive()
+    : Core::DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
+
+Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(Core::Device& drive) {
+    Core::DevicePtr self = drive.SharedFromThis();
+    ActiveSparePredicate activeSpare;
+    PredicateList predicates;
+    predicates.push_back(&activeSpare);
+    Core::DevicePtr root = FindOwningController(self);
+    AssociateFromRoot(self, predicates, root);
+    return Core::OperationReturn(Success::ATTR_VALUE_STATUS_SUCCESS);
+}
+
+Common::shared_ptr<Core::Filter> AssociationPhysicalDrivePhysicalDrive::pFilterImpl() const {
+    return Common::shared_ptr<Core::Filter>(new AssociationPhysicalDrivePhysicalDriveFilter());
+}
+
+} // namespace Operations
