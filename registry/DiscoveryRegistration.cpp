@@ -17,8 +17,12 @@
 #include "discovery/ArrayDriveAssociations.h"
 #include "discovery/DiscoverArray.h"
 #include "discovery/DiscoverArrayController.h"
+#include "discovery/DiscoverDriveCage.h"
 #include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/DiscoverPhysicalDrive.h"
+#include "discovery/DiscoverSEP.h"
+#include "discovery/DiscoverStorageEnclosure.h"
+#include "discovery/DiscoverTapeDrive.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteBusRescanType.h"
 #include "discovery/WriteSetCapabilityMask.h"
@@ -41,6 +45,8 @@ class ParityGroup;
 class LogicalDrive;
 class DriveCage;
 class PhysicalDrive;
+class StorageEnclosure;
+class HostBusAdapter;
 } // namespace Schema
 
 namespace {
@@ -56,6 +62,8 @@ constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VA
 constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 constexpr const char* kDriveCage = Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
 constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+constexpr const char* kStorageEnclosure = Interface::RizededAra::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE;
+constexpr const char* kHostBusAdapter = Interface::RizededAra::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
@@ -73,11 +81,15 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerBootableStatus>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverStorageEnclosure>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverSEP>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverTapeDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
     // Drive cage.
     {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverTapeDrive>, true},
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
@@ -85,6 +97,11 @@ const RegistrationRow kDiscoveryRows[] = {
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     // Physical drive.
     {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadPhysicalDriveInfo>, true},
+    // Storage enclosure.
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverDriveCage>, true},
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverSEP>, false},
+    // Host bus adapter.
+    {kHostBusAdapter, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverStorageEnclosure>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

@@ -478,7 +478,7 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
         const std::uint8_t format = cdb[1];
         const std::size_t entry = format ? 24 : 8;
         std::vector<std::uint8_t> data(8, 0);
-        auto add = [&](const Target& target, std::uint8_t type, const std::string& serial) {
+        auto add = [&](const Target& target, std::uint8_t type, const std::string& serial, std::uint8_t flags = 0) {
             auto lun = machine.lunAddress(target);
             data.insert(data.end(), lun.begin(), lun.end());
             if (entry == 24) {
@@ -486,12 +486,15 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
                 putBig(&rest[0], 4, 0x50014C50);   // world wide name of the device
                 putBig(&rest[4], 4, hashOf(serial));
                 rest[8] = type;
+                rest[9] = flags;
                 data.insert(data.end(), rest.begin(), rest.end());
             }
         };
         for (const auto& d : c.drives)
             add(Target{TargetKind::PhysicalDrive, index, d.index}, d.interface == "sata" ? 1 : 2, d.serial);
         for (const auto& e : c.enclosures) add(Target{TargetKind::Enclosure, index, e.index}, 6, e.serial);
+        // Tape devices are listed as SAS devices flagged as tapes.
+        for (const auto& t : c.tapes) add(Target{TargetKind::PhysicalDrive, index, t.index}, 2, t.serial, 0x01);
         putBig(&data[0], 4, data.size() - 8);
         data[4] = format;
         return replyBounded(exchange, data);

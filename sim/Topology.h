@@ -52,6 +52,28 @@ struct EnclosureSpec {
     std::string serial;
     std::string firmware = "0100";
     unsigned index = 0;   // device number in the physical LUN report
+    int bus = -1;         // bus index the controller reports it under; -1: its place in the list
+    std::string path2;    // port of a second (redundant) path; empty: one path
+    bool path2Failed = false;
+    std::string fan = "ok";            // ok, degraded, failed, none (not sensed)
+    std::string power = "redundant";   // redundant, degraded, single
+    std::string temperature = "ok";    // ok, warning, critical, none
+    bool pic = false;                  // a backplane microcontroller among its processors
+};
+
+// A tape, optical or 4K-native direct-access device the controller lists
+// as a tape device.
+struct TapeSpec {
+    std::string port;
+    unsigned box = 1;
+    unsigned bay = 1;
+    std::string vendor = "SIMTAPE";
+    std::string model = "SIM LTO";
+    std::string serial;
+    std::string firmware = "0001";
+    std::string type = "tape";   // tape, optical, disk4k
+    bool recovery = false;       // offers the one-button disaster-recovery boot mode
+    unsigned index = 0;          // controller's physical device number
 };
 
 struct ArraySpec {
@@ -123,12 +145,15 @@ struct ControllerSpec {
     std::vector<std::string> externalPorts;
     std::vector<DriveSpec> drives;
     std::vector<EnclosureSpec> enclosures;
+    std::vector<TapeSpec> tapes;
     std::vector<ArraySpec> arrays;
     std::vector<LogicalDriveSpec> logicalDrives;
 
     std::uint32_t boardId() const { return std::uint32_t(subsystemVendorId) << 16 | subsystemDeviceId; }
     const DriveSpec* findDrive(const std::string& location) const;
     const ArraySpec* findArray(const std::string& name) const;
+    // The bus index under which the controller reports an enclosure.
+    unsigned busOf(const EnclosureSpec& e) const;
 };
 
 struct Topology {
