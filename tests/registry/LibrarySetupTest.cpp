@@ -15,6 +15,9 @@ class ArrayController;
 class Array;
 class LogicalDrive;
 class PhysicalDrive;
+class StorageEnclosure;
+class DriveCage;
+class HostBusAdapter;
 } // namespace Schema
 
 namespace {
@@ -40,17 +43,22 @@ const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
-                                      "OPERATION_DISCOVER_ARRAYS", "OPERATION_DISCOVER_PHYSICAL_DRIVES",
-                                      "OPERATION_READ_DEVICE_LED_INFO",
+                                      "OPERATION_DISCOVER_ARRAYS", "OPERATION_DISCOVER_STORAGE_ENCLOSURES",
+                                      "OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_DISCOVER_TAPE_DRIVES",
+                                      "OPERATION_DISCOVER_SEPS", "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
                             "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
 const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
                                    "OPERATION_READ_EXPAND_REBUILD_INFO"};
 const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO"};
+const Strings kStorageEnclosureList = {"OPERATION_DISCOVER_DRIVE_CAGES", "OPERATION_DISCOVER_SEPS"};
+const Strings kDriveCageList = {"OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_DISCOVER_TAPE_DRIVES"};
+const Strings kHostBusAdapterList = {"OPERATION_DISCOVER_STORAGE_ENCLOSURES"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
+    Strings storageEnclosure, driveCage, hostBusAdapter;
     bool operator==(const Lists&) const = default;
 };
 
@@ -59,7 +67,10 @@ Lists currentLists() {
                  namesOf(DeviceOperationRegistry<Schema::ArrayController>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::Array>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::LogicalDrive>::sm_operations),
-                 namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations)};
+                 namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::StorageEnclosure>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::DriveCage>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::HostBusAdapter>::sm_operations)};
 }
 
 TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
@@ -72,6 +83,9 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.array, kArrayList);
     EXPECT_EQ(lists.logicalDrive, kLogicalDriveList);
     EXPECT_EQ(lists.physicalDrive, kPhysicalDriveList);
+    EXPECT_EQ(lists.storageEnclosure, kStorageEnclosureList);
+    EXPECT_EQ(lists.driveCage, kDriveCageList);
+    EXPECT_EQ(lists.hostBusAdapter, kHostBusAdapterList);
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
