@@ -338,3 +338,39 @@ TEST(TapeDriveDiscovery, Failures) {
 }
 
 } // namespace
+
+#include "core/ModRoot.h"
+#include "core/Registry.h"
+#include "discovery/AllowedControllers.h"
+#include "registry/OperationSets.h"
+
+namespace {
+
+// The whole tree of the demo machine: its one enclosure shows a cage that
+// holds the drives of box 1 on port 1I; the drives on 2I stay with the
+// controller.
+TEST(EnclosureTree, DemoMachineShowsItsEnclosureWithItsCage) {
+    auto machine = sim::Machine::fromText(sim::defaultMachineText());
+    platform::ScopedPlatform scope(machine->platform());
+    SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
+    registerDiscoveryOperations();
+    Core::DevicePtr root = Core::Device::CloneTree(Core::DeviceFactory().GetRoot());
+    Core::Device::ReenumeratePredicate everything;
+    root->Reenumerate(everything);
+    ASSERT_NE(root->ChildrenBegin(), root->ChildrenEnd());
+    Core::DevicePtr controller = *root->ChildrenBegin();
+    auto boxes = childrenOf<Schema::StorageEnclosure>(controller);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->GetValueAsString("ATTR_NAME_SERIAL_NUMBER"), "SIMBP01001");
+    EXPECT_EQ(boxes[0]->GetValueAsString("ATTR_NAME_MARKETING_NAME"), "12G SAS Drive Backplane");
+    auto cages = childrenOf<Schema::DriveCage>(boxes[0]);
+    ASSERT_EQ(cages.size(), 1u);
+    EXPECT_EQ(cages[0]->GetValueAsString("ATTR_NAME_PORT"), "1I");
+    std::vector<unsigned> inCage, onController;
+    for (const auto& [number, drive] : Tree::drivesBelow(cages[0])) inCage.push_back(number);
+    for (const auto& [number, drive] : Tree::drivesBelow(controller)) onController.push_back(number);
+    EXPECT_EQ(inCage, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(onController, (std::vector<unsigned>{7, 8}));
+}
+
+} // namespace
