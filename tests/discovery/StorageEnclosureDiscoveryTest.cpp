@@ -5,6 +5,7 @@
 #include "support/SimControllerTree.h"
 
 #include "discovery/DiscoverStorageEnclosure.h"
+#include "transport/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,32 @@ TEST(StorageEnclosureDiscoveryFilter, AppliesToHealthyControllersAndCsmiAdapters
         EXPECT_EQ(verdict.IsAvailable(), c.available);
         EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), c.reason);
     }
+}
+
+// Behind an adapter: expanders that name each other as parents end the
+// walk instead of recursing for ever, and an expander whose processor does
+// not answer gives no enclosure.
+TEST(StorageEnclosureDiscovery, ExpanderWalkEndsOnACycleAndSkipsSilentProcessors) {
+    Tree tree("controller\n");   // installs the simulated machine: the devices below answer nothing
+    auto descriptor = [](const char* kind, const char* address, const char* attached) {
+        DescriptorFields fields;
+        fields[Descriptor::kTransportKind] = "2";
+        fields[Descriptor::kDeviceKind] = kind;
+        fields[Descriptor::kAddress] = address;
+        fields[Descriptor::kAttachedAddress] = attached;
+        return BuildDeviceDescriptor(fields);
+    };
+    Core::DevicePtr adapter(new Schema::HostBusAdapter(""));
+    Common::map<std::string, Common::list<std::string>> attached, children;
+    attached["01AAAAAAAAAAAAAAAA"].push_back(descriptor("EXPANDER", "CSMI:1:AAAAAAAAAAAAAAAA", "CSMI:1:BBBBBBBBBBBBBBBB"));
+    attached["01AAAAAAAAAAAAAAAA"].push_back(descriptor("SEP", "CSMI:1:CCCCCCCCCCCCCCCC", "CSMI:1:AAAAAAAAAAAAAAAA"));
+    attached["01AAAAAAAAAAAAAAAA"].push_back(descriptor("PHYSICAL_DRIVE", "CSMI:1:DDDDDDDDDDDDDDDD", "CSMI:1:AAAAAAAAAAAAAAAA"));
+    attached["01BBBBBBBBBBBBBBBB"].push_back(descriptor("EXPANDER", "CSMI:1:BBBBBBBBBBBBBBBB", "CSMI:1:AAAAAAAAAAAAAAAA"));
+    children["01AAAAAAAAAAAAAAAA"].push_back("01BBBBBBBBBBBBBBBB");
+    children["01BBBBBBBBBBBBBBBB"].push_back("01AAAAAAAAAAAAAAAA");
+    DiscoverStorageEnclosure operation;
+    operation.DiscoverEnclosuresBehindExpander(*adapter, "01AAAAAAAAAAAAAAAA", attached, children, 1);
+    EXPECT_TRUE(enclosuresOf(adapter).empty());
 }
 
 } // namespace
