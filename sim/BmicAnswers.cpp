@@ -780,6 +780,8 @@ std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
         }
         for (const auto& t : c.tapes)
             if (t.port == e.port && t.box == e.box) setBit(bytes, c.maxPhysical, kBusMap, t.index);
+        // A broken reply: the bay map said to lie elsewhere.
+        if (e.busMapOffset >= 0) putLittle(&bytes[kBusMap.offsetField], 2, unsigned(e.busMapOffset));
     }
     auto* r = view<SENSE_BUS_PARAMETERS>(bytes);
     r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);

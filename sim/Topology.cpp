@@ -318,6 +318,7 @@ private:
             else if (k == "power") e.power = oneOf(k, v, {"redundant", "degraded", "single"});
             else if (k == "temperature") e.temperature = oneOf(k, v, {"ok", "warning", "critical", "none"});
             else if (k == "pic") e.pic = yesNo(k, v);
+            else if (k == "bus-map-offset") e.busMapOffset = int(number<std::uint16_t>(k, v));
             else unknown("enclosure", k);
         }
         if (e.bus > 15) throw Fail{"enclosure bus above 15"};

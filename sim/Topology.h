@@ -59,6 +59,7 @@ struct EnclosureSpec {
     std::string power = "redundant";   // redundant, degraded, single
     std::string temperature = "ok";    // ok, warning, critical, none
     bool pic = false;                  // a backplane microcontroller among its processors
+    int busMapOffset = -1;             // >= 0: the extended bay map offset reported instead of the true one
 };
 
 // A tape, optical or 4K-native direct-access device the controller lists

@@ -134,6 +134,27 @@ TEST(DriveCageDiscovery, TwoPathsAndAFailingOne) {
     }
 }
 
+// An extended bay map said to lie beyond the reply is not read: the cage
+// shows no bays, and the box's bus adds nothing to the drives the tape
+// discovery leaves to cages.
+TEST(DriveCageDiscovery, ABayMapOutsideTheReplyReadsAsEmpty) {
+    for (const char* offset : {"1620", "65535"}) {
+        SCOPED_TRACE(offset);
+        Tree tree(std::string("controller max-physical=256\n"
+                              "enclosure port=1E box=1 serial=SHELF bays=4 bus-map-offset=") + offset + "\n"
+                  "drive port=1E box=1 bay=1 size=300GB\n"
+                  "tape port=1E box=1 bay=2\n");
+        auto boxes = discoverBoxesAndCages(tree);
+        ASSERT_EQ(boxes.size(), 1u);
+        auto cages = childrenOf<Schema::DriveCage>(boxes[0]);
+        ASSERT_EQ(cages.size(), 1u);
+        EXPECT_TRUE(drivesIn(static_cast<Schema::DriveCage&>(*cages[0])).empty());
+        Operations::DiscoverTapeDrive tapes;
+        EXPECT_TRUE(tapes.visit(tree.arrayController()).IsSuccess());
+        EXPECT_EQ(childrenOf<Schema::TapeDrive>(tree.controller).size(), 1u);
+    }
+}
+
 TEST(DriveCageDiscovery, AnEnclosureWithoutPathsHasNoCages) {
     Tree tree("controller\n");
     Core::DevicePtr box(new Schema::StorageEnclosure(1, "S", "S", 0));
