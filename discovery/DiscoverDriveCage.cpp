@@ -21,7 +21,8 @@ constexpr std::size_t kVendor = 8, kProduct = 16, kRevision = 32, kPhysicalPort 
 
 std::string textAt(const std::uint8_t* data, std::size_t size, std::size_t offset, std::size_t width) {
     std::string text;
-    for (std::size_t i = 0; i < width && offset + i < size && data[offset + i] != 0; ++i) text += char(data[offset + i]);
+    for (std::size_t i = 0; i < width && offset + i < size && data[offset + i] != 0; ++i)
+        text += char(data[offset + i]);
     return text;
 }
 

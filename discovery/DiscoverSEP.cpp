@@ -36,8 +36,13 @@ constexpr const char* kSevenComponentProducts[] = {"VELAR DE12 SAS", "VELAR BLAD
 constexpr const char* kConfigurationPageProduct = "12G BACKPLANE";
 
 constexpr const char* kSevenComponentNames[] = {
-    "ATTR_NAME_SEP_VERSION",  "ATTR_NAME_BPM_VERSION",   "ATTR_NAME_FCM_VERSION",          "ATTR_NAME_HMM_VERSION",
-    "ATTR_NAME_7_SEGMENT_LED_DISPLAY_VERSION", "ATTR_NAME_ISMIC_VERSION", "ATTR_NAME_POWER_SUPPLY_VERSION",
+    "ATTR_NAME_SEP_VERSION",
+    "ATTR_NAME_BPM_VERSION",
+    "ATTR_NAME_FCM_VERSION",
+    "ATTR_NAME_HMM_VERSION",
+    "ATTR_NAME_7_SEGMENT_LED_DISPLAY_VERSION",
+    "ATTR_NAME_ISMIC_VERSION",
+    "ATTR_NAME_POWER_SUPPLY_VERSION",
 };
 constexpr const char* kTwentyTwoComponentNames[] = {
     "ATTR_NAME_DRIVE_BAY_VERSION",
@@ -63,15 +68,18 @@ constexpr const char* kTwentyTwoComponentNames[] = {
     "ATTR_NAME_MIDPLANE_TEMPERATURE_SENSOR_VERSION",
     "ATTR_NAME_POWER_CONVERTER_BOX_VERSION",
 };
-static_assert(sizeof kSevenComponentNames / sizeof *kSevenComponentNames == ReadEnclosureSubcomponentVersions::kKinds);
+static_assert(sizeof kSevenComponentNames / sizeof *kSevenComponentNames ==
+              ReadEnclosureSubcomponentVersions::kKinds);
 static_assert(sizeof kTwentyTwoComponentNames / sizeof *kTwentyTwoComponentNames ==
               ReadEnclosureSubcomponentVersions2::kPositions);
 
-std::string textAt(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& reply, std::size_t offset, std::size_t width) {
+std::string textAt(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& reply, std::size_t offset,
+                   std::size_t width) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.get());
     const std::size_t size = bytes ? reply.byteLength() : 0;
     std::string text;
-    for (std::size_t i = 0; i < width && offset + i < size && bytes[offset + i] != 0; ++i) text += char(bytes[offset + i]);
+    for (std::size_t i = 0; i < width && offset + i < size && bytes[offset + i] != 0; ++i)
+        text += char(bytes[offset + i]);
     return text;
 }
 
@@ -144,8 +152,9 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure) {
     return DiscoverSEPs(enclosure, *bmic, *scsi, scsi->GetDescriptor(), boxIndex);
 }
 
-Core::OperationReturn DiscoverSEP::DiscoverSEPs(Core::Device& parent, BMICDevice& bmic, ConcreteSCSIDevice& scsi,
-                                                const std::string&, std::uint8_t boxIndex) {
+Core::OperationReturn DiscoverSEP::DiscoverSEPs(Core::Device& parent, BMICDevice& bmic,
+                                                ConcreteSCSIDevice& scsi, const std::string&,
+                                                std::uint8_t boxIndex) {
     Core::OperationReturn result(KM::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
     const Core::DevicePtr owner = FindOwningController(parent.SharedFromThis());
     Core::SysMod::PhysicalDeviceTable table(scsi);
@@ -161,10 +170,12 @@ Core::OperationReturn DiscoverSEP::DiscoverSEPs(Core::Device& parent, BMICDevice
 }
 
 Core::OperationReturn DiscoverSEP::AddSEP(Core::Device& parent, const Core::DevicePtr& owningController,
-                                          BMICDevice& bmic, const Core::DevicePtr& sepPtr, std::uint8_t boxIndex) {
+                                          BMICDevice& bmic, const Core::DevicePtr& sepPtr,
+                                          std::uint8_t boxIndex) {
     auto& sep = static_cast<Schema::SEP&>(*sepPtr);
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> reply;
-    Core::OperationReturn result = Schema::PhysicalDrive::IdentifyPhysicalDrive(sepPtr, bmic, sep.GetDeviceNumber(), reply);
+    Core::OperationReturn result =
+        Schema::PhysicalDrive::IdentifyPhysicalDrive(sepPtr, bmic, sep.GetDeviceNumber(), reply);
     if (!result.IsSuccess()) return result;
     if (byteAt(reply, kBoxIndex) != boxIndex) return result;
 
@@ -179,13 +190,15 @@ Core::OperationReturn DiscoverSEP::AddSEP(Core::Device& parent, const Core::Devi
     setIfNotEmpty(sep, N::ATTR_NAME_PRODUCT_ID, textAt(reply, kProduct, 16));
     setIfNotEmpty(sep, N::ATTR_NAME_FIRMWARE_REVISION, textAt(reply, kFirmware, 8));
     std::uint8_t wwid[8];
-    for (std::size_t i = 0; i < 8; ++i) wwid[i] = byteAt(reply, kWwid + i);
+    for (std::size_t i = 0; i < 8; ++i)
+        wwid[i] = byteAt(reply, kWwid + i);
     setIfNotEmpty(sep, N::ATTR_NAME_WWID, ToHexString(wwid, sizeof wwid, ""));
 
     if (owningController) {
         Core::DeviceFinder finder(owningController);
-        finder.AddCriterion(Core::AttributePair(
-            KM::Device::ATTR_NAME_TYPE, Core::AttributeValue(RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+        finder.AddCriterion(
+            Core::AttributePair(KM::Device::ATTR_NAME_TYPE,
+                                Core::AttributeValue(RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
         Core::DevicePtr controller = finder.Find(Core::DeviceFinder::DOWN);
         if (controller && controller->HasAttributeValue(N::ATTR_NAME_MULTI_PATH_SUPPORTED,
                                                         N::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)) {

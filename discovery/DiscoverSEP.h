@@ -47,8 +47,8 @@ public:
     // The SEPs of the controller's table whose box index is the one given.
     Core::OperationReturn DiscoverSEPs(Core::Device& parent, BMICDevice& bmic, ConcreteSCSIDevice& scsi,
                                        const std::string& descriptor, std::uint8_t boxIndex);
-    Core::OperationReturn AddSEP(Core::Device& parent, const Core::DevicePtr& owningController, BMICDevice& bmic,
-                                 const Core::DevicePtr& sep, std::uint8_t boxIndex);
+    Core::OperationReturn AddSEP(Core::Device& parent, const Core::DevicePtr& owningController,
+                                 BMICDevice& bmic, const Core::DevicePtr& sep, std::uint8_t boxIndex);
     static void ReadSEPVersions(const Core::DevicePtr& sep);
     static void SetMarketingName(Core::Device& sep);
 };

@@ -36,7 +36,8 @@ constexpr std::size_t kVendor = 8, kProduct = 16, kRevision = 32, kInquiryValid 
 constexpr std::size_t kAlarmStatus = 107, kTempStatus = 108, kValidAlarmBits = 109, kConnectionFlags = 128;
 constexpr std::size_t kTargetId = 213, kPhysicalPort = 214, kBayCount = 266, kExpanderCount = 267;
 constexpr std::size_t kChassisSerial = 268, kSepCount = 324, kSepTypes = 325;
-constexpr std::size_t kPathPresent = 423, kPathFailure = 424, kActivePath = 425, kPathPorts = 426, kPathBoxes = 442;
+constexpr std::size_t kPathPresent = 423, kPathFailure = 424, kActivePath = 425, kPathPorts = 426,
+                      kPathBoxes = 442;
 constexpr std::size_t kBackplane = 1190, kLongConnectorName = 1210;
 // Offsets in the controller's identify data.
 constexpr std::size_t kEnclosureCount = 160, kYetMoreFlagsByte2 = 186;
@@ -70,8 +71,9 @@ void replace(Core::AttributeSource& device, const char* name, const Core::Attrib
 
 Core::DeviceList enclosuresBelow(const Core::DevicePtr& start) {
     Core::DeviceFinder finder(start);
-    finder.AddCriterion(Core::AttributePair(KM::Device::ATTR_NAME_TYPE,
-                                            Core::AttributeValue(RA::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)));
+    finder.AddCriterion(
+        Core::AttributePair(KM::Device::ATTR_NAME_TYPE,
+                            Core::AttributeValue(RA::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)));
     Core::DeviceList found;
     finder.FindAll(found, Core::DeviceFinder::DOWN);
     return found;
@@ -91,7 +93,8 @@ std::string productCodeOf(const Core::DevicePtr& device) {
 
 Core::FilterReturn DiscoverStorageEnclosureFilter::Apply(Common::shared_ptr<Core::Device> device) {
     Core::FilterReturn verdict;
-    if (device->HasAttributeValue(KM::Device::ATTR_NAME_TYPE, RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    if (device->HasAttributeValue(KM::Device::ATTR_NAME_TYPE,
+                                  RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
         FilterControllerStatusNoEncryptionLockoutCheck check;
         return check.Apply(device);
     }
@@ -118,17 +121,20 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
         Common::list<std::string> seen;
         unsigned found = 0;
         for (unsigned bus = 0; found < count && bus < kMaxBusIndexes; ++bus)
-            if (DiscoverEnclosureOnBus(controller, controller, std::uint8_t(bus), 0, seen, known, self, identify))
+            if (DiscoverEnclosureOnBus(controller, controller, std::uint8_t(bus), 0, seen, known, self,
+                                       identify))
                 ++found;
     }
-    for (auto it = known.begin(); it != known.end(); ++it) controller.OnDeviceDeleted(*it);
+    for (auto it = known.begin(); it != known.end(); ++it)
+        controller.OnDeviceDeleted(*it);
     return result;
 }
 
-bool DiscoverStorageEnclosure::DiscoverEnclosureOnBus(Schema::ArrayController& controller, BMICDevice& transport,
-                                                      std::uint8_t busIndex, std::uint8_t secondIndex,
-                                                      Common::list<std::string>& seen, Core::DeviceList& known,
-                                                      const Core::DevicePtr& self,
+bool DiscoverStorageEnclosure::DiscoverEnclosureOnBus(Schema::ArrayController& controller,
+                                                      BMICDevice& transport, std::uint8_t busIndex,
+                                                      std::uint8_t secondIndex,
+                                                      Common::list<std::string>& seen,
+                                                      Core::DeviceList& known, const Core::DevicePtr& self,
                                                       const std::vector<std::uint8_t>& identify) {
     SenseControllerCommand<SenseBusParametersTrait> sense;
     sense.SetBlock(std::uint32_t(secondIndex) * 256 + busIndex);
@@ -200,7 +206,7 @@ EnclosureHealth DiscoverStorageEnclosure::ComputeHealth(const BusData& bus) {
         h.fan = (alarm & 0x10)   ? N::ATTR_VALUE_FAN_STATUS_DEGRADED
                 : (alarm & 0x01) ? N::ATTR_VALUE_FAN_STATUS_FAILURE
                                  : N::ATTR_VALUE_FAN_STATUS_OK;
-    h.powerSupply = !(valid & 0x08)   ? N::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT
+    h.powerSupply = !(valid & 0x08)  ? N::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT
                     : (alarm & 0x08) ? N::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED
                                      : N::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT;
     if (valid & 0x02)
@@ -208,7 +214,8 @@ EnclosureHealth DiscoverStorageEnclosure::ComputeHealth(const BusData& bus) {
                         : (temp & 0x02) ? N::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION
                                         : N::ATTR_VALUE_TEMPERATURE_STATUS_OK;
     h.status = N::ATTR_VALUE_STATUS_OK;
-    if (h.fan == N::ATTR_VALUE_FAN_STATUS_FAILURE || h.temperature == N::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION)
+    if (h.fan == N::ATTR_VALUE_FAN_STATUS_FAILURE ||
+        h.temperature == N::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION)
         h.status = N::ATTR_VALUE_STATUS_CRITICAL;
     else if (h.fan == N::ATTR_VALUE_FAN_STATUS_DEGRADED ||
              h.powerSupply == N::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED ||
@@ -253,9 +260,10 @@ void DiscoverStorageEnclosure::MergeHealth(Core::Device& enclosure, EnclosureHea
 void DiscoverStorageEnclosure::PublishMultiDomainStatus(Core::Device& enclosure, const BusData& bus) {
     const std::uint8_t present = byteAt(bus, kPathPresent), failure = byteAt(bus, kPathFailure);
     if (present == 0 && failure == 0) return;
-    const char* status = failure != 0                                   ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
-                         : (wordAt(bus, kConnectionFlags) & 0x6000) != 0 ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED
-                                                                         : N::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK;
+    const char* status = failure != 0 ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+                         : (wordAt(bus, kConnectionFlags) & 0x6000) != 0
+                             ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED
+                             : N::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK;
     replace(enclosure, N::ATTR_NAME_MULTI_DOMAIN_STATUS, Core::AttributeValue(status));
 }
 
@@ -271,10 +279,11 @@ void DiscoverStorageEnclosure::PublishRedundantPaths(Core::Device& enclosure, co
         entry[N::ATTR_NAME_PORT] = Core::AttributeValue(
             std::string{char(byteAt(bus, portOffset)), char(byteAt(bus, portOffset + 1))});
         entry[N::ATTR_NAME_BOX] = Core::AttributeValue(ByteToString(byteAt(bus, kPathBoxes + i)));
-        entry[N::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(std::string(
-            (failure & (1u << i)) ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE : N::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK));
-        entry[N::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue(
-            std::string(active == i ? N::ATTR_VALUE_IS_PATH_ACTIVE_TRUE : N::ATTR_VALUE_IS_PATH_ACTIVE_FALSE));
+        entry[N::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(
+            std::string((failure & (1u << i)) ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+                                              : N::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK));
+        entry[N::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue(std::string(
+            active == i ? N::ATTR_VALUE_IS_PATH_ACTIVE_TRUE : N::ATTR_VALUE_IS_PATH_ACTIVE_FALSE));
         list.push_back(Core::AttributeValue(entry));
     }
     // A list's text does not tell whether it holds paths; its size does.
@@ -285,18 +294,22 @@ void DiscoverStorageEnclosure::PublishBackplaneInfo(Core::Device& enclosure, con
     // The count is the controller's; the type list holds 16 entries.
     const unsigned count = std::min<unsigned>(byteAt(bus, kSepCount), 16);
     bool pic = false;
-    for (unsigned i = 0; i < count; ++i) pic = pic || byteAt(bus, kSepTypes + i) == 5;
+    for (unsigned i = 0; i < count; ++i)
+        pic = pic || byteAt(bus, kSepTypes + i) == 5;
     setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_PRESENT,
                   pic ? N::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE : N::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
     if (!pic) return;
-    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION, ByteToString(byteAt(bus, kBackplane)));
-    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION, ByteToString(byteAt(bus, kBackplane + 1)));
+    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION,
+                  ByteToString(byteAt(bus, kBackplane)));
+    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION,
+                  ByteToString(byteAt(bus, kBackplane + 1)));
     setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER,
                   byteAt(bus, kBackplane + 3) == 1 ? N::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE
                                                    : N::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE);
     // The product string is a fixed field: blanks and zero bytes pad it.
     std::string product;
-    for (std::size_t i = 0; i < 16; ++i) product += char(byteAt(bus, kBackplane + 4 + i));
+    for (std::size_t i = 0; i < 16; ++i)
+        product += char(byteAt(bus, kBackplane + 4 + i));
     setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME, Common::trim(product));
 }
 
@@ -329,7 +342,8 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& ad
         const std::string attached = Table::GetSASAddress(descriptor);
         const std::string parentKey = Common::toHexByte(Table::GetAttachedPort(descriptor)) + attached;
         if (kind == Descriptor::kKindExpander) {
-            const std::string ownKey = Common::toHexByte(Table::GetPort(descriptor)) + Table::GetDeviceAddress(descriptor);
+            const std::string ownKey =
+                Common::toHexByte(Table::GetPort(descriptor)) + Table::GetDeviceAddress(descriptor);
             expanderChildren[parentKey].push_back(ownKey);
             attachedDevices[ownKey].push_back(descriptor);
         } else if (attached != kNoParent &&
@@ -394,7 +408,8 @@ void DiscoverStorageEnclosure::DiscoverEnclosuresBehindExpander(
         }
         DebugTraceLevel(8, "CSMI Enclosure Found. Index: %d, SN: %s", int(level), serial.c_str());
 
-        auto* enclosure = new Schema::StorageEnclosure(std::uint8_t(level), serial, Table::GetDeviceAddress(descriptor), 0);
+        auto* enclosure =
+            new Schema::StorageEnclosure(std::uint8_t(level), serial, Table::GetDeviceAddress(descriptor), 0);
         current = Core::DevicePtr(enclosure);
         enclosure->m_processor = sepPtr;
         setIfNotEmpty(*enclosure, N::ATTR_NAME_FIRMWARE_REVISION, firmware);

@@ -67,8 +67,9 @@ public:
 
     // Asks one bus index; true when a box answered there (a new enclosure
     // or a further path of one found earlier in this visit).
-    bool DiscoverEnclosureOnBus(Schema::ArrayController& controller, BMICDevice& transport, std::uint8_t busIndex,
-                                std::uint8_t secondIndex, Common::list<std::string>& seen, Core::DeviceList& known,
+    bool DiscoverEnclosureOnBus(Schema::ArrayController& controller, BMICDevice& transport,
+                                std::uint8_t busIndex, std::uint8_t secondIndex,
+                                Common::list<std::string>& seen, Core::DeviceList& known,
                                 const Core::DevicePtr& self, const std::vector<std::uint8_t>& identify);
 
     static EnclosureHealth ComputeHealth(const BusData& bus);
@@ -84,10 +85,11 @@ public:
 
     // Walks the expanders below one behind an adapter; level is the
     // expander's distance from the adapter's port.
-    void DiscoverEnclosuresBehindExpander(Core::Device& adapter, const std::string& expanderKey,
-                                          Common::map<std::string, Common::list<std::string>>& attachedDevices,
-                                          Common::map<std::string, Common::list<std::string>>& expanderChildren,
-                                          unsigned level);
+    void
+    DiscoverEnclosuresBehindExpander(Core::Device& adapter, const std::string& expanderKey,
+                                     Common::map<std::string, Common::list<std::string>>& attachedDevices,
+                                     Common::map<std::string, Common::list<std::string>>& expanderChildren,
+                                     unsigned level);
 };
 
 // The process-wide table of enclosure display names, filled on first use.

@@ -32,9 +32,11 @@ constexpr std::size_t kDrivesPerBus = 53, kEnclosureCount = 160;
 constexpr std::size_t kInquiryValid = 36, kBayCount = 266, kExpanderCount = 267;
 // Special inquiry.
 constexpr std::size_t kStandardType = 14, kVendor = 22, kProduct = 30, kRevision = 46, kVendorSpecific = 58;
-constexpr std::size_t kSerialPageType = 280, kSerial = 284, kOwnVendor = 554, kOwnProduct = 562, kOwnRevision = 578;
+constexpr std::size_t kSerialPageType = 280, kSerial = 284, kOwnVendor = 554, kOwnProduct = 562,
+                      kOwnRevision = 578;
 // Identify physical drive.
-constexpr std::size_t kBlockSize = 2, kPort = 112, kBox = 114, kBay = 115, kPathPresent = 1736, kPathFailure = 1737;
+constexpr std::size_t kBlockSize = 2, kPort = 112, kBox = 114, kBay = 115, kPathPresent = 1736,
+                      kPathFailure = 1737;
 constexpr std::size_t kActivePath = 1738, kPathPorts = 1739, kPathBoxes = 1755, kLongConnectorName = 1951;
 
 class Bytes {
@@ -51,7 +53,8 @@ public:
     // Both bytes as they are, zero bytes included.
     std::string raw(std::size_t offset, std::size_t width) const {
         std::string text;
-        for (std::size_t i = 0; i < width; ++i) text += char(at(offset + i));
+        for (std::size_t i = 0; i < width; ++i)
+            text += char(at(offset + i));
         return text;
     }
 
@@ -77,7 +80,8 @@ void collectEnclosureDrives(const Bytes& identify, BMICDevice& transport, Physic
         sense.SetBlock(bus);
         if (!sense.Send(transport)) continue;
         const Bytes reply(sense.GetBuffer(), sense.GetBufferSize());
-        if (reply.at(kInquiryValid) == 0 && reply.at(kBayCount) == 0 && reply.at(kExpanderCount) == 0) continue;
+        if (reply.at(kInquiryValid) == 0 && reply.at(kBayCount) == 0 && reply.at(kExpanderCount) == 0)
+            continue;
         Common::copy_ptr<SENSE_BUS_PARAMETERS> holder;
         holder.allocateArray(sense.GetBufferSize());
         std::memcpy(static_cast<void*>(holder.get()), sense.GetBuffer(), sense.GetBufferSize());
@@ -88,18 +92,22 @@ void collectEnclosureDrives(const Bytes& identify, BMICDevice& transport, Physic
     }
 }
 
-void publishTape(Schema::TapeDrive& tape, const Core::DevicePtr& controller, const Bytes& inquiry, const Bytes& identify) {
+void publishTape(Schema::TapeDrive& tape, const Core::DevicePtr& controller, const Bytes& inquiry,
+                 const Bytes& identify) {
     std::string port;
     if (controller->IsAttributeTrue(N::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED))
         port = Common::trim(identify.text(kLongConnectorName, 64));
     if (port.empty() || port == "  ") port = identify.text(kPort, 2);
     setIfNotEmpty(tape, N::ATTR_NAME_PORT, port == "??" ? std::string(N::ATTR_VALUE_PORT_UNKNOWN) : port);
     const std::uint8_t box = identify.at(kBox), bay = identify.at(kBay);
-    setIfNotEmpty(tape, N::ATTR_NAME_BOX, box == 0xFF ? std::string(N::ATTR_VALUE_BOX_UNKNOWN) : ByteToString(box));
-    setIfNotEmpty(tape, N::ATTR_NAME_BAY, bay == 0xFF ? std::string(N::ATTR_VALUE_BAY_UNKNOWN) : ByteToString(bay));
+    setIfNotEmpty(tape, N::ATTR_NAME_BOX,
+                  box == 0xFF ? std::string(N::ATTR_VALUE_BOX_UNKNOWN) : ByteToString(box));
+    setIfNotEmpty(tape, N::ATTR_NAME_BAY,
+                  bay == 0xFF ? std::string(N::ATTR_VALUE_BAY_UNKNOWN) : ByteToString(bay));
 
     const std::uint8_t present = identify.at(kPathPresent), failed = identify.at(kPathFailure);
-    if (controller->HasAttributeValue(N::ATTR_NAME_MULTI_PATH_SUPPORTED, N::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)) {
+    if (controller->HasAttributeValue(N::ATTR_NAME_MULTI_PATH_SUPPORTED,
+                                      N::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)) {
         Common::list<Core::AttributeValue> paths;
         for (unsigned i = 0; i < 8; ++i) {
             if (!((present | failed) & (1u << i))) continue;
@@ -107,15 +115,18 @@ void publishTape(Schema::TapeDrive& tape, const Core::DevicePtr& controller, con
             entry["ATTR_NAME_PORT"] = Core::AttributeValue(identify.raw(kPathPorts + 2 * i, 2));
             entry[N::ATTR_NAME_BOX] = Core::AttributeValue(ByteToString(identify.at(kPathBoxes + i)));
             entry[N::ATTR_NAME_BAY] = Core::AttributeValue(ByteToString(bay));
-            entry[N::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(std::string(
-                (failed & (1u << i)) ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE : N::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK));
-            entry[N::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue(std::string(
-                identify.at(kActivePath) == i ? N::ATTR_VALUE_IS_PATH_ACTIVE_TRUE : N::ATTR_VALUE_IS_PATH_ACTIVE_FALSE));
+            entry[N::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(
+                std::string((failed & (1u << i)) ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+                                                 : N::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK));
+            entry[N::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue(
+                std::string(identify.at(kActivePath) == i ? N::ATTR_VALUE_IS_PATH_ACTIVE_TRUE
+                                                          : N::ATTR_VALUE_IS_PATH_ACTIVE_FALSE));
             paths.push_back(Core::AttributeValue(entry));
         }
         // A list's text does not tell whether it holds paths; its size does.
         if (!paths.empty())
-            tape.SetAttribute(Core::AttributePair(N::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(paths)));
+            tape.SetAttribute(
+                Core::AttributePair(N::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(paths)));
     }
 
     setIfNotEmpty(tape, "ATTR_NAME_PRODUCT_ID", inquiry.text(kProduct, 16));
@@ -127,10 +138,11 @@ void publishTape(Schema::TapeDrive& tape, const Core::DevicePtr& controller, con
     setIfNotEmpty(tape, N::ATTR_NAME_SERIAL_NUMBER, inquiry.text(kSerial, 64));
 
     const std::string vendor = inquiry.text(kVendor, 8);
-    const bool recoveryMode = (vendor == "TREVIAN " || vendor == "QZ      ") && inquiry.raw(kVendorSpecific, 3) == "DR-";
-    const char* mode = !recoveryMode                                ? N::ATTR_VALUE_QTDR_MODE_NOT_SUPPORTED
+    const bool recoveryMode =
+        (vendor == "TREVIAN " || vendor == "QZ      ") && inquiry.raw(kVendorSpecific, 3) == "DR-";
+    const char* mode = !recoveryMode                             ? N::ATTR_VALUE_QTDR_MODE_NOT_SUPPORTED
                        : (inquiry.at(kStandardType) & 0x1F) == 5 ? N::ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED
-                                                                  : N::ATTR_VALUE_QTDR_MODE_SUPPORTED_DISABLED;
+                                                                 : N::ATTR_VALUE_QTDR_MODE_SUPPORTED_DISABLED;
     setIfNotEmpty(tape, N::ATTR_NAME_QTDR_MODE, mode);
     setIfNotEmpty(tape, "ATTR_NAME_STATUS",
                   tape.HasAttributeValue(N::ATTR_NAME_QTDR_MODE, N::ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED)
@@ -145,7 +157,9 @@ void publishTape(Schema::TapeDrive& tape, const Core::DevicePtr& controller, con
 
 } // namespace
 
-Core::FilterReturn DiscoverTapeDriveFilter::Apply(Common::shared_ptr<Core::Device>) { return Core::FilterReturn(); }
+Core::FilterReturn DiscoverTapeDriveFilter::Apply(Common::shared_ptr<Core::Device>) {
+    return Core::FilterReturn();
+}
 
 Common::shared_ptr<Core::Filter> DiscoverTapeDrive::pFilterImpl() const {
     return Common::shared_ptr<Core::Filter>(new DiscoverTapeDriveFilter());
@@ -155,7 +169,9 @@ Core::OperationReturn DiscoverTapeDrive::visit(Schema::ArrayController& controll
     return Discover(controller, controller);
 }
 
-Core::OperationReturn DiscoverTapeDrive::visit(Schema::DriveCage& cage) { return Discover(cage, cage); }
+Core::OperationReturn DiscoverTapeDrive::visit(Schema::DriveCage& cage) {
+    return Discover(cage, cage);
+}
 
 Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& device, BMICDevice& transport) {
     Core::OperationReturn result(KM::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
@@ -164,8 +180,8 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& device, BMICDevi
 
     SenseControllerCommand<IdentifyControllerTrait> identifyCommand;
     if (!SendCommand(identifyCommand, transport, result) || !result.IsSuccess()) return result;
-    const std::vector<std::uint8_t> identifyData(identifyCommand.GetBuffer(),
-                                                 identifyCommand.GetBuffer() + identifyCommand.GetBufferSize());
+    const std::vector<std::uint8_t> identifyData(
+        identifyCommand.GetBuffer(), identifyCommand.GetBuffer() + identifyCommand.GetBufferSize());
     const Bytes identify(identifyData.data(), identifyData.size());
 
     PhysicalDriveMap cageMap(transport);
@@ -178,7 +194,8 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& device, BMICDevi
         if (perBus != 0) {
             const unsigned k = perBus / 16;
             const unsigned first = ((cage->GetPort() * k + cage->GetBox()) * 16) % 256;
-            for (unsigned n = first; n < first + 16; ++n) cageMap.SetDrive(std::uint16_t(n));
+            for (unsigned n = first; n < first + 16; ++n)
+                cageMap.SetDrive(std::uint16_t(n));
         } else {
             cageMap = cage->GetDriveMap();
         }

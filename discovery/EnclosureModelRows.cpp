@@ -24,14 +24,9 @@ const ModelNameRow kEnclosureMarketingNameRows[19] = {
 };
 
 const ModelNameRow kSepMarketingNameRows[10] = {
-    {"12G BACKPLANE   ", "12G Backplane Processor"},
-    {"6G BACKPLANE    ", "6G Backplane Processor"},
-    {"8 BAY BACKPLANE ", "8-Bay Backplane Processor"},
-    {"VELAR NVME BP   ", "NVMe Backplane Processor"},
-    {"VELAR DE12 SAS  ", "DE12 Enclosure Processor"},
-    {"VELAR DE24 SAS  ", "DE24 Enclosure Processor"},
-    {"VELAR DE24 SAS2 ", "DE24 Enclosure Processor"},
-    {"VELAR DE25 SAS  ", "DE25 Enclosure Processor"},
-    {"VELAR DE60 SAS  ", "DE60 Enclosure Processor"},
-    {"VELAR BLADE PT  ", "Blade Pass-Through Processor"},
+    {"12G BACKPLANE   ", "12G Backplane Processor"},   {"6G BACKPLANE    ", "6G Backplane Processor"},
+    {"8 BAY BACKPLANE ", "8-Bay Backplane Processor"}, {"VELAR NVME BP   ", "NVMe Backplane Processor"},
+    {"VELAR DE12 SAS  ", "DE12 Enclosure Processor"},  {"VELAR DE24 SAS  ", "DE24 Enclosure Processor"},
+    {"VELAR DE24 SAS2 ", "DE24 Enclosure Processor"},  {"VELAR DE25 SAS  ", "DE25 Enclosure Processor"},
+    {"VELAR DE60 SAS  ", "DE60 Enclosure Processor"},  {"VELAR BLADE PT  ", "Blade Pass-Through Processor"},
 };

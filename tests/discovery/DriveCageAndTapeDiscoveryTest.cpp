@@ -24,7 +24,8 @@ using simtree::Tree;
 constexpr const char* kMachine =
     "controller max-logical=32 max-physical=128\n"
     "enclosure port=1I box=1 bays=8 vendor=VELAR model=\"12G BACKPLANE\" serial=SIMBP01 firmware=1.20\n"
-    "enclosure port=1E box=2 bays=12 vendor=VELAR model=\"VELAR DE12 SAS\" serial=SIMDE12 firmware=2.10 path2=2E\n"
+    "enclosure port=1E box=2 bays=12 vendor=VELAR model=\"VELAR DE12 SAS\" serial=SIMDE12 firmware=2.10 "
+    "path2=2E\n"
     "drive port=1I box=1 bay=1-2 size=300GB\n"
     "drive port=1E box=2 bay=1 size=300GB\n"
     "tape port=1E box=2 bay=5 vendor=QZ model=\"LTO-8 TAPE\" serial=TAPE01 firmware=J4D1 recovery=yes\n"
@@ -36,8 +37,10 @@ using Expected = std::map<std::string, std::string>;
 void expectAttributes(const Core::Device& device, const Expected& expected) {
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);
-        if (value.empty()) EXPECT_FALSE(device.HasAttribute(name));
-        else EXPECT_EQ(device.GetValueAsString(name), value);
+        if (value.empty())
+            EXPECT_FALSE(device.HasAttribute(name));
+        else
+            EXPECT_EQ(device.GetValueAsString(name), value);
     }
 }
 
@@ -141,7 +144,9 @@ TEST(DriveCageDiscovery, ABayMapOutsideTheReplyReadsAsEmpty) {
     for (const char* offset : {"1620", "65535"}) {
         SCOPED_TRACE(offset);
         Tree tree(std::string("controller max-physical=256\n"
-                              "enclosure port=1E box=1 serial=SHELF bays=4 bus-map-offset=") + offset + "\n"
+                              "enclosure port=1E box=1 serial=SHELF bays=4 bus-map-offset=") +
+                  offset +
+                  "\n"
                   "drive port=1E box=1 bay=1 size=300GB\n"
                   "tape port=1E box=1 bay=2\n");
         auto boxes = discoverBoxesAndCages(tree);
@@ -174,39 +179,40 @@ TEST(SEPDiscovery, ProcessorsHangUnderTheirBox) {
 
     auto boxes = discoverBoxesAndCages(tree);
     ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& box : boxes) EXPECT_TRUE(seps.visit(static_cast<Schema::StorageEnclosure&>(*box)).IsSuccess());
+    for (const auto& box : boxes)
+        EXPECT_TRUE(seps.visit(static_cast<Schema::StorageEnclosure&>(*box)).IsSuccess());
     auto first = childrenOf<Schema::SEP>(boxes[0]);
     auto second = childrenOf<Schema::SEP>(boxes[1]);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     expectAttributes(*first[0], {
-        {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:3"},
-        {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"},
-        {"ATTR_NAME_PORT", "1I"},
-        {"ATTR_NAME_BOX", "1"},
-        {"ATTR_NAME_VENDOR_ID", "VELAR   "},
-        {"ATTR_NAME_PRODUCT_ID", "12G BACKPLANE   "},
-        {"ATTR_NAME_FIRMWARE_REVISION", "1.20"},
-        {"ATTR_NAME_MARKETING_NAME", "12G Backplane Processor"},
-        // Read from the element descriptors.
-        {"ATTR_NAME_SEP_VERSION", "(1) 1.20"},
-        {"ATTR_NAME_POWER_SUPPLY_VERSION", "(1) 1.20"},
-        {"ATTR_NAME_DRIVE_BAY_VERSION", ""},
-        // The controller reports no path map for this processor.
-        {"ATTR_NAME_ACTIVE_PATH_PORT", ""},
-    });
+                                    {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:3"},
+                                    {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"},
+                                    {"ATTR_NAME_PORT", "1I"},
+                                    {"ATTR_NAME_BOX", "1"},
+                                    {"ATTR_NAME_VENDOR_ID", "VELAR   "},
+                                    {"ATTR_NAME_PRODUCT_ID", "12G BACKPLANE   "},
+                                    {"ATTR_NAME_FIRMWARE_REVISION", "1.20"},
+                                    {"ATTR_NAME_MARKETING_NAME", "12G Backplane Processor"},
+                                    // Read from the element descriptors.
+                                    {"ATTR_NAME_SEP_VERSION", "(1) 1.20"},
+                                    {"ATTR_NAME_POWER_SUPPLY_VERSION", "(1) 1.20"},
+                                    {"ATTR_NAME_DRIVE_BAY_VERSION", ""},
+                                    // The controller reports no path map for this processor.
+                                    {"ATTR_NAME_ACTIVE_PATH_PORT", ""},
+                                });
     const std::string wwid = first[0]->GetValueAsString("ATTR_NAME_WWID");
     EXPECT_EQ(wwid.size(), 16u);
     EXPECT_EQ(wwid.substr(0, 8), "50014C50");
     expectAttributes(*second[0], {
-        {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:4"},
-        {"ATTR_NAME_PORT", "1E"},
-        {"ATTR_NAME_BOX", "2"},
-        {"ATTR_NAME_MARKETING_NAME", "DE12 Enclosure Processor"},
-        // Read from the subcomponent buffer.
-        {"ATTR_NAME_SEP_VERSION", "(1) 2.10"},
-        {"ATTR_NAME_BPM_VERSION", "(1) 2.10"},
-    });
+                                     {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:4"},
+                                     {"ATTR_NAME_PORT", "1E"},
+                                     {"ATTR_NAME_BOX", "2"},
+                                     {"ATTR_NAME_MARKETING_NAME", "DE12 Enclosure Processor"},
+                                     // Read from the subcomponent buffer.
+                                     {"ATTR_NAME_SEP_VERSION", "(1) 2.10"},
+                                     {"ATTR_NAME_BPM_VERSION", "(1) 2.10"},
+                                 });
 
     // A second visit refreshes the processor it already holds.
     const Core::Device* before = first[0].get();
@@ -256,23 +262,23 @@ TEST(TapeDriveDiscovery, TapesGoToTheCageThatHoldsThemOrToTheController) {
     auto onController = childrenOf<Schema::TapeDrive>(tree.controller);
     ASSERT_EQ(onController.size(), 1u);
     expectAttributes(*onController[0], {
-        {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,TD:6"},
-        {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TAPE_DRIVE"},
-        {"ATTR_NAME_DEVICE_NUMBER", "6"},
-        {"ATTR_NAME_PORT", "2I"},
-        {"ATTR_NAME_BOX", "ATTR_VALUE_BOX_UNKNOWN"},
-        {"ATTR_NAME_BAY", "ATTR_VALUE_BAY_UNKNOWN"},
-        {"ATTR_NAME_VENDOR_ID", "SIMTAPE "},
-        {"ATTR_NAME_PRODUCT_ID", "SIM LTO         "},
-        {"ATTR_NAME_REVISION_LEVEL", "0001"},
-        {"ATTR_NAME_TREVIAN_VENDOR_ID", "VELAR   "},
-        {"ATTR_NAME_TREVIAN_PRODUCT_ID", "SIM LTO         "},
-        {"ATTR_NAME_TREVIAN_REVISION_LEVEL", "0001"},
-        {"ATTR_NAME_SERIAL_NUMBER", "TAPE02"},
-        {"ATTR_NAME_QTDR_MODE", "ATTR_VALUE_QTDR_MODE_NOT_SUPPORTED"},
-        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
-        {"ATTR_NAME_MULTI_DOMAIN_STATUS", ""},
-    });
+                                           {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,TD:6"},
+                                           {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TAPE_DRIVE"},
+                                           {"ATTR_NAME_DEVICE_NUMBER", "6"},
+                                           {"ATTR_NAME_PORT", "2I"},
+                                           {"ATTR_NAME_BOX", "ATTR_VALUE_BOX_UNKNOWN"},
+                                           {"ATTR_NAME_BAY", "ATTR_VALUE_BAY_UNKNOWN"},
+                                           {"ATTR_NAME_VENDOR_ID", "SIMTAPE "},
+                                           {"ATTR_NAME_PRODUCT_ID", "SIM LTO         "},
+                                           {"ATTR_NAME_REVISION_LEVEL", "0001"},
+                                           {"ATTR_NAME_TREVIAN_VENDOR_ID", "VELAR   "},
+                                           {"ATTR_NAME_TREVIAN_PRODUCT_ID", "SIM LTO         "},
+                                           {"ATTR_NAME_TREVIAN_REVISION_LEVEL", "0001"},
+                                           {"ATTR_NAME_SERIAL_NUMBER", "TAPE02"},
+                                           {"ATTR_NAME_QTDR_MODE", "ATTR_VALUE_QTDR_MODE_NOT_SUPPORTED"},
+                                           {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+                                           {"ATTR_NAME_MULTI_DOMAIN_STATUS", ""},
+                                       });
     // The 4K-native disk on the tape list is a physical drive.
     auto disks = childrenOf<Schema::PhysicalDrive>(tree.controller);
     ASSERT_EQ(disks.size(), 1u);
@@ -287,15 +293,15 @@ TEST(TapeDriveDiscovery, TapesGoToTheCageThatHoldsThemOrToTheController) {
     auto inCage = childrenOf<Schema::TapeDrive>(cages[0]);
     ASSERT_EQ(inCage.size(), 1u);
     expectAttributes(*inCage[0], {
-        {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,TD:5"},
-        {"ATTR_NAME_PORT", "1E"},
-        {"ATTR_NAME_BOX", "2"},
-        {"ATTR_NAME_BAY", "5"},
-        {"ATTR_NAME_VENDOR_ID", "QZ      "},
-        {"ATTR_NAME_PRODUCT_ID", "LTO-8 TAPE      "},
-        {"ATTR_NAME_QTDR_MODE", "ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED"},
-        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK_QTDR_MODE"},
-    });
+                                     {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,TD:5"},
+                                     {"ATTR_NAME_PORT", "1E"},
+                                     {"ATTR_NAME_BOX", "2"},
+                                     {"ATTR_NAME_BAY", "5"},
+                                     {"ATTR_NAME_VENDOR_ID", "QZ      "},
+                                     {"ATTR_NAME_PRODUCT_ID", "LTO-8 TAPE      "},
+                                     {"ATTR_NAME_QTDR_MODE", "ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED"},
+                                     {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK_QTDR_MODE"},
+                                 });
     // The other cage holds no tape.
     auto otherCage = childrenOf<Schema::DriveCage>(boxes[0]);
     ASSERT_EQ(otherCage.size(), 1u);
@@ -318,8 +324,10 @@ TEST(TapeDriveDiscovery, RecoveryBootMode) {
         const char* status;
     };
     const Case cases[] = {
-        {"vendor=QZ recovery=yes", "ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED", "ATTR_VALUE_STATUS_OK_QTDR_MODE"},
-        {"vendor=TREVIAN recovery=yes", "ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED", "ATTR_VALUE_STATUS_OK_QTDR_MODE"},
+        {"vendor=QZ recovery=yes", "ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED",
+         "ATTR_VALUE_STATUS_OK_QTDR_MODE"},
+        {"vendor=TREVIAN recovery=yes", "ATTR_VALUE_QTDR_MODE_SUPPORTED_ENABLED",
+         "ATTR_VALUE_STATUS_OK_QTDR_MODE"},
         {"vendor=OTHER recovery=yes", "ATTR_VALUE_QTDR_MODE_NOT_SUPPORTED", "ATTR_VALUE_STATUS_OK"},
         {"vendor=QZ recovery=no", "ATTR_VALUE_QTDR_MODE_NOT_SUPPORTED", "ATTR_VALUE_STATUS_OK"},
         {"vendor=TREVIAN type=optical", "ATTR_VALUE_QTDR_MODE_NOT_SUPPORTED", "ATTR_VALUE_STATUS_OK"},
@@ -354,7 +362,9 @@ TEST(TapeDriveDiscovery, Failures) {
         EXPECT_EQ(tapes.visit(tree.arrayController()).IsSuccess(), c.success);
         auto found = childrenOf<Schema::TapeDrive>(tree.controller);
         ASSERT_EQ(found.size(), c.tapes);
-        if (c.tapes) expectAttributes(*found[0], {{"ATTR_NAME_PORT", ""}, {"ATTR_NAME_BOX", "0"}, {"ATTR_NAME_BAY", "0"}});
+        if (c.tapes)
+            expectAttributes(*found[0],
+                             {{"ATTR_NAME_PORT", ""}, {"ATTR_NAME_BOX", "0"}, {"ATTR_NAME_BAY", "0"}});
     }
 }
 
@@ -388,8 +398,10 @@ TEST(EnclosureTree, DemoMachineShowsItsEnclosureWithItsCage) {
     ASSERT_EQ(cages.size(), 1u);
     EXPECT_EQ(cages[0]->GetValueAsString("ATTR_NAME_PORT"), "1I");
     std::vector<unsigned> inCage, onController;
-    for (const auto& [number, drive] : Tree::drivesBelow(cages[0])) inCage.push_back(number);
-    for (const auto& [number, drive] : Tree::drivesBelow(controller)) onController.push_back(number);
+    for (const auto& [number, drive] : Tree::drivesBelow(cages[0]))
+        inCage.push_back(number);
+    for (const auto& [number, drive] : Tree::drivesBelow(controller))
+        onController.push_back(number);
     EXPECT_EQ(inCage, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(onController, (std::vector<unsigned>{7, 8}));
 }

@@ -23,7 +23,8 @@ using simtree::Tree;
 // supply and no temperature sensing on bus index 1.
 constexpr const char* kTwoBoxes =
     "controller max-logical=32 max-physical=128\n"
-    "enclosure port=1I box=1 bays=8 vendor=VELAR model=\"12G BACKPLANE\" serial=SIMBP01 firmware=1.20 pic=yes\n"
+    "enclosure port=1I box=1 bays=8 vendor=VELAR model=\"12G BACKPLANE\" serial=SIMBP01 firmware=1.20 "
+    "pic=yes\n"
     "enclosure port=1E box=2 bays=12 vendor=VELAR model=\"VELAR DE12 SAS\" serial=SIMDE12 firmware=2.10 "
     "path2=2E fan=degraded power=single temperature=none\n"
     "drive port=1I box=1 bay=1-2 size=300GB\n"
@@ -45,7 +46,8 @@ std::vector<std::map<std::string, std::string>> pathsOf(const Core::Device& devi
     for (const auto& element : *list) {
         std::map<std::string, std::string> entry;
         if (const auto* map = element.value().valuePtr<Core::AttributeMap>())
-            for (auto member = map->begin(); member != map->end(); ++member) entry[member->first] = member->second.text();
+            for (auto member = map->begin(); member != map->end(); ++member)
+                entry[member->first] = member->second.text();
         paths.push_back(entry);
     }
     return paths;
@@ -62,8 +64,10 @@ using Expected = std::map<std::string, std::string>;
 void expectAttributes(const Core::Device& device, const Expected& expected) {
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);
-        if (value.empty()) EXPECT_FALSE(device.HasAttribute(name));
-        else EXPECT_EQ(device.GetValueAsString(name), value);
+        if (value.empty())
+            EXPECT_FALSE(device.HasAttribute(name));
+        else
+            EXPECT_EQ(device.GetValueAsString(name), value);
     }
 }
 
@@ -73,51 +77,56 @@ TEST(StorageEnclosureDiscovery, EachAnsweringBusIndexGivesABox) {
     auto boxes = enclosuresOf(tree.controller);
     ASSERT_EQ(boxes.size(), 2u);
 
-    expectAttributes(*boxes[0], {
-        {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,SE:SIMBP0100"},
-        {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"},
-        {"ATTR_NAME_BOX", "1"},
-        {"ATTR_NAME_BOX_INDEX", "0"},
-        {"ATTR_NAME_SERIAL_NUMBER", "SIMBP01"},
-        {"ATTR_NAME_PORT", "1I"},
-        {"ATTR_NAME_PRODUCT_ID", "12G BACKPLANE   "},
-        {"ATTR_NAME_VENDOR_ID", "VELAR   "},
-        {"ATTR_NAME_FIRMWARE_REVISION", "1.20"},
-        {"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},
-        {"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_OK"},
-        {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT"},
-        {"ATTR_NAME_TEMPERATURE_STATUS", "ATTR_VALUE_TEMPERATURE_STATUS_OK"},
-        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
-        {"ATTR_NAME_MULTI_DOMAIN_STATUS", ""},
-        {"ATTR_NAME_MULTI_DOMAIN_PATHS", ""},
-        {"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
-        {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", "3"},
-        {"ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION", "1"},
-        {"ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER", "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE"},
-        {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", "SIM PIC"},
-        {"ATTR_NAME_MARKETING_NAME", "12G SAS Drive Backplane"},
-    });
-    expectAttributes(*boxes[1], {
-        {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,SE:SIMDE1210"},
-        {"ATTR_NAME_BOX", "2"},
-        {"ATTR_NAME_BOX_INDEX", "1"},
-        {"ATTR_NAME_PORT", "1E"},
-        {"ATTR_NAME_PRODUCT_ID", "VELAR DE12 SAS  "},
-        {"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_EXTERNAL"},
-        {"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_DEGRADED"},
-        {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT"},
-        {"ATTR_NAME_TEMPERATURE_STATUS", ""},
-        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_DEGRADED"},
-        {"ATTR_NAME_MULTI_DOMAIN_STATUS", "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK"},
-        {"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE"},
-        {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", ""},
-        {"ATTR_NAME_MARKETING_NAME", "Velar DE12 SAS Drive Enclosure"},
-    });
+    expectAttributes(
+        *boxes[0],
+        {
+            {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,SE:SIMBP0100"},
+            {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"},
+            {"ATTR_NAME_BOX", "1"},
+            {"ATTR_NAME_BOX_INDEX", "0"},
+            {"ATTR_NAME_SERIAL_NUMBER", "SIMBP01"},
+            {"ATTR_NAME_PORT", "1I"},
+            {"ATTR_NAME_PRODUCT_ID", "12G BACKPLANE   "},
+            {"ATTR_NAME_VENDOR_ID", "VELAR   "},
+            {"ATTR_NAME_FIRMWARE_REVISION", "1.20"},
+            {"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},
+            {"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_OK"},
+            {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT"},
+            {"ATTR_NAME_TEMPERATURE_STATUS", "ATTR_VALUE_TEMPERATURE_STATUS_OK"},
+            {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+            {"ATTR_NAME_MULTI_DOMAIN_STATUS", ""},
+            {"ATTR_NAME_MULTI_DOMAIN_PATHS", ""},
+            {"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
+            {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", "3"},
+            {"ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION", "1"},
+            {"ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER", "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE"},
+            {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", "SIM PIC"},
+            {"ATTR_NAME_MARKETING_NAME", "12G SAS Drive Backplane"},
+        });
+    expectAttributes(*boxes[1],
+                     {
+                         {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,SE:SIMDE1210"},
+                         {"ATTR_NAME_BOX", "2"},
+                         {"ATTR_NAME_BOX_INDEX", "1"},
+                         {"ATTR_NAME_PORT", "1E"},
+                         {"ATTR_NAME_PRODUCT_ID", "VELAR DE12 SAS  "},
+                         {"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_EXTERNAL"},
+                         {"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_DEGRADED"},
+                         {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT"},
+                         {"ATTR_NAME_TEMPERATURE_STATUS", ""},
+                         {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_DEGRADED"},
+                         {"ATTR_NAME_MULTI_DOMAIN_STATUS", "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK"},
+                         {"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE"},
+                         {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", ""},
+                         {"ATTR_NAME_MARKETING_NAME", "Velar DE12 SAS Drive Enclosure"},
+                     });
     const std::vector<std::map<std::string, std::string>> paths = {
-        {{"ATTR_NAME_PORT", "1E"}, {"ATTR_NAME_BOX", "2"},
+        {{"ATTR_NAME_PORT", "1E"},
+         {"ATTR_NAME_BOX", "2"},
          {"ATTR_NAME_MULTI_DOMAIN_STATUS", "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK"},
          {"ATTR_NAME_IS_PATH_ACTIVE", "ATTR_VALUE_IS_PATH_ACTIVE_TRUE"}},
-        {{"ATTR_NAME_PORT", "2E"}, {"ATTR_NAME_BOX", "2"},
+        {{"ATTR_NAME_PORT", "2E"},
+         {"ATTR_NAME_BOX", "2"},
          {"ATTR_NAME_MULTI_DOMAIN_STATUS", "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK"},
          {"ATTR_NAME_IS_PATH_ACTIVE", "ATTR_VALUE_IS_PATH_ACTIVE_FALSE"}},
     };
@@ -127,7 +136,8 @@ TEST(StorageEnclosureDiscovery, EachAnsweringBusIndexGivesABox) {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         auto& box = static_cast<Schema::StorageEnclosure&>(*boxes[i]);
         PathList list;
-        for (auto it = box.GetPathList().begin(); it != box.GetPathList().end(); ++it) list.push_back({it->first, it->second});
+        for (auto it = box.GetPathList().begin(); it != box.GetPathList().end(); ++it)
+            list.push_back({it->first, it->second});
         EXPECT_EQ(list, (PathList{{int(i), 0}}));
     }
 }
@@ -136,11 +146,13 @@ TEST(StorageEnclosureDiscovery, EachAnsweringBusIndexGivesABox) {
 TEST(StorageEnclosureDiscovery, FailedPathAndLongPortName) {
     Tree tree("controller max-physical=128\n"
               "enclosure port=1E box=3 serial=SHELF path2=2E path2-failed=yes\n");
-    tree.setOnController("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED", "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE");
+    tree.setOnController("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
+                         "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE");
     EXPECT_TRUE(discover(tree).IsSuccess());
     auto boxes = enclosuresOf(tree.controller);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]->GetValueAsString("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
+    EXPECT_EQ(boxes[0]->GetValueAsString("ATTR_NAME_MULTI_DOMAIN_STATUS"),
+              "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
     EXPECT_EQ(boxes[0]->GetValueAsString("ATTR_NAME_PORT"), "1E");
     auto paths = pathsOf(*boxes[0]);
     ASSERT_EQ(paths.size(), 2u);
@@ -163,16 +175,17 @@ TEST(StorageEnclosureDiscovery, SameIdentityOnALaterBusIsAFurtherPath) {
     auto& box = static_cast<Schema::StorageEnclosure&>(*boxes[0]);
     EXPECT_EQ(box.GetIdentity(), "AB120");
     std::vector<std::pair<int, int>> list;
-    for (auto it = box.GetPathList().begin(); it != box.GetPathList().end(); ++it) list.push_back({it->first, it->second});
+    for (auto it = box.GetPathList().begin(); it != box.GetPathList().end(); ++it)
+        list.push_back({it->first, it->second});
     EXPECT_EQ(list, (std::vector<std::pair<int, int>>{{2, 0}, {12, 0}}));
     expectAttributes(box, {
-        {"ATTR_NAME_BOX_INDEX", "12"},
-        {"ATTR_NAME_PORT", "1E"},   // the first path's
-        {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT"},
-        {"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_OK"},
-        // The later answer's own fan failure decides the status.
-        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_CRITICAL"},
-    });
+                              {"ATTR_NAME_BOX_INDEX", "12"},
+                              {"ATTR_NAME_PORT", "1E"}, // the first path's
+                              {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT"},
+                              {"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_OK"},
+                              // The later answer's own fan failure decides the status.
+                              {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_CRITICAL"},
+                          });
 }
 
 // Without a serial number the controller's id names the box; the same
@@ -189,7 +202,8 @@ TEST(StorageEnclosureDiscovery, IdentityTexts) {
         identities.push_back(static_cast<Schema::StorageEnclosure&>(*box).GetIdentity());
         serials.push_back(box->GetValueAsString("ATTR_NAME_SERIAL_NUMBER"));
     }
-    EXPECT_EQ(identities, (std::vector<std::string>{"S20", "S50", "AC:SIM170", "ABCDEFGHIJKLMNOPQRSTUVWX90"}));
+    EXPECT_EQ(identities,
+              (std::vector<std::string>{"S20", "S50", "AC:SIM170", "ABCDEFGHIJKLMNOPQRSTUVWX90"}));
     EXPECT_EQ(serials, (std::vector<std::string>{"S", "S", "   ", "ABCDEFGHIJKLMNOPQRSTUVWX"}));
 }
 
@@ -226,7 +240,8 @@ TEST(StorageEnclosureDiscovery, ReenumerationAndFailures) {
         platform::ScopedPlatform scope(withFault->platform());
         EXPECT_EQ(discover(tree).IsSuccess(), c.success);
         std::vector<std::string> ids;
-        for (const auto& box : enclosuresOf(tree.controller)) ids.push_back(box->GetValueAsString("ATTR_NAME_UNIQUE_ID"));
+        for (const auto& box : enclosuresOf(tree.controller))
+            ids.push_back(box->GetValueAsString("ATTR_NAME_UNIQUE_ID"));
         EXPECT_EQ(ids, c.ids);
     }
 }
@@ -247,22 +262,42 @@ TEST(StorageEnclosureHealth, OneAnswer) {
         EnclosureHealth expected;
     };
     const Case cases[] = {
-        {0x00, 0xFF, 0xFF, 0x0000,
-         {"ATTR_VALUE_LOCATION_INTERNAL", "", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT", "", "ATTR_VALUE_STATUS_OK"}},
-        {0x0B, 0x00, 0x00, 0x0001,
-         {"ATTR_VALUE_LOCATION_EXTERNAL", "ATTR_VALUE_FAN_STATUS_OK", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT",
-          "ATTR_VALUE_TEMPERATURE_STATUS_OK", "ATTR_VALUE_STATUS_OK"}},
-        {0x01, 0x11, 0x00, 0x0000,
+        {0x00,
+         0xFF,
+         0xFF,
+         0x0000,
+         {"ATTR_VALUE_LOCATION_INTERNAL", "", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT", "",
+          "ATTR_VALUE_STATUS_OK"}},
+        {0x0B,
+         0x00,
+         0x00,
+         0x0001,
+         {"ATTR_VALUE_LOCATION_EXTERNAL", "ATTR_VALUE_FAN_STATUS_OK",
+          "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT", "ATTR_VALUE_TEMPERATURE_STATUS_OK",
+          "ATTR_VALUE_STATUS_OK"}},
+        {0x01,
+         0x11,
+         0x00,
+         0x0000,
          {"ATTR_VALUE_LOCATION_INTERNAL", "ATTR_VALUE_FAN_STATUS_DEGRADED",
           "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT", "", "ATTR_VALUE_STATUS_DEGRADED"}},
-        {0x09, 0x09, 0x00, 0x0000,
+        {0x09,
+         0x09,
+         0x00,
+         0x0000,
          {"ATTR_VALUE_LOCATION_INTERNAL", "ATTR_VALUE_FAN_STATUS_FAILURE",
           "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED", "", "ATTR_VALUE_STATUS_CRITICAL"}},
-        {0x02, 0x00, 0x01, 0x0000,
+        {0x02,
+         0x00,
+         0x01,
+         0x0000,
          {"ATTR_VALUE_LOCATION_INTERNAL", "", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT",
           "ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION", "ATTR_VALUE_STATUS_DEGRADED"}},
         // A degraded fan and a critical temperature: critical wins.
-        {0x03, 0x10, 0x02, 0x0000,
+        {0x03,
+         0x10,
+         0x02,
+         0x0000,
          {"ATTR_VALUE_LOCATION_INTERNAL", "ATTR_VALUE_FAN_STATUS_DEGRADED",
           "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT", "ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION",
           "ATTR_VALUE_STATUS_CRITICAL"}},
@@ -296,7 +331,8 @@ TEST(StorageEnclosureHealth, MergeOnAFurtherPath) {
     const Case cases[] = {
         {{{"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_OK"},
           {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT"}},
-         {"", "ATTR_VALUE_FAN_STATUS_FAILURE", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT", "", "ATTR_VALUE_STATUS_CRITICAL"},
+         {"", "ATTR_VALUE_FAN_STATUS_FAILURE", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT", "",
+          "ATTR_VALUE_STATUS_CRITICAL"},
          {{"ATTR_NAME_FAN_STATUS", "ATTR_VALUE_FAN_STATUS_OK"},
           {"ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT"},
           {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_CRITICAL"}}},
@@ -314,7 +350,8 @@ TEST(StorageEnclosureHealth, MergeOnAFurtherPath) {
     };
     for (const auto& c : cases) {
         Schema::StorageEnclosure box(1, "S", "S00", 0x10);
-        for (const auto& [name, value] : c.stored) box.SetAttribute(Core::AttributePair(name, Core::AttributeValue(value)));
+        for (const auto& [name, value] : c.stored)
+            box.SetAttribute(Core::AttributePair(name, Core::AttributeValue(value)));
         DiscoverStorageEnclosure::MergeHealth(box, c.later);
         expectAttributes(box, c.after);
     }
@@ -328,16 +365,25 @@ TEST(StorageEnclosureHealth, BackplaneMicrocontroller) {
         Expected expected;
     };
     const Case cases[] = {
-        {2, 1, "  PIC 2 ", {{"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
-                          {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", "PIC 2"},
-                          {"ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER", "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE"},
-                          {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", "7"}}},
+        {2,
+         1,
+         "  PIC 2 ",
+         {{"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
+          {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", "PIC 2"},
+          {"ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER", "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE"},
+          {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", "7"}}},
         // Only 16 type entries exist, whatever the count says.
-        {20, 17, "PIC", {{"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE"},
-                         {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", ""}}},
+        {20,
+         17,
+         "PIC",
+         {{"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE"},
+          {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", ""}}},
         {1, 1, "PIC", {{"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE"}}},
-        {16, 15, "                ", {{"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
-                                      {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", ""}}},
+        {16,
+         15,
+         "                ",
+         {{"ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
+          {"ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "count " << int(c.count));
@@ -346,7 +392,8 @@ TEST(StorageEnclosureHealth, BackplaneMicrocontroller) {
         bus[325 + c.typeIndex] = 5;
         bus[1190] = 7;
         bus[1193] = 1;
-        for (std::size_t i = 0; c.product[i] && i < 16; ++i) bus[1194 + i] = std::uint8_t(c.product[i]);
+        for (std::size_t i = 0; c.product[i] && i < 16; ++i)
+            bus[1194 + i] = std::uint8_t(c.product[i]);
         Schema::StorageEnclosure box(1, "S", "S00", 0x10);
         DiscoverStorageEnclosure::PublishBackplaneInfo(box, bus);
         expectAttributes(box, c.expected);
@@ -381,7 +428,7 @@ TEST(StorageEnclosureHealth, MultiDomainStatus) {
 // The marketing names: exact 16-character product texts only.
 TEST(StorageEnclosureMarketingName, LookUp) {
     struct Case {
-        const char* product;   // nullptr: no product id
+        const char* product; // nullptr: no product id
         const char* name;
     };
     const Case cases[] = {
@@ -393,7 +440,8 @@ TEST(StorageEnclosureMarketingName, LookUp) {
     };
     for (const auto& c : cases) {
         Core::DevicePtr box(new Schema::StorageEnclosure(1, "S", "S00", 0x10));
-        if (c.product) box->SetAttribute(Core::AttributePair("ATTR_NAME_PRODUCT_ID", Core::AttributeValue(c.product)));
+        if (c.product)
+            box->SetAttribute(Core::AttributePair("ATTR_NAME_PRODUCT_ID", Core::AttributeValue(c.product)));
         DiscoverStorageEnclosure::PublishMarketingName(box);
         EXPECT_EQ(box->GetValueAsString("ATTR_NAME_MARKETING_NAME"), c.name);
     }
@@ -406,18 +454,31 @@ TEST(StorageEnclosureDiscoveryFilter, AppliesToHealthyControllersAndCsmiAdapters
         const char* reason;
     };
     const Case cases[] = {
-        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}, true, ""},
-        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
-         false, "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK"},
-        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"}, {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"}}, true, ""},
-        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"}, {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"}},
-         false, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE"},
-        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}}, false, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE"},
+        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
+          {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}},
+         true,
+         ""},
+        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
+          {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
+         false,
+         "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK"},
+        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"},
+          {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"}},
+         true,
+         ""},
+        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"},
+          {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"}},
+         false,
+         "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE"},
+        {{{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}},
+         false,
+         "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes.back().second);
         Tree tree("controller\n");
-        for (const auto& [name, value] : c.attributes) tree.setOnController(name, value);
+        for (const auto& [name, value] : c.attributes)
+            tree.setOnController(name, value);
         auto verdict = Operations::DiscoverStorageEnclosureFilter().Apply(tree.controller);
         EXPECT_EQ(verdict.IsAvailable(), c.available);
         EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), c.reason);
@@ -428,7 +489,7 @@ TEST(StorageEnclosureDiscoveryFilter, AppliesToHealthyControllersAndCsmiAdapters
 // walk instead of recursing for ever, and an expander whose processor does
 // not answer gives no enclosure.
 TEST(StorageEnclosureDiscovery, ExpanderWalkEndsOnACycleAndSkipsSilentProcessors) {
-    Tree tree("controller\n");   // installs the simulated machine: the devices below answer nothing
+    Tree tree("controller\n"); // installs the simulated machine: the devices below answer nothing
     auto descriptor = [](const char* kind, const char* address, const char* attached) {
         DescriptorFields fields;
         fields[Descriptor::kTransportKind] = "2";
@@ -439,10 +500,14 @@ TEST(StorageEnclosureDiscovery, ExpanderWalkEndsOnACycleAndSkipsSilentProcessors
     };
     Core::DevicePtr adapter(new Schema::HostBusAdapter(""));
     Common::map<std::string, Common::list<std::string>> attached, children;
-    attached["01AAAAAAAAAAAAAAAA"].push_back(descriptor("EXPANDER", "CSMI:1:AAAAAAAAAAAAAAAA", "CSMI:1:BBBBBBBBBBBBBBBB"));
-    attached["01AAAAAAAAAAAAAAAA"].push_back(descriptor("SEP", "CSMI:1:CCCCCCCCCCCCCCCC", "CSMI:1:AAAAAAAAAAAAAAAA"));
-    attached["01AAAAAAAAAAAAAAAA"].push_back(descriptor("PHYSICAL_DRIVE", "CSMI:1:DDDDDDDDDDDDDDDD", "CSMI:1:AAAAAAAAAAAAAAAA"));
-    attached["01BBBBBBBBBBBBBBBB"].push_back(descriptor("EXPANDER", "CSMI:1:BBBBBBBBBBBBBBBB", "CSMI:1:AAAAAAAAAAAAAAAA"));
+    attached["01AAAAAAAAAAAAAAAA"].push_back(
+        descriptor("EXPANDER", "CSMI:1:AAAAAAAAAAAAAAAA", "CSMI:1:BBBBBBBBBBBBBBBB"));
+    attached["01AAAAAAAAAAAAAAAA"].push_back(
+        descriptor("SEP", "CSMI:1:CCCCCCCCCCCCCCCC", "CSMI:1:AAAAAAAAAAAAAAAA"));
+    attached["01AAAAAAAAAAAAAAAA"].push_back(
+        descriptor("PHYSICAL_DRIVE", "CSMI:1:DDDDDDDDDDDDDDDD", "CSMI:1:AAAAAAAAAAAAAAAA"));
+    attached["01BBBBBBBBBBBBBBBB"].push_back(
+        descriptor("EXPANDER", "CSMI:1:BBBBBBBBBBBBBBBB", "CSMI:1:AAAAAAAAAAAAAAAA"));
     children["01AAAAAAAAAAAAAAAA"].push_back("01BBBBBBBBBBBBBBBB");
     children["01BBBBBBBBBBBBBBBB"].push_back("01AAAAAAAAAAAAAAAA");
     DiscoverStorageEnclosure operation;
