@@ -8,6 +8,7 @@
 #include "core/KeelMod.h"
 #include "discovery/EnclosureModelRows.h"
 #include "discovery/EnclosureNames.h"
+#include "discovery/ProductId.h"
 #include "registry/OwningDevice.h"
 #include "schema/Schema.h"
 #include "transport/DeviceDescriptor.h"
@@ -32,8 +33,8 @@ constexpr std::size_t kPathPorts = 1739, kPathBoxes = 1755, kLongConnectorName =
 // Product codes whose processors report their subcomponent versions in a
 // buffer of their own, and the one that reports them in its element
 // descriptors.
-constexpr const char* kSevenComponentProducts[] = {"VELAR DE12 SAS", "VELAR BLADE PT", "VELAR DE60 SAS"};
-constexpr const char* kConfigurationPageProduct = "12G BACKPLANE";
+constexpr const char* kSevenComponentProducts[] = {"QZ_QE1200", "QZ_QE1250", "QZ_QE7000"};
+constexpr const char* kConfigurationPageProduct = "QZ_QE2450";
 
 constexpr const char* kSevenComponentNames[] = {
     "ATTR_NAME_SEP_VERSION",
@@ -94,12 +95,6 @@ void setIfNotEmpty(Core::AttributeSource& device, const char* name, const std::s
 
 bool isType(const Core::Device& device, const char* type) {
     return device.HasAttributeValue(KM::Device::ATTR_NAME_TYPE, type);
-}
-
-// The product code under which the rest of the system knows a processor's
-// model. Without a model list of codes it is the processor's own product id.
-std::string productCodeOf(const Core::DevicePtr& device) {
-    return device->GetValueAsString(N::ATTR_NAME_PRODUCT_ID);
 }
 
 Common::map<std::string, std::string>& sepMarketingNames() {
@@ -219,7 +214,7 @@ Core::OperationReturn DiscoverSEP::AddSEP(Core::Device& parent, const Core::Devi
 void DiscoverSEP::ReadSEPVersions(const Core::DevicePtr& sepPtr) {
     auto* sep = dynamic_cast<Schema::SEP*>(sepPtr.get());
     if (sep == nullptr || !sep->HasAttribute(N::ATTR_NAME_PRODUCT_ID)) return;
-    const std::string code = Common::trim(productCodeOf(sepPtr));
+    const std::string code = Common::trim(getProductId(sepPtr));
     const bool sevenComponents =
         std::find(std::begin(kSevenComponentProducts), std::end(kSevenComponentProducts), code) !=
         std::end(kSevenComponentProducts);

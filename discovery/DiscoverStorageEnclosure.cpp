@@ -9,6 +9,7 @@
 #include "core/KeelMod.h"
 #include "discovery/EnclosureModelRows.h"
 #include "discovery/EnclosureNames.h"
+#include "discovery/ProductId.h"
 #include "operations/ControllerStatusFilters.h"
 #include "registry/SendCommand.h"
 #include "schema/Schema.h"
@@ -81,12 +82,6 @@ Core::DeviceList enclosuresBelow(const Core::DevicePtr& start) {
 
 template <class Command> std::vector<std::uint8_t> replyOf(Command& command) {
     return std::vector<std::uint8_t>(command.GetBuffer(), command.GetBuffer() + command.GetBufferSize());
-}
-
-// The product code under which the rest of the system knows a box. Without a
-// model list of codes a box is known by its own product id.
-std::string productCodeOf(const Core::DevicePtr& device) {
-    return device->GetValueAsString(N::ATTR_NAME_PRODUCT_ID);
 }
 
 } // namespace
@@ -326,7 +321,7 @@ void DiscoverStorageEnclosure::PublishMarketingName(const Core::DevicePtr& enclo
     std::string name = "Storage Enclosure";
     if (enclosure->HasAttribute(N::ATTR_NAME_PRODUCT_ID)) {
         auto hit = table.find(enclosure->GetValueAsString(N::ATTR_NAME_PRODUCT_ID));
-        if (hit == table.end()) hit = table.find(productCodeOf(enclosure));
+        if (hit == table.end()) hit = table.find(getProductId(enclosure));
         if (hit != table.end()) name = hit->second;
     }
     replace(*enclosure, N::ATTR_NAME_MARKETING_NAME, Core::AttributeValue(name));

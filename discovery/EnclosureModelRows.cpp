@@ -16,17 +16,24 @@ const ModelNameRow kEnclosureMarketingNameRows[19] = {
     {"VELAR DE60 SAS  ", "Velar DE60 High-Density Enclosure"},
     {"VELAR BLADE PT  ", "Velar Blade Pass-Through Enclosure"},
     {"VELAR TAPE SHELF", "Velar Tape Array Shelf"},
-    {"PRODUCT_DE12", "Velar DE12 SAS Drive Enclosure"},
-    {"PRODUCT_DE24", "Velar DE24 SAS Drive Enclosure"},
-    {"PRODUCT_DE60", "Velar DE60 High-Density Enclosure"},
-    {"PRODUCT_INTERNAL_EXPANDER", "Velar Internal SAS Expander"},
-    {"PRODUCT_EXTERNAL_EXPANDER", "Velar External SAS Expander"},
+    {"QZ_QE1200", "Velar QE1200 SAS Disk Enclosure"},
+    {"QZ_QE1250", "Velar QE1250 SAS Disk Enclosure"},
+    {"QZ_QE2400", "Velar QE2400 12G Disk Enclosure"},
+    {"QZ_QE2450", "Velar QE2450 12G Disk Enclosure"},
+    {"QZ_QE7000", "Velar QE7000 High-Density Enclosure"},
 };
 
+// clang-format off
 const ModelNameRow kSepMarketingNameRows[10] = {
-    {"12G BACKPLANE   ", "12G Backplane Processor"},   {"6G BACKPLANE    ", "6G Backplane Processor"},
-    {"8 BAY BACKPLANE ", "8-Bay Backplane Processor"}, {"VELAR NVME BP   ", "NVMe Backplane Processor"},
-    {"VELAR DE12 SAS  ", "DE12 Enclosure Processor"},  {"VELAR DE24 SAS  ", "DE24 Enclosure Processor"},
-    {"VELAR DE24 SAS2 ", "DE24 Enclosure Processor"},  {"VELAR DE25 SAS  ", "DE25 Enclosure Processor"},
-    {"VELAR DE60 SAS  ", "DE60 Enclosure Processor"},  {"VELAR BLADE PT  ", "Blade Pass-Through Processor"},
+    {"12G BACKPLANE   ", "12G Backplane Processor"},
+    {"6G BACKPLANE    ", "6G Backplane Processor"},
+    {"8 BAY BACKPLANE ", "8-Bay Backplane Processor"},
+    {"VELAR NVME BP   ", "NVMe Backplane Processor"},
+    {"VELAR DE12 SAS  ", "DE12 Enclosure Processor"},
+    {"VELAR DE24 SAS  ", "DE24 Enclosure Processor"},
+    {"VELAR DE24 SAS2 ", "DE24 Enclosure Processor"},
+    {"VELAR DE25 SAS  ", "DE25 Enclosure Processor"},
+    {"VELAR QE1200 SAS", "QE1200 Enclosure Processor"},
+    {"VELAR QE2450 12G", "QE2450 Enclosure Processor"},
 };
+// clang-format on

@@ -169,8 +169,16 @@ TEST(DriveCageDiscovery, AnEnclosureWithoutPathsHasNoCages) {
     EXPECT_TRUE(childrenOf<Schema::DriveCage>(box).empty());
 }
 
+// Processors 0 and 1 of two boxes whose models read their subcomponent
+// versions, one from its element descriptors, one from its own buffer.
+constexpr const char* kProcessors =
+    "controller max-logical=32 max-physical=128\n"
+    "enclosure port=1I box=1 bays=8 vendor=VELAR model=\"VELAR QE2450 12G\" serial=SIMBP01 firmware=1.20\n"
+    "enclosure port=1E box=2 bays=12 vendor=VELAR model=\"VELAR QE1200 SAS\" serial=SIMDE12 firmware=2.10 "
+    "path2=2E\n";
+
 TEST(SEPDiscovery, ProcessorsHangUnderTheirBox) {
-    Tree tree(kMachine);
+    Tree tree(kProcessors);
     tree.setOnController("ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE");
     Operations::DiscoverSEP seps;
     // Every processor carries a box index: none belongs to the controller.
@@ -186,14 +194,14 @@ TEST(SEPDiscovery, ProcessorsHangUnderTheirBox) {
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     expectAttributes(*first[0], {
-                                    {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:3"},
+                                    {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:0"},
                                     {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"},
                                     {"ATTR_NAME_PORT", "1I"},
                                     {"ATTR_NAME_BOX", "1"},
                                     {"ATTR_NAME_VENDOR_ID", "VELAR   "},
-                                    {"ATTR_NAME_PRODUCT_ID", "12G BACKPLANE   "},
+                                    {"ATTR_NAME_PRODUCT_ID", "VELAR QE2450 12G"},
                                     {"ATTR_NAME_FIRMWARE_REVISION", "1.20"},
-                                    {"ATTR_NAME_MARKETING_NAME", "12G Backplane Processor"},
+                                    {"ATTR_NAME_MARKETING_NAME", "QE2450 Enclosure Processor"},
                                     // Read from the element descriptors.
                                     {"ATTR_NAME_SEP_VERSION", "(1) 1.20"},
                                     {"ATTR_NAME_POWER_SUPPLY_VERSION", "(1) 1.20"},
@@ -205,10 +213,10 @@ TEST(SEPDiscovery, ProcessorsHangUnderTheirBox) {
     EXPECT_EQ(wwid.size(), 16u);
     EXPECT_EQ(wwid.substr(0, 8), "50014C50");
     expectAttributes(*second[0], {
-                                     {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:4"},
+                                     {"ATTR_NAME_UNIQUE_ID", "AC:SIM1,S:1"},
                                      {"ATTR_NAME_PORT", "1E"},
                                      {"ATTR_NAME_BOX", "2"},
-                                     {"ATTR_NAME_MARKETING_NAME", "DE12 Enclosure Processor"},
+                                     {"ATTR_NAME_MARKETING_NAME", "QE1200 Enclosure Processor"},
                                      // Read from the subcomponent buffer.
                                      {"ATTR_NAME_SEP_VERSION", "(1) 2.10"},
                                      {"ATTR_NAME_BPM_VERSION", "(1) 2.10"},
@@ -220,6 +228,23 @@ TEST(SEPDiscovery, ProcessorsHangUnderTheirBox) {
     auto again = childrenOf<Schema::SEP>(boxes[0]);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].get(), before);
+}
+
+// A model that reads no versions, and one unknown to the name table.
+TEST(SEPDiscovery, ModelsWithoutVersionsOrName) {
+    Tree tree("controller\n"
+              "enclosure port=1I box=1 vendor=VELAR model=\"12G BACKPLANE\" firmware=1.20\n"
+              "enclosure port=2I box=1 vendor=OTHER model=\"SOME BOX\" firmware=3.00\n");
+    auto boxes = discoverBoxesAndCages(tree);
+    ASSERT_EQ(boxes.size(), 2u);
+    Operations::DiscoverSEP seps;
+    const char* const names[] = {"12G Backplane Processor", "SEP"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(seps.visit(static_cast<Schema::StorageEnclosure&>(*boxes[i])).IsSuccess());
+        auto found = childrenOf<Schema::SEP>(boxes[i]);
+        ASSERT_EQ(found.size(), 1u);
+        expectAttributes(*found[0], {{"ATTR_NAME_MARKETING_NAME", names[i]}, {"ATTR_NAME_SEP_VERSION", ""}});
+    }
 }
 
 TEST(SEPDiscovery, IdentifyFailureEndsTheWalk) {

@@ -437,6 +437,8 @@ TEST(StorageEnclosureMarketingName, LookUp) {
         {"12G BACKPLANE", "Storage Enclosure"},
         {"VELAR DE24 SAS2 ", "Velar DE24 SAS Drive Enclosure"},
         {"NO SUCH BOX     ", "Storage Enclosure"},
+        // No row for the product text: its product code names it.
+        {"VELAR QE1200 AJ ", "Velar QE1200 SAS Disk Enclosure"},
     };
     for (const auto& c : cases) {
         Core::DevicePtr box(new Schema::StorageEnclosure(1, "S", "S00", 0x10));
