@@ -649,6 +649,17 @@ std::vector<std::uint8_t> identifyEnclosureProcessor(const ControllerSpec& c, co
     std::fill(std::begin(r->bConnectorInfo), std::end(r->bConnectorInfo), std::uint8_t(0xFF));
     r->bConnectorInfo[0] = connectionOf(c, e.port);
     r->bDeviceType = 6;   // enclosure processor
+    // A box with a second path: the processor is reached over both, the
+    // first active.
+    if (!e.path2.empty()) {
+        r->bRedundantPathPresentMap = e.path2Failed ? 0x01 : 0x03;
+        r->bRedundantPathFailureMap = e.path2Failed ? 0x02 : 0x00;
+        r->bActivePathNumber = 0;
+        text(r->sMultiPathPort1, e.port);
+        text(r->sMultiPathPort2, e.path2);
+        r->bMultiPathBox1 = std::uint8_t(e.box);
+        r->bMultiPathBox2 = std::uint8_t(e.box);
+    }
     putBig(r->bWWID, 4, 0x50014C50);
     putBig(r->bWWID + 4, 4, hashOf(e.serial));
     putText(r->bLongConnectorName, sizeof r->bLongConnectorName, e.port, '\0');

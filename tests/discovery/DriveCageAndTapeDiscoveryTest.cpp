@@ -217,6 +217,9 @@ TEST(SEPDiscovery, ProcessorsHangUnderTheirBox) {
                                      {"ATTR_NAME_PORT", "1E"},
                                      {"ATTR_NAME_BOX", "2"},
                                      {"ATTR_NAME_MARKETING_NAME", "QE1200 Enclosure Processor"},
+                                     // The active one of its two paths.
+                                     {"ATTR_NAME_ACTIVE_PATH_PORT", "1E"},
+                                     {"ATTR_NAME_ACTIVE_PATH_BOX", "2"},
                                      // Read from the subcomponent buffer.
                                      {"ATTR_NAME_SEP_VERSION", "(1) 2.10"},
                                      {"ATTR_NAME_BPM_VERSION", "(1) 2.10"},
