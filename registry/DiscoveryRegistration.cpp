@@ -18,13 +18,17 @@
 #include "discovery/AssociationPortDevice.h"
 #include "discovery/DiscoverArray.h"
 #include "discovery/DiscoverArrayController.h"
+#include "discovery/DiscoverDriveCage.h"
 #include "discovery/DiscoverExpander.h"
 #include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/DiscoverPhy.h"
 #include "discovery/DiscoverPhysicalDrive.h"
 #include "discovery/ControllerDriveAssociations.h"
 #include "discovery/DiscoverPorts.h"
+#include "discovery/DiscoverSEP.h"
 #include "discovery/DiscoverSensors.h"
+#include "discovery/DiscoverStorageEnclosure.h"
+#include "discovery/DiscoverTapeDrive.h"
 #include "discovery/ExternalControllers.h"
 #include "discovery/LogicalDriveGroups.h"
 #include "discovery/StorageVolumes.h"
@@ -100,18 +104,22 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverSensors>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverStorageEnclosure>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverSEP>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExternalArrayController>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverRemoteVolumes>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverStorageVolume>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExpander>, false},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverTapeDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
     // Drive cage.
     {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
     // Expander.
     {kExpander, operationListOf<Schema::Expander>, creatorOf<Operations::DiscoverPhy>, false},
+    {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverTapeDrive>, true},
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
@@ -138,6 +146,11 @@ const RegistrationRow kDiscoveryRows[] = {
     {kStorageVolume, operationListOf<Schema::StorageVolume>, creatorOf<Operations::DiscoverDiskExtent>, true},
     // Remote volume.
     {kRemoteVolume, operationListOf<Schema::RemoteVolume>, creatorOf<Operations::AssociationRemoteVolumeExternalController>, true},
+    // Storage enclosure.
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverDriveCage>, true},
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverSEP>, false},
+    // Host bus adapter.
+    {kHba, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverStorageEnclosure>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

@@ -558,8 +558,8 @@ std::vector<std::uint8_t> logicalDriveStatus(const ControllerSpec& c, const Mach
 // drives under the enclosure whose bus index equals their box index field.
 // 0xFF: not in an enclosure (the controller's own).
 std::uint8_t boxIndexOf(const ControllerSpec& c, const std::string& port, unsigned box) {
-    for (std::size_t bus = 0; bus < c.enclosures.size() && bus < 0xFF; ++bus)
-        if (c.enclosures[bus].port == port && c.enclosures[bus].box == box) return std::uint8_t(bus);
+    for (const auto& e : c.enclosures)
+        if (e.port == port && e.box == box) return std::uint8_t(c.busOf(e));
     return 0xFF;
 }
 
@@ -678,6 +678,17 @@ std::vector<std::uint8_t> identifyEnclosureProcessor(const ControllerSpec& c, co
     std::fill(std::begin(r->bConnectorInfo), std::end(r->bConnectorInfo), std::uint8_t(0xFF));
     r->bConnectorInfo[0] = connectionOf(c, e.port);
     r->bDeviceType = 6;   // enclosure processor
+    // A box with a second path: the processor is reached over both, the
+    // first active.
+    if (!e.path2.empty()) {
+        r->bRedundantPathPresentMap = e.path2Failed ? 0x01 : 0x03;
+        r->bRedundantPathFailureMap = e.path2Failed ? 0x02 : 0x00;
+        r->bActivePathNumber = 0;
+        text(r->sMultiPathPort1, e.port);
+        text(r->sMultiPathPort2, e.path2);
+        r->bMultiPathBox1 = std::uint8_t(e.box);
+        r->bMultiPathBox2 = std::uint8_t(e.box);
+    }
     putBig(r->bWWID, 4, 0x50014C50);
     putBig(r->bWWID + 4, 4, hashOf(e.serial));
     putText(r->bLongConnectorName, sizeof r->bLongConnectorName, e.port, '\0');
@@ -721,6 +732,63 @@ std::vector<std::uint8_t> identifyExpander(const ControllerSpec& c, const Expand
     return bytes;
 }
 
+// A tape device answers identify with its place and, on the tape list, a
+// block size only when it is a 4K-native disk.
+std::vector<std::uint8_t> identifyTape(const ControllerSpec& c, const TapeSpec& t) {
+    auto bytes = blank<PHYSICAL_DRIVE_STATUS>();
+    auto* r = view<PHYSICAL_DRIVE_STATUS>(bytes);
+    const unsigned value = t.index + 256;
+    r->bSCSIBus = std::uint8_t(value >> 8);
+    r->bSCSIID = std::uint8_t(value & 0xFF);
+    r->wLogicalBlockSize = t.type == "disk4k" ? 4096 : 0;
+    std::string model = t.vendor;
+    model.resize(8, ' ');
+    text(r->sDriveModel, model + t.model);
+    text(r->sDriveSerialNumber, t.serial);
+    text(r->sDriveFirmwareRevision, t.firmware);
+    text(r->sPhysicalPort, t.port);
+    const bool inBox = boxIndexOf(c, t.port, t.box) != 0xFF;
+    r->bPhysicalBox = inBox ? std::uint8_t(t.box) : 0xFF;
+    r->bPhysicalBay = inBox ? std::uint8_t(t.bay) : 0xFF;
+    r->bBoxIndex = boxIndexOf(c, t.port, t.box);
+    r->bDeviceType = 2;
+    putText(r->bLongConnectorName, sizeof r->bLongConnectorName, t.port, '\0');
+    return bytes;
+}
+
+// The three inquiry answers the controller collects for a tape device:
+// standard data, unit serial number page and the maker's own page.
+std::vector<std::uint8_t> tapeSpecialInquiry(const TapeSpec& t) {
+    auto bytes = blank<PASS_THROUGH_SPECIAL_INQUIRY>();
+    view<PASS_THROUGH_SPECIAL_INQUIRY>(bytes)->dwNumberInquiryCommands = 3;
+    std::uint8_t* raw = bytes.data();
+    const std::uint8_t type = t.type == "tape" ? 0x01 : t.type == "optical" ? 0x05 : 0x00;
+    // A drive in its disaster-recovery boot mode presents itself as optical.
+    std::uint8_t* standard = raw + 14;
+    standard[0] = t.recovery ? 0x05 : type;
+    standard[1] = 0x80;   // removable medium
+    standard[2] = 0x06;
+    standard[3] = 0x02;
+    standard[4] = 91;
+    putText(standard + 8, 8, t.vendor);
+    putText(standard + 16, 16, t.model);
+    putText(standard + 32, 4, t.firmware);
+    if (t.recovery) putText(standard + 44, 3, "DR-");
+    std::uint8_t* serialPage = raw + 280;
+    serialPage[0] = type;
+    serialPage[1] = 0x80;
+    serialPage[3] = std::uint8_t(std::min<std::size_t>(t.serial.size(), 64));
+    putText(serialPage + 4, 64, t.serial, '\0');
+    std::uint8_t* own = raw + 546;
+    own[0] = type;
+    own[1] = 0xC0;
+    own[3] = 36;
+    putText(own + 8, 8, "VELAR");
+    putText(own + 16, 16, t.model);
+    putText(own + 32, 4, t.firmware);
+    return bytes;
+}
+
 std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
     auto bytes = blank<SENSE_BUS_PARAMETERS>();
     if (c.maxPhysical > 128) {
@@ -728,8 +796,11 @@ std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
         addExtendedMap(bytes, kBusMap.offsetField, mapBytes(c.maxPhysical));
         addExtendedMap(bytes, offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedBoxMap), mapBytes(c.maxPhysical));
     }
-    if (bus < c.enclosures.size()) {
-        const EnclosureSpec& e = c.enclosures[bus];
+    const EnclosureSpec* found = nullptr;
+    for (const auto& e : c.enclosures)
+        if (c.busOf(e) == bus) found = &e;
+    if (found) {
+        const EnclosureSpec& e = *found;
         auto* r = view<SENSE_BUS_PARAMETERS>(bytes);
         r->boxInquiryData.bPeripheralType = 0x0D;
         r->boxInquiryData.bAdditionalLength = 31;
@@ -743,15 +814,51 @@ std::vector<std::uint8_t> busParameters(const ControllerSpec& c, unsigned bus) {
         text(r->sChassisSerialNumber, e.serial, '\0');
         r->wConnectionFlags = !e.port.empty() && e.port.back() == 'E' ? 0x0001 : 0x0000;   // external
         putText(r->bLongConnectorName, sizeof r->bLongConnectorName, e.port, '\0');
-        // Fan, temperature and redundant power supply sensing, all healthy.
-        r->alarmData.bValidAlarmBits = 0x01 | 0x02 | 0x08;
-        r->bSEPCount = 1;
+        // Fan, temperature and power supply sensing: a sensor the box lacks
+        // leaves its valid bit clear; a single power supply is not redundant.
+        std::uint8_t valid = 0, alarm = 0, temperature = 0;
+        if (e.fan != "none") valid |= 0x01;
+        if (e.temperature != "none") valid |= 0x02;
+        if (e.power != "single") valid |= 0x08;
+        if (e.fan == "degraded") alarm |= 0x10;
+        if (e.fan == "failed") alarm |= 0x01;
+        if (e.power == "degraded") alarm |= 0x08;
+        if (e.temperature == "warning") temperature |= 0x01;
+        if (e.temperature == "critical") temperature |= 0x02;
+        r->alarmData.bValidAlarmBits = valid;
+        r->alarmData.bAlarmStatus = alarm;
+        r->alarmData.bTempStatus = temperature;
+        r->bSEPCount = e.pic ? 2 : 1;
+        r->bSEPDeviceTypes[0] = 1;
         r->wSEPDeviceNumbers[0] = std::uint16_t(e.index);
+        std::uint8_t* raw = bytes.data();
+        if (e.pic) {
+            r->bSEPDeviceTypes[1] = 5;   // backplane microcontroller
+            raw[1190] = 3;               // application firmware
+            raw[1191] = 1;               // boot loader firmware
+            raw[1192] = 1;
+            putText(raw + 1194, 16, "SIM PIC", ' ');
+        }
+        // A second path: both reach the box at the same box number; path 0
+        // is active.
+        if (!e.path2.empty()) {
+            r->bRedundantPathPresentMap = e.path2Failed ? 0x01 : 0x03;
+            r->bRedundantPathFailureMap = e.path2Failed ? 0x02 : 0x00;
+            r->bActivePathNumber = 0;
+            text(r->sMultiPathPort1, e.port);
+            text(r->sMultiPathPort2, e.path2);
+            r->bMultiPathBox1 = std::uint8_t(e.box);
+            r->bMultiPathBox2 = std::uint8_t(e.box);
+        }
         for (const auto& d : c.drives) {
             if (d.port != e.port || d.box != e.box) continue;
             setBit(bytes, c.maxPhysical, kBusMap, d.index);
             setBit(bytes, c.maxPhysical, kInstalled, d.index);
         }
+        for (const auto& t : c.tapes)
+            if (t.port == e.port && t.box == e.box) setBit(bytes, c.maxPhysical, kBusMap, t.index);
+        // A broken reply: the bay map said to lie elsewhere.
+        if (e.busMapOffset >= 0) putLittle(&bytes[kBusMap.offsetField], 2, unsigned(e.busMapOffset));
     }
     auto* r = view<SENSE_BUS_PARAMETERS>(bytes);
     r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
@@ -1161,6 +1268,8 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
             if (x.index == b.physicalDrive) return send(identifyExpander(c, x));
         for (const auto& e : c.externals)
             if (e.number == b.physicalDrive) return send(identifyExternalController(e));
+        for (const auto& t : c.tapes)
+            if (t.index == b.physicalDrive) return send(identifyTape(c, t));
         return exchange.illegalRequest(0x24);
     }
     case 0x50:
@@ -1265,6 +1374,8 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     }
     case 0x92: {
         const DriveSpec* d = drive();
+        for (const auto& t : c.tapes)
+            if (!d && t.index == b.physicalDrive) return send(tapeSpecialInquiry(t));
         if (!d) return exchange.illegalRequest(0x24);
         return send(specialInquiry(*d));
     }

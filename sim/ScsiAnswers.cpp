@@ -494,7 +494,7 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
         const std::uint8_t format = cdb[1];
         const std::size_t entry = format ? 24 : 8;
         std::vector<std::uint8_t> data(8, 0);
-        auto add = [&](const Target& target, std::uint8_t type, const std::string& serial) {
+        auto add = [&](const Target& target, std::uint8_t type, const std::string& serial, std::uint8_t flags = 0) {
             auto lun = machine.lunAddress(target);
             data.insert(data.end(), lun.begin(), lun.end());
             if (entry == 24) {
@@ -502,6 +502,7 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
                 putBig(&rest[0], 4, 0x50014C50);   // world wide name of the device
                 putBig(&rest[4], 4, hashOf(serial));
                 rest[8] = type;
+                rest[9] = flags;
                 data.insert(data.end(), rest.begin(), rest.end());
             }
         };
@@ -510,6 +511,8 @@ void scsiController(Machine& machine, unsigned index, ScsiExchange& exchange) {
         for (const auto& e : c.enclosures) add(Target{TargetKind::Enclosure, index, e.index}, 6, e.serial);
         for (const auto& x : c.expanders) add(Target{TargetKind::Expander, index, x.index}, 5, x.serial);
         for (const auto& e : c.externals) add(Target{TargetKind::External, index, e.number}, 7, e.serial);
+        // Tape devices are listed as SAS devices flagged as tapes.
+        for (const auto& t : c.tapes) add(Target{TargetKind::PhysicalDrive, index, t.index}, 2, t.serial, 0x01);
         putBig(&data[0], 4, data.size() - 8);
         data[4] = format;
         return replyBounded(exchange, data);
@@ -684,14 +687,25 @@ void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchan
     case 0x1C: {   // RECEIVE DIAGNOSTIC RESULTS
         if (!(cdb[1] & 0x01) || exchange.cdbLength < 6) return exchange.illegalRequest(0x24);
         if (!wantsData(exchange)) return;
-        // 22 type descriptor headers: the drive bays first, then one element
-        // of each kind of subcomponent.
-        constexpr unsigned kTypes = 22;
+        // 22 types of element, with the standard element type codes: the
+        // drive bays first, then the subcomponents the maker's boxes carry
+        // (two link modules, A and B, each with two connectors, an expander,
+        // a display and a temperature sensor); midplane logic and LED
+        // control have vendor-specific codes.
+        static constexpr std::uint8_t kTypeCodes[] = {
+            0x17, 0x19, 0x0E, 0x02, 0x03, 0x03, 0x07, 0x19, 0x19, 0x18, 0x0C,
+            0x04, 0x07, 0x19, 0x19, 0x18, 0x0C, 0x04, 0x80, 0x81, 0x04, 0x02};
+        constexpr unsigned kTypes = sizeof kTypeCodes;
         auto elements = [&](unsigned type) { return type == 0 ? e.bays : type == 3 || type == 4 ? 2u : 1u; };
-        std::vector<std::uint8_t> data(8, 0);
+        std::vector<std::uint8_t> data(4, 0);
         data[0] = cdb[2];
-        if (cdb[2] == 0x01) {
+        auto generation = [&] { data.insert(data.end(), {0, 0, 0, 0}); };
+        if (cdb[2] == 0x00) {
+            data.insert(data.end(), {0x00, 0x01, 0x02, 0x07});
+        } else if (cdb[2] == 0x01) {
+            generation();
             std::vector<std::uint8_t> descriptor(40, 0);
+            descriptor[0] = 0x11;   // enclosure services process 1 of 1
             descriptor[2] = kTypes;
             descriptor[3] = 36;
             putBig(&descriptor[4], 8, 0x50014C5000000000ull | hashOf(e.serial));
@@ -700,8 +714,39 @@ void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchan
             putText(&descriptor[36], 4, e.firmware);
             data.insert(data.end(), descriptor.begin(), descriptor.end());
             for (unsigned t = 0; t < kTypes; ++t)
-                data.insert(data.end(), {std::uint8_t(t == 0 ? 0x17 : 0x80 + t), std::uint8_t(elements(t)), 0, 0});
+                data.insert(data.end(), {kTypeCodes[t], std::uint8_t(elements(t)), 0, 0});
+        } else if (cdb[2] == 0x02) {
+            // Element status codes: 1 OK, 2 critical, 3 noncritical, 5 not
+            // installed; the overall elements report 0 (unsupported).
+            generation();
+            std::uint8_t summary = 0;
+            auto statusOf = [&](unsigned t, unsigned k) -> std::uint8_t {
+                const std::uint8_t code = kTypeCodes[t];
+                if (t == 0) {
+                    bool installed = false;
+                    for (const auto& d : c.drives) installed = installed || (d.port == e.port && d.box == e.box && d.bay == k + 1);
+                    return installed ? 1 : 5;
+                }
+                if (code == 0x03 && e.fan == "failed") return 2;
+                if (code == 0x03 && e.fan == "degraded" && k == 0) return 3;
+                if (t == 3 && e.power == "degraded" && k == 1) return 2;
+                if (t == 3 && e.power == "single" && k == 1) return 5;
+                if (t == 11 && e.temperature == "critical") return 2;
+                if (t == 11 && e.temperature == "warning") return 3;
+                return 1;
+            };
+            for (unsigned t = 0; t < kTypes; ++t) {
+                data.insert(data.end(), {0, 0, 0, 0});
+                for (unsigned k = 0; k < elements(t); ++k) {
+                    const std::uint8_t status = statusOf(t, k);
+                    if (status == 2) summary |= 0x02;
+                    if (status == 3) summary |= 0x04;
+                    data.insert(data.end(), {status, 0, 0, 0});
+                }
+            }
+            data[1] = summary;
         } else if (cdb[2] == 0x07) {
+            generation();
             for (unsigned t = 0; t < kTypes; ++t) {
                 data.insert(data.end(), {0, 0, 0, 4});   // overall descriptor: the version
                 std::uint8_t version[4];

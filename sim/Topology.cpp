@@ -26,6 +26,13 @@ const ArraySpec* ControllerSpec::findArray(const std::string& name) const {
     return nullptr;
 }
 
+unsigned ControllerSpec::busOf(const EnclosureSpec& e) const {
+    if (e.bus >= 0) return unsigned(e.bus);
+    for (std::size_t i = 0; i < enclosures.size(); ++i)
+        if (&enclosures[i] == &e) return unsigned(i);
+    return 0xFF;
+}
+
 namespace {
 
 struct Fail {
@@ -139,13 +146,14 @@ public:
         if (kind == "machine") return machine(values);
         if (kind == "controller") return controller(values);
         if (kind == "fault") return fault(values);
-        if (kind != "drive" && kind != "enclosure" && kind != "expander" && kind != "array" && kind != "logicaldrive" &&
-            kind != "ld" && kind != "external")
+        if (kind != "drive" && kind != "enclosure" && kind != "expander" && kind != "tape" && kind != "array" &&
+            kind != "logicaldrive" && kind != "ld" && kind != "external")
             throw Fail{"unknown line kind: " + kind};
         if (topology.controllers.empty()) throw Fail{kind + " before any controller"};
         if (kind == "drive") return drive(values);
         if (kind == "enclosure") return enclosure(values);
         if (kind == "expander") return expander(values);
+        if (kind == "tape") return tape(values);
         if (kind == "array") return array(values);
         if (kind == "logicaldrive" || kind == "ld") return logicalDrive(values);
         if (kind == "external") return external(values);
@@ -355,8 +363,17 @@ private:
             else if (k == "model") e.model = v;
             else if (k == "serial") e.serial = v;
             else if (k == "firmware") e.firmware = v;
+            else if (k == "bus") e.bus = int(number<unsigned>(k, v));
+            else if (k == "path2") e.path2 = v;
+            else if (k == "path2-failed") e.path2Failed = yesNo(k, v);
+            else if (k == "fan") e.fan = oneOf(k, v, {"ok", "degraded", "failed", "none"});
+            else if (k == "power") e.power = oneOf(k, v, {"redundant", "degraded", "single"});
+            else if (k == "temperature") e.temperature = oneOf(k, v, {"ok", "warning", "critical", "none"});
+            else if (k == "pic") e.pic = yesNo(k, v);
+            else if (k == "bus-map-offset") e.busMapOffset = int(number<std::uint16_t>(k, v));
             else unknown("enclosure", k);
         }
+        if (e.bus > 15) throw Fail{"enclosure bus above 15"};
         if (e.port.empty()) throw Fail{"enclosure without port"};
         if (e.serial.empty()) e.serial = "SIME" + std::to_string(current().slot) + e.port + std::to_string(e.box);
         current().enclosures.push_back(e);
@@ -493,6 +510,37 @@ private:
         topology.faults.push_back(f);
     }
 
+    void tape(const std::map<std::string, std::string>& values) {
+        TapeSpec t;
+        for (const auto& [k, v] : values) {
+            if (k == "port") t.port = v;
+            else if (k == "box") t.box = number<unsigned>(k, v);
+            else if (k == "bay") t.bay = number<unsigned>(k, v);
+            else if (k == "vendor") t.vendor = v;
+            else if (k == "model") t.model = v;
+            else if (k == "serial") t.serial = v;
+            else if (k == "firmware") t.firmware = v;
+            else if (k == "type") t.type = oneOf(k, v, {"tape", "optical", "disk4k"});
+            else if (k == "recovery") t.recovery = yesNo(k, v);
+            else unknown("tape", k);
+        }
+        if (t.port.empty()) throw Fail{"tape without port"};
+        if (t.serial.empty())
+            t.serial = "SIMT" + std::to_string(current().slot) + std::to_string(current().tapes.size() + 100);
+        current().tapes.push_back(t);
+    }
+
+    static std::string oneOf(const std::string& key, const std::string& value, std::initializer_list<const char*> allowed) {
+        for (const char* word : allowed)
+            if (value == word) return value;
+        throw Fail{"bad " + key + ": " + value};
+    }
+
+    static bool yesNo(const std::string& key, const std::string& value) {
+        if (value != "yes" && value != "no") throw Fail{"bad " + key + ": " + value};
+        return value == "yes";
+    }
+
     void finishController(ControllerSpec& c) {
         if (c.internalPorts.empty() && c.externalPorts.empty()) {
             for (const auto& d : c.drives) {
@@ -504,6 +552,7 @@ private:
         unsigned next = unsigned(c.drives.size());
         for (auto& e : c.enclosures) e.index = next++;
         for (auto& x : c.expanders) x.index = next++;
+        for (auto& t : c.tapes) t.index = next++;
         std::sort(c.logicalDrives.begin(), c.logicalDrives.end(),
                   [](const LogicalDriveSpec& a, const LogicalDriveSpec& b) { return a.number < b.number; });
     }

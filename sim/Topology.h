@@ -56,6 +56,29 @@ struct EnclosureSpec {
     std::string serial;
     std::string firmware = "0100";
     unsigned index = 0;   // device number in the physical LUN report
+    int bus = -1;         // bus index the controller reports it under; -1: its place in the list
+    std::string path2;    // port of a second (redundant) path; empty: one path
+    bool path2Failed = false;
+    std::string fan = "ok";            // ok, degraded, failed, none (not sensed)
+    std::string power = "redundant";   // redundant, degraded, single
+    std::string temperature = "ok";    // ok, warning, critical, none
+    bool pic = false;                  // a backplane microcontroller among its processors
+    int busMapOffset = -1;             // >= 0: the extended bay map offset reported instead of the true one
+};
+
+// A tape, optical or 4K-native direct-access device the controller lists
+// as a tape device.
+struct TapeSpec {
+    std::string port;
+    unsigned box = 1;
+    unsigned bay = 1;
+    std::string vendor = "SIMTAPE";
+    std::string model = "SIM LTO";
+    std::string serial;
+    std::string firmware = "0001";
+    std::string type = "tape";   // tape, optical, disk4k
+    bool recovery = false;       // offers the one-button disaster-recovery boot mode
+    unsigned index = 0;          // controller's physical device number
 };
 
 // A SAS expander, in an enclosure's box or (box=0) the controller's own.
@@ -161,6 +184,7 @@ struct ControllerSpec {
     // the board's own), and the count the table claims (-1: their number).
     std::vector<std::string> sensors;
     long long sensorCount = -1;
+    std::vector<TapeSpec> tapes;
     std::vector<ArraySpec> arrays;
     std::vector<LogicalDriveSpec> logicalDrives;
     std::vector<ExternalSpec> externals;
@@ -168,6 +192,8 @@ struct ControllerSpec {
     std::uint32_t boardId() const { return std::uint32_t(subsystemVendorId) << 16 | subsystemDeviceId; }
     const DriveSpec* findDrive(const std::string& location) const;
     const ArraySpec* findArray(const std::string& name) const;
+    // The bus index under which the controller reports an enclosure.
+    unsigned busOf(const EnclosureSpec& e) const;
 };
 
 struct Topology {

@@ -18,6 +18,9 @@ class PhysicalDrive;
 class MirrorGroup;
 class StorageVolume;
 class RemoteVolume;
+class StorageEnclosure;
+class DriveCage;
+class HostBusAdapter;
 } // namespace Schema
 
 namespace {
@@ -60,9 +63,13 @@ const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO",
 const Strings kMirrorGroupList = {"OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE"};
 const Strings kStorageVolumeList = {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", "OPERATION_DISCOVER_DISK_EXTENTS"};
 const Strings kRemoteVolumeList = {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"};
+const Strings kStorageEnclosureList = {"OPERATION_DISCOVER_DRIVE_CAGES", "OPERATION_DISCOVER_SEPS"};
+const Strings kDriveCageList = {"OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_DISCOVER_TAPE_DRIVES"};
+const Strings kHostBusAdapterList = {"OPERATION_DISCOVER_STORAGE_ENCLOSURES"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive, mirrorGroup, storageVolume, remoteVolume;
+    Strings storageEnclosure, driveCage, hostBusAdapter;
     bool operator==(const Lists&) const = default;
 };
 
@@ -74,7 +81,10 @@ Lists currentLists() {
                  namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::MirrorGroup>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::StorageVolume>::sm_operations),
-                 namesOf(DeviceOperationRegistry<Schema::RemoteVolume>::sm_operations)};
+                 namesOf(DeviceOperationRegistry<Schema::RemoteVolume>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::StorageEnclosure>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::DriveCage>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::HostBusAdapter>::sm_operations)};
 }
 
 TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
@@ -90,6 +100,9 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.mirrorGroup, kMirrorGroupList);
     EXPECT_EQ(lists.storageVolume, kStorageVolumeList);
     EXPECT_EQ(lists.remoteVolume, kRemoteVolumeList);
+    EXPECT_EQ(lists.storageEnclosure, kStorageEnclosureList);
+    EXPECT_EQ(lists.driveCage, kDriveCageList);
+    EXPECT_EQ(lists.hostBusAdapter, kHostBusAdapterList);
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();

@@ -4,6 +4,10 @@
 
 #include <linux/hdreg.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 
 using simtest::big;
@@ -165,6 +169,44 @@ TEST_F(Scsi, EnclosureDiagnosticPagesAndVersions) {
     EXPECT_EQ(versions.data[4], 0x10);
     EXPECT_EQ(textAt(versions.data, 8, 4), "1.20");
     EXPECT_EQ(versions.data[4 + 16], 0);   // the list ends after two entries
+}
+
+// The enclosure pages as a standard SES decoder reads them: the element
+// types of the configuration page and the status of each element.
+TEST_F(Scsi, EnclosurePagesReadAsAStandardDecoderReadsThem) {
+    if (std::system("command -v sg_ses >/dev/null 2>&1") != 0) GTEST_SKIP() << "sg_ses is not installed";
+    const auto sep = lun(sim::TargetKind::Enclosure, 9);
+    auto page1 = ciss(controller, {0x1C, 0x01, 0x01, 0x04, 0x0C, 0x00}, 1032, false, sep);
+    auto page2 = ciss(controller, {0x1C, 0x01, 0x02, 0x04, 0x0C, 0x00}, 1032, false, sep);
+    ASSERT_EQ(page1.scsiStatus, 0);
+    ASSERT_EQ(page2.scsiStatus, 0);
+    char dir[] = "/tmp/sespagesXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/pages.hex";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        for (const auto* page : {&page1, &page2}) {
+            const std::size_t length = 4 + big(page->data, 2, 2);
+            for (std::size_t i = 0; i < length; ++i) std::fprintf(out, "%02x%s", page->data[i], i % 16 == 15 ? "\n" : " ");
+            std::fprintf(out, "\n");
+        }
+        std::fclose(out);
+    }
+    std::string output;
+    if (std::FILE* pipe = popen(("sg_ses --inhex=" + file + " --status --all 2>&1").c_str(), "r")) {
+        char chunk[512];
+        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+        pclose(pipe);
+    }
+    std::remove(file.c_str());
+    rmdir(dir);
+    SCOPED_TRACE(output);
+    for (const char* expected : {"Array device slot", "SAS connector", "Enclosure", "Power supply", "Cooling",
+                                 "Enclosure services controller electronics", "SAS expander", "Display",
+                                 "Temperature sensor", "vendor specific [0x80]", "status: OK", "status: Not installed"})
+        EXPECT_NE(output.find(expected), std::string::npos) << expected;
+    EXPECT_NE(output.find("Primary enclosure logical identifier (hex): 50014c50"), std::string::npos);
 }
 
 TEST_F(Scsi, DriverIoctls) {
