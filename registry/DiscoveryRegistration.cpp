@@ -17,7 +17,9 @@
 #include "discovery/ArrayDriveAssociations.h"
 #include "discovery/DiscoverArray.h"
 #include "discovery/DiscoverArrayController.h"
+#include "discovery/DiscoverHostBusAdapter.h"
 #include "discovery/DiscoverLogicalDrive.h"
+#include "discovery/DiscoverNonVelarArrayPhysicalDrive.h"
 #include "discovery/DiscoverPhysicalDrive.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteBusRescanType.h"
@@ -29,6 +31,7 @@
 #include "readers/ReadArrayInfo.h"
 #include "readers/ReadDeviceLEDInfo.h"
 #include "readers/ReadExpandRebuildInfo.h"
+#include "readers/ReadExtendedInfo.h"
 #include "readers/ReadLogicalDriveInfo.h"
 #include "readers/ReadPhysicalDriveInfo.h"
 #include "schema/RizededAraNames.h"
@@ -41,6 +44,9 @@ class ParityGroup;
 class LogicalDrive;
 class DriveCage;
 class PhysicalDrive;
+class NonVelarArrayPhysicalDrive;
+class StorageEnclosure;
+class HostBusAdapter;
 } // namespace Schema
 
 namespace {
@@ -56,10 +62,15 @@ constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VA
 constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 constexpr const char* kDriveCage = Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
 constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+constexpr const char* kNonVelarArrayPhysicalDrive =
+    Interface::RizededAra::NonVelarArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE;
+constexpr const char* kStorageEnclosure = Interface::RizededAra::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE;
+constexpr const char* kHostBusAdapter = Interface::RizededAra::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
 
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::DiscoverArrayController>, true},
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::DiscoverHostBusAdapter>, true},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteAllowedControllerDiscovery>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteBusRescanType>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
@@ -85,6 +96,12 @@ const RegistrationRow kDiscoveryRows[] = {
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     // Physical drive.
     {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadPhysicalDriveInfo>, true},
+    // Drive outside an array controller.
+    {kNonVelarArrayPhysicalDrive, operationListOf<Schema::NonVelarArrayPhysicalDrive>, creatorOf<Operations::ReadExtendedInfo>, false},
+    // Storage enclosure.
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverNonVelarArrayPhysicalDrive>, true},
+    // Host bus adapter.
+    {kHostBusAdapter, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverNonVelarArrayPhysicalDrive>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

@@ -15,6 +15,9 @@ class ArrayController;
 class Array;
 class LogicalDrive;
 class PhysicalDrive;
+class HostBusAdapter;
+class StorageEnclosure;
+class NonVelarArrayPhysicalDrive;
 } // namespace Schema
 
 namespace {
@@ -35,7 +38,8 @@ using Strings = std::vector<std::string>;
 // set-up, for the operations built so far: a type's list keeps the order in
 // which its operations became available (configuration set, diagnostic set,
 // standing discovery operations, discovery set).
-const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
+const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_DISCOVER_HOST_BUS_ADAPTERS",
+                              "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
                               "OPERATION_WRITE_BUS_RESCAN_TYPE", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
@@ -48,9 +52,13 @@ const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOG
 const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
                                    "OPERATION_READ_EXPAND_REBUILD_INFO"};
 const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO"};
+const Strings kHostBusAdapterList = {"OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES"};
+const Strings kStorageEnclosureList = {"OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES"};
+const Strings kNonVelarArrayPhysicalDriveList = {"OPERATION_READ_EXTENDED_INFO"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive;
+    Strings hostBusAdapter, storageEnclosure, nonVelarArrayPhysicalDrive;
     bool operator==(const Lists&) const = default;
 };
 
@@ -59,7 +67,10 @@ Lists currentLists() {
                  namesOf(DeviceOperationRegistry<Schema::ArrayController>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::Array>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::LogicalDrive>::sm_operations),
-                 namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations)};
+                 namesOf(DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::HostBusAdapter>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::StorageEnclosure>::sm_operations),
+                 namesOf(DeviceOperationRegistry<Schema::NonVelarArrayPhysicalDrive>::sm_operations)};
 }
 
 TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
@@ -72,6 +83,9 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.array, kArrayList);
     EXPECT_EQ(lists.logicalDrive, kLogicalDriveList);
     EXPECT_EQ(lists.physicalDrive, kPhysicalDriveList);
+    EXPECT_EQ(lists.hostBusAdapter, kHostBusAdapterList);
+    EXPECT_EQ(lists.storageEnclosure, kStorageEnclosureList);
+    EXPECT_EQ(lists.nonVelarArrayPhysicalDrive, kNonVelarArrayPhysicalDriveList);
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
