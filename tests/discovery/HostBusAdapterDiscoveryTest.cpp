@@ -289,6 +289,65 @@ TEST_F(Adapters, DrivesWhoseIdentificationFailsAreLeftOut) {
     }
 }
 
+// The capacity of a drive reached through its block device, in 512-byte
+// units, from READ CAPACITY(10), or (16) when the first reports 0xFFFFFFFF.
+TEST(DriveCapacity, CountsIn512ByteUnits) {
+    struct Case {
+        const char* size;      // blocks of the given length
+        unsigned block;
+        bool longFails;        // READ CAPACITY(16) refused
+        const char* total;
+    };
+    const Case cases[] = {
+        {"268435456", 4096, false, "2147483648"},   // last block 0x0FFFFFFF
+        {"268435456", 512, false, "268435456"},
+        {"4294967297", 512, false, "4294967297"},   // beyond (10): read with (16)
+        {"4294967297", 512, true, "0"},             // (16) refused: still handed over
+        // A count that would not fit 64 bits in 512-byte units shows the
+        // largest one instead of wrapping to a small number.
+        {"18446744073709551615", 4096, false, "18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " x " << c.block);
+        const std::string text = std::string("hba pci=0000:22:00.0 driver=nvme\ndrive serial=SIMNV09 interface=nvme rpm=0 size=") +
+                                 c.size + " block=" + std::to_string(c.block) + "\n";
+        std::string error;
+        auto machine = sim::Machine::fromText(text, &error);
+        ASSERT_TRUE(machine) << error;
+        platform::ScopedPlatform scope(machine->platform());
+        if (c.longFails) machine->injectFault(fault(0x9E, std::nullopt, ""));
+        Core::DevicePtr root = newRoot();
+        Operations::DiscoverHostBusAdapter adapters;
+        adapters.visit(static_cast<Schema::ModRoot&>(*root));
+        ASSERT_EQ(children(root).size(), 1u);
+        Operations::DiscoverNonVelarArrayPhysicalDrive drives;
+        drives.visit(static_cast<Schema::HostBusAdapter&>(*children(root)[0]));
+        auto found = children(children(root)[0]);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(attr(found[0], "ATTR_NAME_TOTAL_BLOCKS"), c.total);
+    }
+}
+
+// A unit serial number page whose length byte promises more than the
+// 255-byte reply holds is read to the end of the reply only.
+TEST(DriveSerialPage, IsReadWithinTheReply) {
+    const std::string serial(255, 'S');
+    auto machine = sim::Machine::fromText("hba pci=0000:22:00.0 driver=nvme\n"
+                                          "drive interface=nvme rpm=0 size=1GB wwn=00253800000000AB serial=" + serial + "\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    machine->injectFault(fault(std::nullopt, 0x06, ""));   // identified through SCSI
+    Core::DevicePtr root = newRoot();
+    Operations::DiscoverHostBusAdapter adapters;
+    adapters.visit(static_cast<Schema::ModRoot&>(*root));
+    Operations::DiscoverNonVelarArrayPhysicalDrive drives;
+    drives.visit(static_cast<Schema::HostBusAdapter&>(*children(root)[0]));
+    auto found = children(children(root)[0]);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(attr(found[0], "ATTR_NAME_SERIAL_NUMBER"), std::string(251, 'S'));
+    EXPECT_EQ(found[0]->GetUniqueId(), "NONVAPD:00253800000000AB:" + std::string(251, 'S'));
+}
+
 TEST(DriveIdentityText, BytesAsHexadecimal) {
     const std::uint8_t bytes[] = {0x00, 0xAB};
     EXPECT_EQ(BytesToHexText(bytes, 2, ":"), "00:AB");
