@@ -13,6 +13,7 @@
 #include "schema/Enclosures.h"
 #include "sim/Machine.h"
 #include "transport/DeviceDescriptor.h"
+#include "transport/CommandCache.h"
 #include "transport/DeviceTables.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,66 @@ TEST_F(Adapters, AnEnclosuresDrivesAreIdentifiedBySCSI) {
     expectAttributes(found[1], {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"}});
     // The rotation rate comes from page 0xB1, so MODE SENSE is never sent.
     EXPECT_EQ(commandCount(0x5A), 0u);
+}
+
+// On a CSMI adapter the physical device table decides: drives behind an
+// expander that carries an enclosure processor are the enclosure's; drives
+// on a port, behind a bare expander or behind a non-expander stay the
+// adapter's. The table is served from the adapter's scan cache, with the
+// drives' descriptors reaching the simulated disks.
+TEST_F(Adapters, ACsmiAdapterLeavesEnclosureDrivesToTheEnclosure) {
+    ASSERT_TRUE(machine);
+    Core::DevicePtr root = discoverAdapters(newRoot());
+    auto& sasAdapter = static_cast<Schema::HostBusAdapter&>(*children(root)[1]);
+    Core::SysMod::BlockDeviceList blocks(sasAdapter.GetDescriptor());
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<std::string> disks(blocks.begin(), blocks.end());
+
+    auto device = [](std::string base, const char* kind, const char* address, const char* attached) {
+        DescriptorFields fields;
+        ParseDeviceDescriptor(base, fields);
+        fields[Descriptor::kTransportKind] = "5";
+        fields[Descriptor::kDeviceKind] = kind;
+        fields[Descriptor::kAddress] = address;
+        fields[Descriptor::kAttachedAddress] = attached;
+        return BuildDeviceDescriptor(fields);
+    };
+    const char* port = "CSMI:0:0000000000000000";
+    PhysicalDeviceMap table;
+    table[Descriptor::kKindExpander].push_back(device("", "EXPANDER", "CSMI:0:500A000000000001", port));
+    table[Descriptor::kKindExpander].push_back(device("", "EXPANDER", "CSMI:1:500B000000000001", "CSMI:1:0000000000000000"));
+    table[Descriptor::kKindSep].push_back(device("", "SEP", "CSMI:0:500A00000000003E", "CSMI:0:500A000000000001"));
+    table[Descriptor::kKindSep].push_back(device("", "SEP", "CSMI:2:500C00000000003E", "CSMI:2:500C000000000001"));
+    table[Descriptor::kKindPhysicalDrive].push_back(
+        device(disks[0], "PHYSICAL_DRIVE", "CSMI:0:5000C50012345679", "CSMI:0:500A000000000001"));   // enclosure
+    table[Descriptor::kKindPhysicalDrive].push_back(
+        device(disks[1], "PHYSICAL_DRIVE", "CSMI:1:5000C500AABBCC01", "CSMI:1:500B000000000001"));   // bare expander
+    table[Descriptor::kKindPhysicalDrive].push_back(
+        device(disks[2], "PHYSICAL_DRIVE", "CSMI:2:5000C50011112221", "CSMI:2:500C000000000001"));   // no expander
+    const std::string adapterDescriptor = sasAdapter.GetDescriptor();
+    const bool cacheWas = isCommandCacheEnabled();
+    setCommandCacheEnabled(true);
+    addDeviceCache(adapterDescriptor);
+    setDeviceCacheEnabled(adapterDescriptor, true);
+    _CACHE_STATE* entry = findDeviceCache(adapterDescriptor);
+    ASSERT_NE(entry, nullptr);
+    entry->physicalDevices = table;
+    entry->physicalScanned = true;
+
+    sasAdapter.SetAttribute(Core::AttributePair("ATTR_NAME_ADAPTER_TYPE", Core::AttributeValue("ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA")));
+    machine->clearLog();
+    Operations::DiscoverNonVelarArrayPhysicalDrive drives;
+    EXPECT_TRUE(drives.visit(sasAdapter).IsSuccess());
+    resetDeviceCache(adapterDescriptor);
+    setCommandCacheEnabled(cacheWas);
+
+    std::vector<std::string> ids;
+    for (const auto& drive : children(children(root)[1])) ids.push_back(drive->GetUniqueId());
+    EXPECT_EQ(ids, (std::vector<std::string>{"NONVAPD:5000C500AABBCC01", "NONVAPD:5000C50011112221"}));
+    // The enclosure's drive is not even asked.
+    DescriptorFields first;
+    ParseDeviceDescriptor(disks[0], first);
+    for (const auto& entry : machine->log()) EXPECT_NE(entry.node, first[Descriptor::kNode]);
 }
 
 struct Failure {
