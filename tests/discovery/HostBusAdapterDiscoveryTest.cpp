@@ -307,6 +307,42 @@ TEST_F(Adapters, ACsmiAdapterLeavesEnclosureDrivesToTheEnclosure) {
     for (const auto& entry : machine->log()) EXPECT_NE(entry.node, first[Descriptor::kNode]);
 }
 
+// The transport kind of a block device chooses its identification; on an
+// NVMe adapter every block device is identified as NVMe.
+TEST_F(Adapters, TheBlockDeviceKindChoosesTheIdentification) {
+    ASSERT_TRUE(machine);
+    Core::DevicePtr root = discoverAdapters(newRoot());
+    auto& nvmeAdapter = static_cast<Schema::HostBusAdapter&>(*children(root)[0]);
+    auto& sasAdapter = static_cast<Schema::HostBusAdapter&>(*children(root)[1]);
+    const std::string nvmeBlock = *Core::SysMod::BlockDeviceList(nvmeAdapter.GetDescriptor()).begin();
+    const std::string sataBlock = *Core::SysMod::BlockDeviceList(sasAdapter.GetDescriptor()).begin();
+    struct Case {
+        const char* kind;
+        bool nvmeAdapter;
+        const char* firstCommand;   // "NVME", "ATA", "SCSI" or "" for none
+    };
+    const Case cases[] = {
+        {"SCSI", true, "NVME"}, {"NVME", false, "NVME"}, {"SCSIPT", false, "ATA"},
+        {"SCSI", false, "SCSI"}, {"RAID", false, ""}, {"OTHER", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.nvmeAdapter ? " on NVMe" : ""));
+        DescriptorFields fields;
+        ParseDeviceDescriptor(c.nvmeAdapter || std::string(c.kind) == "NVME" ? nvmeBlock : sataBlock, fields);
+        fields[Descriptor::kVolumeBusType] = c.kind;
+        fields[Descriptor::kTransportKind] = "5";
+        auto& adapter = c.nvmeAdapter ? nvmeAdapter : sasAdapter;
+        machine->clearLog();
+        DiscoverBlockDevice(adapter, BuildDeviceDescriptor(fields), c.nvmeAdapter, nvmeAdapter.GetDescriptor());
+        std::string first;
+        if (!machine->log().empty()) {
+            const auto& entry = machine->log().front();
+            first = entry.kind == "NVME" ? "NVME" : !entry.cdb.empty() && entry.cdb[0] == 0x85 ? "ATA" : "SCSI";
+        }
+        EXPECT_EQ(first, c.firstCommand);
+    }
+}
+
 struct Failure {
     const char* name;
     sim::FaultSpec fault;

@@ -282,6 +282,21 @@ TEST(NvmeHealth, FollowsTheCriticalWarningAndTheWear) {
     }
 }
 
+// Behind an array controller only SAS and SATA SSDs are read here; an NVMe
+// drive passes the filter but is left alone.
+TEST(ControllerDrive, AnNvmeDriveIsVisitedWithoutCommands) {
+    auto machine = sim::Machine::fromText("machine name=none\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    Core::DevicePtr drive(new Schema::PhysicalDrive("", 3, 0));
+    drive->SetAttribute(Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_NVME")));
+    Operations::ReadExtendedInfo reader;
+    EXPECT_TRUE(reader.pFilter()->Apply(drive).IsAvailable());
+    EXPECT_TRUE(reader.visit(static_cast<Schema::PhysicalDrive&>(*drive)).IsSuccess());
+    EXPECT_EQ(attr(drive, "ATTR_NAME_EXINFO_SUPPORTED"), kAbsent);
+    EXPECT_TRUE(machine->log().empty());
+}
+
 // The wear rule: days until wear-out and the two warnings.
 TEST(WearEstimate, FollowsTheUsedShareAndTheHours) {
     struct Case {
