@@ -50,11 +50,11 @@ struct AdapterModel {
     const char* hbaName;
 };
 constexpr AdapterModel kAdapterModels[] = {
-    {"475922945", "Velar QB110 12Gb SAS Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB110"},   // 1C5E:0201
-    {"475922946", "Velar QB120 12Gb SAS Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB120"},   // 1C5E:0202
-    {"475922947", "Velar QB140 12Gb SAS Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB140"},   // 1C5E:0203
-    {"475922948", "Velar QB180 Tri-Mode Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB180"},   // 1C5E:0204
-    {"475923201", "Velar QN100 NVMe Solid State Drive", "ATTR_VALUE_HBA_NAME_QN100"},      // 1C5E:0301
+    {"475922945", "Velar QB110 12Gb SAS Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB110"}, // 1C5E:0201
+    {"475922946", "Velar QB120 12Gb SAS Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB120"}, // 1C5E:0202
+    {"475922947", "Velar QB140 12Gb SAS Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB140"}, // 1C5E:0203
+    {"475922948", "Velar QB180 Tri-Mode Host Bus Adapter", "ATTR_VALUE_HBA_NAME_QB180"}, // 1C5E:0204
+    {"475923201", "Velar QN100 NVMe Solid State Drive", "ATTR_VALUE_HBA_NAME_QN100"},    // 1C5E:0301
 };
 
 Common::map<std::string, std::string> gDisplayNames;
@@ -76,7 +76,8 @@ namespace HostBusAdapterDiscovery {
 std::string GetHostBusAdapterDisplayName(const Core::Device& adapter) {
     std::string name = kDefaultDisplayName;
     if (gDisplayNames.empty())
-        for (const auto& row : kAdapterModels) gDisplayNames[row.subsystemId] = row.displayName;
+        for (const auto& row : kAdapterModels)
+            gDisplayNames[row.subsystemId] = row.displayName;
     if (adapter.HasAttribute(HBA::ATTR_NAME_SUBSYSTEM_ID)) {
         auto it = gDisplayNames.find(adapter.GetValueAsString(HBA::ATTR_NAME_SUBSYSTEM_ID));
         if (it != gDisplayNames.end()) name = it->second;
@@ -88,7 +89,8 @@ void SetHostBusAdapterName(Core::Device& adapter) {
     if (!adapter.HasAttribute(HBA::ATTR_NAME_SUBSYSTEM_ID)) return;
     static Common::map<std::string, std::string> names;
     if (names.empty())
-        for (const auto& row : kAdapterModels) names[row.subsystemId] = row.hbaName;
+        for (const auto& row : kAdapterModels)
+            names[row.subsystemId] = row.hbaName;
     auto it = names.find(adapter.GetValueAsString(HBA::ATTR_NAME_SUBSYSTEM_ID));
     if (it != names.end()) set(adapter, HBA::ATTR_NAME_HBA_NAME, it->second);
 }
@@ -98,9 +100,10 @@ bool IdentifyHostBusAdapter(Core::Device& adapter, const std::string& descriptor
     ParseDeviceDescriptor(descriptor, fields);
 
     const std::string& kind = fields[Descriptor::kDeviceKind];
-    set(adapter, HBA::ATTR_NAME_ADAPTER_TYPE, kind == "CSMI_HBA"      ? HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA
-                                              : kind == "NVME_DEVICE" ? HBA::ATTR_VALUE_ADAPTER_TYPE_NVME
-                                                                      : HBA::ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA);
+    set(adapter, HBA::ATTR_NAME_ADAPTER_TYPE,
+        kind == "CSMI_HBA"      ? HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA
+        : kind == "NVME_DEVICE" ? HBA::ATTR_VALUE_ADAPTER_TYPE_NVME
+                                : HBA::ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA);
     std::uint32_t subsystemId = 0, deviceId = 0;
     Common::parseHex32(fields[Descriptor::kPciSubsystem], subsystemId);
     Common::parseHex32(fields[Descriptor::kPciIdentity], deviceId);
@@ -131,7 +134,8 @@ bool IdentifyHostBusAdapter(Core::Device& adapter, const std::string& descriptor
     const std::string& slotField = fields[Descriptor::kSlot];
     if (slotField != "UNKNOWN") {
         const auto colon = slotField.find(':');
-        if (colon != std::string::npos && slotField.substr(0, colon) == "S") slot = slotField.substr(colon + 1);
+        if (colon != std::string::npos && slotField.substr(0, colon) == "S")
+            slot = slotField.substr(colon + 1);
     }
     if (slot == "UNKNOWN") slot = HBA::ATTR_VALUE_SLOT_UNKNOWN;
     set(adapter, HBA::ATTR_NAME_SLOT, slot);

@@ -41,10 +41,11 @@ enum class Identification { None, Scsi, Ata, Nvme };
 
 } // namespace
 
-Core::OperationReturn DiscoverAdapterBlockDevices(Schema::HostBusAdapter& adapter, const std::string& adapterDescriptor,
-                                                  bool nvme) {
+Core::OperationReturn DiscoverAdapterBlockDevices(Schema::HostBusAdapter& adapter,
+                                                  const std::string& adapterDescriptor, bool nvme) {
     Core::SysMod::BlockDeviceList blockDevices(adapterDescriptor);
-    for (const auto& entry : blockDevices) DiscoverBlockDevice(adapter, entry, nvme, adapterDescriptor);
+    for (const auto& entry : blockDevices)
+        DiscoverBlockDevice(adapter, entry, nvme, adapterDescriptor);
     return success();
 }
 
@@ -54,18 +55,28 @@ void DiscoverBlockDevice(Schema::HostBusAdapter& adapter, const std::string& blo
     ParseDeviceDescriptor(blockDescriptor, fields);
     const std::string& kind = fields[Descriptor::kVolumeBusType];
     Identification identification = Identification::None;
-    if (nvme || kind == "NVME") identification = Identification::Nvme;
-    else if (kind == "SCSI") identification = Identification::Scsi;
-    else if (kind == "SCSIPT" || kind == "ATA") identification = Identification::Ata;
+    if (nvme || kind == "NVME")
+        identification = Identification::Nvme;
+    else if (kind == "SCSI")
+        identification = Identification::Scsi;
+    else if (kind == "SCSIPT" || kind == "ATA")
+        identification = Identification::Ata;
     if (identification == Identification::None) return;
 
     Core::DevicePtr drive(new Schema::NonVelarArrayPhysicalDrive(blockDescriptor, adapterDescriptor));
     bool keep = false;
     switch (identification) {
-    case Identification::Scsi: keep = ReadSCSIDriveIdentity(drive, false, false); break;
-    case Identification::Ata: keep = ReadATADriveIdentity(drive); break;
-    case Identification::Nvme: keep = ReadNVMEDriveIdentity(drive); break;
-    case Identification::None: break;
+    case Identification::Scsi:
+        keep = ReadSCSIDriveIdentity(drive, false, false);
+        break;
+    case Identification::Ata:
+        keep = ReadATADriveIdentity(drive);
+        break;
+    case Identification::Nvme:
+        keep = ReadNVMEDriveIdentity(drive);
+        break;
+    case Identification::None:
+        break;
     }
     if (keep) adapter.OnDeviceAdded(drive);
 }
@@ -81,9 +92,11 @@ Core::OperationReturn DiscoverNonVelarArrayPhysicalDrive::visit(Schema::HostBusA
     if (adapter.HasAttributeValue(kAdapterType, kCsmiAdapter)) {
         Table table(adapter);
         std::set<std::string> expanders, enclosureExpanders;
-        for (auto it = table.DescriptorsBegin(Descriptor::kKindExpander); it != table.DescriptorsEnd(Descriptor::kKindExpander); ++it)
+        for (auto it = table.DescriptorsBegin(Descriptor::kKindExpander);
+             it != table.DescriptorsEnd(Descriptor::kKindExpander); ++it)
             expanders.insert(ownKey(*it));
-        for (auto it = table.DescriptorsBegin(Descriptor::kKindSep); it != table.DescriptorsEnd(Descriptor::kKindSep); ++it) {
+        for (auto it = table.DescriptorsBegin(Descriptor::kKindSep);
+             it != table.DescriptorsEnd(Descriptor::kKindSep); ++it) {
             const std::string key = attachedKey(*it);
             if (expanders.count(key)) enclosureExpanders.insert(key);
         }
@@ -97,7 +110,8 @@ Core::OperationReturn DiscoverNonVelarArrayPhysicalDrive::visit(Schema::HostBusA
         return result;
     }
     const std::string descriptor = adapter.GetDescriptor();
-    return DiscoverAdapterBlockDevices(adapter, descriptor, adapter.HasAttributeValue(kAdapterType, kNvmeAdapter));
+    return DiscoverAdapterBlockDevices(adapter, descriptor,
+                                       adapter.HasAttributeValue(kAdapterType, kNvmeAdapter));
 }
 
 Core::OperationReturn DiscoverNonVelarArrayPhysicalDrive::visit(Schema::StorageEnclosure& enclosure) {

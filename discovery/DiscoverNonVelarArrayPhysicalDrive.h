@@ -38,7 +38,7 @@ public:
 
 // The block devices of a non-CSMI adapter, each identified as its transport
 // kind says (every one as NVMe on an NVMe adapter).
-Core::OperationReturn DiscoverAdapterBlockDevices(Schema::HostBusAdapter& adapter, const std::string& adapterDescriptor,
-                                                  bool nvme);
+Core::OperationReturn DiscoverAdapterBlockDevices(Schema::HostBusAdapter& adapter,
+                                                  const std::string& adapterDescriptor, bool nvme);
 void DiscoverBlockDevice(Schema::HostBusAdapter& adapter, const std::string& blockDescriptor, bool nvme,
                          const std::string& adapterDescriptor);

@@ -35,7 +35,7 @@ DRX_NAME(ATTR_NAME_MARKETING_BLOCKS);
 
 constexpr std::uint32_t kTimeout = 15;
 constexpr std::uint32_t kInquiryLength = 96;
-constexpr std::uint32_t kLongestPageList = 92;   // page codes that fit behind the 4-byte header
+constexpr std::uint32_t kLongestPageList = 92; // page codes that fit behind the 4-byte header
 
 void set(Core::Device& drive, const char* name, const std::string& value) {
     drive.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(value)));
@@ -47,8 +47,7 @@ std::string field(const std::uint8_t* bytes, std::size_t width) {
     return std::string(text, strnlen(text, width));
 }
 
-template <class Command>
-bool sendScsi(Command& command, SCSIDevice& device) {
+template <class Command> bool sendScsi(Command& command, SCSIDevice& device) {
     command.SetSkipCacheLookup(true);
     command.SetTimeout(kTimeout);
     return command.Send(device);
@@ -92,7 +91,8 @@ std::string BytesToHexText(const std::uint8_t* bytes, std::size_t count, const s
     return text;
 }
 
-bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool nvme, bool skipIdentification) {
+bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool nvme,
+                           bool skipIdentification) {
     auto* drive = dynamic_cast<Schema::NonVelarArrayPhysicalDrive*>(device.get());
     if (!drive) return false;
     SCSIDevice& scsi = *drive;
@@ -108,14 +108,24 @@ bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool 
 
         SCSIReadVPDPage pages(inquiry, kInquiryLength, 0x00);
         if (sendScsi(pages, scsi)) {
-            const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(inquiry[2]) << 8 | inquiry[3], kLongestPageList);
+            const std::uint32_t count =
+                std::min<std::uint32_t>(std::uint32_t(inquiry[2]) << 8 | inquiry[3], kLongestPageList);
             for (std::uint32_t i = 0; i < count; ++i) {
                 switch (inquiry[4 + i]) {
-                case 0x80: serialPage = true; break;
-                case 0x83: identificationPage = true; break;
-                case 0x89: ataPage = true; break;
-                case 0xB1: characteristicsPage = true; break;
-                default: break;
+                case 0x80:
+                    serialPage = true;
+                    break;
+                case 0x83:
+                    identificationPage = true;
+                    break;
+                case 0x89:
+                    ataPage = true;
+                    break;
+                case 0xB1:
+                    characteristicsPage = true;
+                    break;
+                default:
+                    break;
                 }
             }
         }
@@ -123,14 +133,16 @@ bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool 
         VPDPage83 identification;
         if (identificationPage && sendScsi(identification, scsi)) {
             int naaFound = 0;
-            for (auto it = identification.IdentifiersBegin(); it != identification.IdentifiersEnd() && naaFound < 2; ++it) {
+            for (auto it = identification.IdentifiersBegin();
+                 it != identification.IdentifiersEnd() && naaFound < 2; ++it) {
                 if (it->bCodeSet == 1 && it->bIdentifierType == 3) {
                     wwid = BytesToHexText(it->bIdentifier.data(), it->bIdentifier.size(), "");
                     ++naaFound;
                 }
             }
             if (naaFound == 0) {
-                for (auto it = identification.IdentifiersBegin(); it != identification.IdentifiersEnd(); ++it) {
+                for (auto it = identification.IdentifiersBegin(); it != identification.IdentifiersEnd();
+                     ++it) {
                     if ((it->bCodeSet == 2 || it->bCodeSet == 3) && it->bIdentifierType == 8) {
                         const auto* text = reinterpret_cast<const char*>(it->bIdentifier.data());
                         wwid = std::string(text, strnlen(text, it->bIdentifier.size()));
@@ -162,15 +174,18 @@ bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool 
         } else {
             std::uint8_t page[32] = {};
             SCSIModeSense geometry(page, sizeof page, 0x04, 0);
-            if (sendScsi(geometry, scsi) && (page[8] & 0x3F) == 4) rotation = unsigned(page[28]) << 8 | page[29];
+            if (sendScsi(geometry, scsi) && (page[8] & 0x3F) == 4)
+                rotation = unsigned(page[28]) << 8 | page[29];
         }
 
         if (!wwid.empty()) {
             drive->SetIdentity(nvme ? wwid + ":" + serial : wwid);
             set(*drive, PD::ATTR_NAME_WWID, wwid);
-            const char* interface = nvme            ? PD::ATTR_VALUE_INTERFACE_NVME
-                                    : rotation == 1 ? (ataPage ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SAS_SSD)
-                                                    : (ataPage ? PD::ATTR_VALUE_INTERFACE_SATA : PD::ATTR_VALUE_INTERFACE_SAS);
+            const char* interface =
+                nvme ? PD::ATTR_VALUE_INTERFACE_NVME
+                : rotation == 1
+                    ? (ataPage ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SAS_SSD)
+                    : (ataPage ? PD::ATTR_VALUE_INTERFACE_SATA : PD::ATTR_VALUE_INTERFACE_SAS);
             set(*drive, PD::ATTR_NAME_INTERFACE, interface);
             set(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
             set(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
@@ -224,7 +239,8 @@ bool ReadATADriveIdentity(const Common::shared_ptr<Core::Device>& device) {
     drive->SetIdentity(identity);
 
     const unsigned rotation = unsigned(data[434]) | unsigned(data[435]) << 8;
-    set(*drive, PD::ATTR_NAME_INTERFACE, rotation == 1 ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SATA);
+    set(*drive, PD::ATTR_NAME_INTERFACE,
+        rotation == 1 ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SATA);
     std::uint64_t sectors = 0;
     std::memcpy(&sectors, data + 200, sizeof sectors);
     set(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, decimal(sectors));

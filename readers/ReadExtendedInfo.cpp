@@ -58,7 +58,8 @@ struct WarningBit {
     const char* no;
 };
 constexpr WarningBit kWarningBits[] = {
-    {"ATTR_NAME_WARNING_AVAILABLE_SPARE_SPACE_BELOW_THRESHOLD", "ATTR_VALUE_WARNING_AVAILABLE_SPARE_SPACE_BELOW_THRESHOLD_TRUE",
+    {"ATTR_NAME_WARNING_AVAILABLE_SPARE_SPACE_BELOW_THRESHOLD",
+     "ATTR_VALUE_WARNING_AVAILABLE_SPARE_SPACE_BELOW_THRESHOLD_TRUE",
      "ATTR_VALUE_WARNING_AVAILABLE_SPARE_SPACE_BELOW_THRESHOLD_FALSE"},
     {"ATTR_NAME_WARNING_TEMPERATURE_EXCEEDED_CRITICAL_THRESHOLD",
      "ATTR_VALUE_WARNING_TEMPERATURE_EXCEEDED_CRITICAL_THRESHOLD_TRUE",
@@ -67,7 +68,8 @@ constexpr WarningBit kWarningBits[] = {
      "ATTR_VALUE_WARNING_DEVICE_RELIABILITY_DEGRADED_FALSE"},
     {"ATTR_NAME_WARNING_MEDIA_IN_READ_ONLY_MODE", "ATTR_VALUE_WARNING_MEDIA_IN_READ_ONLY_MODE_TRUE",
      "ATTR_VALUE_WARNING_MEDIA_IN_READ_ONLY_MODE_FALSE"},
-    {"ATTR_NAME_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED", "ATTR_VALUE_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED_TRUE",
+    {"ATTR_NAME_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED",
+     "ATTR_VALUE_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED_TRUE",
      "ATTR_VALUE_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED_FALSE"},
 };
 
@@ -88,16 +90,19 @@ std::string format(const char* pattern, ...) {
     return text;
 }
 
-template <class Command>
-bool sendScsi(Command& command, SCSIDevice& device) {
+template <class Command> bool sendScsi(Command& command, SCSIDevice& device) {
     command.SetSkipCacheLookup(true);
     command.SetTimeout(kTimeout);
     return command.Send(device);
 }
 
-unsigned big16(const std::uint8_t* at) { return unsigned(at[0]) << 8 | at[1]; }
+unsigned big16(const std::uint8_t* at) {
+    return unsigned(at[0]) << 8 | at[1];
+}
 
-bool isSet(const std::uint8_t* bitmap, unsigned code) { return bitmap[code / 8] & (1u << (code % 8)); }
+bool isSet(const std::uint8_t* bitmap, unsigned code) {
+    return bitmap[code / 8] & (1u << (code % 8));
+}
 
 // "%02x " of every page code whose bit is set.
 std::string pageList(const std::uint8_t* bitmap, unsigned codes) {
@@ -124,7 +129,8 @@ public:
     Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
         for (const char* interface : {PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_INTERFACE_SATA_SSD,
                                       PD::ATTR_VALUE_INTERFACE_NVME})
-            if (!device.isNull() && device->HasAttributeValue(PD::ATTR_NAME_INTERFACE, interface)) return Core::FilterReturn();
+            if (!device.isNull() && device->HasAttributeValue(PD::ATTR_NAME_INTERFACE, interface))
+                return Core::FilterReturn();
         return Operations::ReaderFrame::Unavailable(
             Interface::KeelMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     }
@@ -149,10 +155,13 @@ void ReadExtendedInfo::PublishWearEstimate(Core::Device& drive, double utilizati
         double shown = 0;
         const double days = daysUntilWearout(utilization, hours, shown);
         if (utilization > 100) utilization = 100;
-        set(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT, format("%u", static_cast<unsigned>(shown)));
+        set(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
+            format("%u", static_cast<unsigned>(shown)));
         if (days <= 56) dayWarning = PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE;
-        if (utilization >= 98) utilizationWarning = PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT;
-        else if (utilization >= 95) utilizationWarning = PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT;
+        if (utilization >= 98)
+            utilizationWarning = PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT;
+        else if (utilization >= 95)
+            utilizationWarning = PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT;
     }
     set(drive, PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING, dayWarning);
     set(drive, PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING, utilizationWarning);
@@ -162,7 +171,8 @@ void ReadExtendedInfo::ReadSasLogs(Core::Device& drive, SCSIDevice& scsi) {
     std::uint8_t supported[32] = {};
     ReadSupportedLogPages pages(supported);
     if (!sendScsi(pages, scsi)) return;
-    drive.SetAttribute(Core::AttributePair(PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, pageList(supported, 256)));
+    drive.SetAttribute(
+        Core::AttributePair(PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, pageList(supported, 256)));
 
     bool wearRead = false;
     double utilization = 0, hours = 0;
@@ -196,7 +206,8 @@ void ReadExtendedInfo::ReadSasLogs(Core::Device& drive, SCSIDevice& scsi) {
         std::uint8_t parameter4[ReadWLLSmartPageParam4::kLength] = {};
         ReadWLLSmartPageParam4 cycles(parameter4);
         if (sendScsi(cycles, scsi)) {
-            const std::uint32_t count = std::uint32_t(parameter4[8]) << 24 | std::uint32_t(parameter4[9]) << 16 |
+            const std::uint32_t count = std::uint32_t(parameter4[8]) << 24 |
+                                        std::uint32_t(parameter4[9]) << 16 |
                                         std::uint32_t(parameter4[10]) << 8 | parameter4[11];
             set(drive, kPowerCycles, format("%ld", static_cast<long>(count)));
         }
@@ -208,7 +219,9 @@ void ReadExtendedInfo::ReadSataLogs(Core::Device& drive, ATADevice& ata) {
     std::uint8_t directory[kLogPageSize] = {};
     ATAReadLogExt readDirectory(0x00, 0, 1, directory, kLogPageSize);
     if (!readDirectory.Send(ata)) return;
-    auto pages = [&](unsigned address) { return unsigned(directory[2 * address]) | unsigned(directory[2 * address + 1]) << 8; };
+    auto pages = [&](unsigned address) {
+        return unsigned(directory[2 * address]) | unsigned(directory[2 * address + 1]) << 8;
+    };
     std::string list;
     for (unsigned address = 0; address < 256; ++address)
         if (pages(address) != 0) list += format("%02x ", address);
@@ -228,9 +241,11 @@ void ReadExtendedInfo::ReadSataLogs(Core::Device& drive, ATADevice& ata) {
                 double shown = 0;
                 const double days = daysUntilWearout(utilization, hours, shown);
                 if (utilization > 100) utilization = 100;
-                set(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT, format("%u", static_cast<unsigned>(shown)));
+                set(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
+                    format("%u", static_cast<unsigned>(shown)));
                 set(drive, PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING,
-                    days <= 56 ? PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE : PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE);
+                    days <= 56 ? PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE
+                               : PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE);
                 set(drive, PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
                     utilization >= 98   ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT
                     : utilization >= 95 ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT
@@ -248,21 +263,27 @@ void ReadExtendedInfo::ReadSataLogs(Core::Device& drive, ATADevice& ata) {
 void ReadExtendedInfo::ReadNvmeHealth(Core::Device& drive, NVMEDevice& nvme, SCSIDevice& scsi) {
     NVMEGetLogPage health;
     const bool read = health.Send(nvme);
-    set(drive, PD::ATTR_NAME_EXINFO_SUPPORTED, read ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+    set(drive, PD::ATTR_NAME_EXINFO_SUPPORTED,
+        read ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
     if (read) {
         const std::vector<std::uint8_t> log(health.GetBuffer(), health.GetBuffer() + NVMEGetLogPage::kSize);
         const std::uint8_t warning = log[0];
         set(drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME);
-        set(drive, PD::ATTR_NAME_STATUS, (warning & 0x0F) ? PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE : PD::ATTR_VALUE_STATUS_OK);
+        set(drive, PD::ATTR_NAME_STATUS,
+            (warning & 0x0F) ? PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE : PD::ATTR_VALUE_STATUS_OK);
         for (unsigned bit = 0; bit < 5; ++bit)
-            set(drive, kWarningBits[bit].name, (warning >> bit & 1) ? kWarningBits[bit].yes : kWarningBits[bit].no);
+            set(drive, kWarningBits[bit].name,
+                (warning >> bit & 1) ? kWarningBits[bit].yes : kWarningBits[bit].no);
         const unsigned kelvin = unsigned(log[1]) | unsigned(log[2]) << 8;
-        if (kelvin != 273) set(drive, PD::ATTR_NAME_CURRENT_TEMPERATURE, static_cast<std::uint16_t>(kelvin - 273));
+        if (kelvin != 273)
+            set(drive, PD::ATTR_NAME_CURRENT_TEMPERATURE, static_cast<std::uint16_t>(kelvin - 273));
         const unsigned used = log[5];
         set(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, format("%u", used));
         std::uint64_t hours = 0;
-        for (int i = 7; i >= 0; --i) hours = hours << 8 | log[128 + i];
-        set(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, format("%llu", static_cast<unsigned long long>(hours)));
+        for (int i = 7; i >= 0; --i)
+            hours = hours << 8 | log[128 + i];
+        set(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS,
+            format("%llu", static_cast<unsigned long long>(hours)));
         const bool tripped = (warning & 0x04) && used >= 100;
         if (!tripped) PublishWearEstimate(drive, used, static_cast<double>(hours));
         set(drive, PD::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
@@ -273,7 +294,8 @@ void ReadExtendedInfo::ReadNvmeHealth(Core::Device& drive, NVMEDevice& nvme, SCS
     std::uint8_t supported[64] = {};
     ReadNVMESupportedLogPages pages(supported);
     if (!sendScsi(pages, scsi)) return;
-    drive.SetAttribute(Core::AttributePair(PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, pageList(supported, 512)));
+    drive.SetAttribute(
+        Core::AttributePair(PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, pageList(supported, 512)));
     if (isSet(supported, 0x2F)) {
         std::uint8_t parameter0[ReadWLLSmartPageParam0::kLength] = {};
         ReadWLLSmartPageParam0 exception(parameter0);
@@ -296,9 +318,12 @@ Core::OperationReturn ReadExtendedInfo::visit(Schema::NonVelarArrayPhysicalDrive
     const bool sata = drive.HasAttributeValue(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA);
     const bool sataSsd = drive.HasAttributeValue(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_SSD);
     const bool nvme = drive.HasAttributeValue(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME);
-    if (sas || sasSsd) ReadSasLogs(drive, static_cast<SCSIDevice&>(drive));
-    else if (sata || sataSsd) ReadSataLogs(drive, static_cast<ATADevice&>(drive));
-    else if (nvme) ReadNvmeHealth(drive, static_cast<NVMEDevice&>(drive), static_cast<SCSIDevice&>(drive));
+    if (sas || sasSsd)
+        ReadSasLogs(drive, static_cast<SCSIDevice&>(drive));
+    else if (sata || sataSsd)
+        ReadSataLogs(drive, static_cast<ATADevice&>(drive));
+    else if (nvme)
+        ReadNvmeHealth(drive, static_cast<NVMEDevice&>(drive), static_cast<SCSIDevice&>(drive));
     return success();
 }
 

@@ -56,11 +56,15 @@ const DriveSpec* driveOf(const Machine& machine, unsigned adapter, unsigned numb
 
 std::size_t allocation(const ScsiExchange& e) {
     switch (e.cdb[0]) {
-    case 0x12: return e.cdbLength >= 5 ? answers::getBig(e.cdb + 3, 2) : 0;
+    case 0x12:
+        return e.cdbLength >= 5 ? answers::getBig(e.cdb + 3, 2) : 0;
     case 0x4D:
-    case 0x5A: return e.cdbLength >= 9 ? answers::getBig(e.cdb + 7, 2) : 0;
-    case 0x9E: return e.cdbLength >= 14 ? answers::getBig(e.cdb + 10, 4) : 0;
-    default: return SIZE_MAX;
+    case 0x5A:
+        return e.cdbLength >= 9 ? answers::getBig(e.cdb + 7, 2) : 0;
+    case 0x9E:
+        return e.cdbLength >= 14 ? answers::getBig(e.cdb + 10, 4) : 0;
+    default:
+        return SIZE_MAX;
     }
 }
 
@@ -74,17 +78,19 @@ std::vector<std::uint8_t> ataIdentify(const DriveSpec& d) {
     std::vector<std::uint8_t> data(512, 0);
     auto text = [&](std::size_t at, std::size_t width, const std::string& value) {
         answers::putText(&data[at], width, value);
-        for (std::size_t i = 0; i + 1 < width; i += 2) std::swap(data[at + i], data[at + i + 1]);
+        for (std::size_t i = 0; i + 1 < width; i += 2)
+            std::swap(data[at + i], data[at + i + 1]);
     };
-    answers::putLittle(&data[0], 2, 0x0040);   // fixed device
+    answers::putLittle(&data[0], 2, 0x0040); // fixed device
     text(20, 20, d.serial);
     text(46, 8, d.firmware);
     text(54, 40, d.model);
-    answers::putLittle(&data[166], 2, 0x0100);       // 48-bit addressing
+    answers::putLittle(&data[166], 2, 0x0100); // 48-bit addressing
     answers::putLittle(&data[174], 2, 0x0100);
     answers::putLittle(&data[200], 8, d.blocks);
     const std::uint64_t wwn = worldWideName(d);
-    for (unsigned w = 0; w < 4; ++w) answers::putLittle(&data[216 + 2 * w], 2, std::uint16_t(wwn >> (48 - 16 * w)));
+    for (unsigned w = 0; w < 4; ++w)
+        answers::putLittle(&data[216 + 2 * w], 2, std::uint16_t(wwn >> (48 - 16 * w)));
     answers::putLittle(&data[434], 2, d.solidState() ? 1 : d.rpm);
     return data;
 }
@@ -96,7 +102,9 @@ void wearFields(std::uint8_t* page, const DriveSpec& d) {
     answers::putBig(page + 28, 2, d.logFull ? 0xFFFF : 0);
 }
 
-bool keepsWearLog(const DriveSpec& d) { return d.solidState() && d.interface != "nvme"; }
+bool keepsWearLog(const DriveSpec& d) {
+    return d.solidState() && d.interface != "nvme";
+}
 
 void ataPassThrough(const DriveSpec& d, ScsiExchange& e) {
     if (d.interface != "sata" || e.cdbLength < 16) return e.illegalRequest(0x20);
@@ -106,15 +114,15 @@ void ataPassThrough(const DriveSpec& d, ScsiExchange& e) {
     if (command == 0xEC) {
         data = ataIdentify(d);
     } else if (command == 0x2F && e.cdb[8] == 0x00) {
-        answers::putLittle(&data[0], 2, 1);             // directory version
-        answers::putLittle(&data[2 * 0x04], 2, 8);      // device statistics
-        answers::putLittle(&data[2 * 0x30], 2, 9);      // identify device data
+        answers::putLittle(&data[0], 2, 1);        // directory version
+        answers::putLittle(&data[2 * 0x04], 2, 8); // device statistics
+        answers::putLittle(&data[2 * 0x30], 2, 9); // identify device data
         if (keepsWearLog(d)) answers::putLittle(&data[2 * 0xB6], 2, 1);
     } else if (command == 0x2F && e.cdb[8] == 0xB6 && keepsWearLog(d)) {
         wearFields(data.data(), d);
     } else {
         ataStatus = 0x51;
-        ataError = 0x04;   // aborted
+        ataError = 0x04; // aborted
         data.clear();
     }
     if (!data.empty()) answers::reply(e, data);
@@ -144,9 +152,9 @@ void logSense(const DriveSpec& d, bool nvme, ScsiExchange& e) {
         // Parameter 0: the informational exception and the temperature;
         // parameter 4: the power cycles.
         if (pointer == 0)
-            data.insert(data.end(), {0x00, 0x00, 0x03, 0x08, std::uint8_t(d.wearTrip ? 0x5D : 0x00),
-                                     std::uint8_t(d.wearTrip ? 0x73 : 0x00), std::uint8_t(d.temperature), 0, 0, 0,
-                                     0, 0});
+            data.insert(data.end(),
+                        {0x00, 0x00, 0x03, 0x08, std::uint8_t(d.wearTrip ? 0x5D : 0x00),
+                         std::uint8_t(d.wearTrip ? 0x73 : 0x00), std::uint8_t(d.temperature), 0, 0, 0, 0, 0});
         if (pointer <= 4) {
             data.insert(data.end(), {0x00, 0x04, 0x03, 0x04, 0, 0, 0, 0});
             answers::putBig(&data[data.size() - 4], 4, d.powerCycles);
@@ -158,7 +166,7 @@ void logSense(const DriveSpec& d, bool nvme, ScsiExchange& e) {
         data[4] = 0x00;
         data[5] = 0x00;
         data[6] = 0x03;
-        data[7] = 0xFC;   // one parameter to the end of the page
+        data[7] = 0xFC; // one parameter to the end of the page
         wearFields(data.data(), d);
     } else {
         return e.illegalRequest(0x24);
@@ -179,7 +187,8 @@ void inquiry(const DriveSpec& d, bool nvme, ScsiExchange& e) {
         data[7] = 0x02;
         answers::putText(&data[8], 8, nvme ? "NVMe" : d.interface == "sata" ? "ATA" : d.vendor);
         answers::putText(&data[16], 16, d.model);
-        const std::string revision = d.firmware.size() > 4 ? d.firmware.substr(d.firmware.size() - 4) : d.firmware;
+        const std::string revision =
+            d.firmware.size() > 4 ? d.firmware.substr(d.firmware.size() - 4) : d.firmware;
         answers::putText(&data[32], 4, revision);
         return send(e, data);
     }
@@ -222,9 +231,10 @@ void inquiry(const DriveSpec& d, bool nvme, ScsiExchange& e) {
         if (nvme) return e.illegalRequest(0x24);
         data.resize(64, 0);
         answers::putBig(&data[4], 2, d.solidState() ? 1 : d.rpm);
-        data[7] = 0x03;   // 2.5 inch
+        data[7] = 0x03; // 2.5 inch
         break;
-    default: return e.illegalRequest(0x24);
+    default:
+        return e.illegalRequest(0x24);
     }
     answers::putBig(&data[2], 2, data.size() - 4);
     send(e, data);
@@ -259,8 +269,8 @@ void modeSense(const DriveSpec& d, ScsiExchange& e) {
         answers::putBig(&p[20], 2, d.solidState() ? 1 : d.rpm);
         data.insert(data.end(), p.begin(), p.end());
     }
-    if (page == 0x08 || page == 0x3F) data.insert(data.end(), {0x08, 0x12, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                               0, 0, 0, 0, 0, 0});
+    if (page == 0x08 || page == 0x3F)
+        data.insert(data.end(), {0x08, 0x12, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     if (data.size() == 8) return e.illegalRequest(0x24);
     answers::putBig(&data[0], 2, data.size() - 2);
     send(e, data);
@@ -288,7 +298,7 @@ int nvmeAdmin(const DriveSpec& d, const HbaSpec& h, nvme_admin_cmd& command) {
         answers::putLittle(&data[112], 8, d.powerCycles);
         answers::putLittle(&data[128], 8, d.powerOnHours);
     } else {
-        return 0x0002;   // invalid field in command
+        return 0x0002; // invalid field in command
     }
     const std::size_t wanted = command.opcode == 0x02 ? ((command.cdw10 >> 16) + 1) * 4u : data.size();
     const std::size_t n = std::min<std::size_t>({wanted, data.size(), command.data_len});
@@ -309,18 +319,23 @@ void scsiHbaDrive(Machine& machine, unsigned adapter, unsigned number, ScsiExcha
     if (exchange.cdbLength == 0) return exchange.illegalRequest();
     const bool nvme = d->interface == "nvme";
     switch (exchange.cdb[0]) {
-    case 0x00: return;   // TEST UNIT READY
-    case 0x12: return inquiry(*d, nvme, exchange);
+    case 0x00:
+        return; // TEST UNIT READY
+    case 0x12:
+        return inquiry(*d, nvme, exchange);
     case 0x25:
-    case 0x9E: return readCapacity(*d, exchange);
-    case 0x4D: return logSense(*d, nvme, exchange);
+    case 0x9E:
+        return readCapacity(*d, exchange);
+    case 0x4D:
+        return logSense(*d, nvme, exchange);
     case 0x5A:
         if (nvme) return exchange.illegalRequest(0x20);
         return modeSense(*d, exchange);
     case 0x85:
         if (nvme) return exchange.illegalRequest(0x20);
         return ataPassThrough(*d, exchange);
-    default: return exchange.illegalRequest(0x20);
+    default:
+        return exchange.illegalRequest(0x20);
     }
 }
 
@@ -367,7 +382,8 @@ void Machine::layOutHostBusAdapters(std::string& pciIds) {
         const HbaSpec& h = m_topology.hbas[j];
         const std::string domain = h.pciAddress.substr(0, 4);
         const std::string device = "/sys/devices/pci" + domain + ":00/" + h.pciAddress;
-        t.addLink("/sys/bus/pci/devices/" + h.pciAddress, "../../../devices/pci" + domain + ":00/" + h.pciAddress);
+        t.addLink("/sys/bus/pci/devices/" + h.pciAddress,
+                  "../../../devices/pci" + domain + ":00/" + h.pciAddress);
         t.addFile(device + "/class", h.nvme() ? "0x010802\n" : "0x010700\n");
         t.addFile(device + "/vendor", hex4(h.vendorId) + "\n");
         t.addFile(device + "/device", hex4(h.deviceId) + "\n");
@@ -389,7 +405,8 @@ void Machine::layOutHostBusAdapters(std::string& pciIds) {
             t.addFile(controller + "/model", d.model + "\n");
             t.addFile(controller + "/serial", d.serial + "\n");
             t.addFile(controller + "/firmware_rev", d.firmware + "\n");
-            t.addFile(controller + "/dev", std::to_string(kNvmeMajor) + ":" + std::to_string(nvmeIndex) + "\n");
+            t.addFile(controller + "/dev",
+                      std::to_string(kNvmeMajor) + ":" + std::to_string(nvmeIndex) + "\n");
             t.addDevice("/dev/" + name, false, kNvmeMajor, nvmeIndex);
             m_nodes["/dev/" + name] = NodeInfo{Target{TargetKind::HbaDrive, j, 0}, "/dev/" + name};
             if (!h.drives.empty()) {
@@ -398,7 +415,8 @@ void Machine::layOutHostBusAdapters(std::string& pciIds) {
                 t.addFile(dir + "/size", std::to_string(d.blocks * (d.blockSize / 512)) + "\n");
                 t.addFile(dir + "/removable", "0\n");
                 t.addFile(dir + "/ro", "0\n");
-                t.addFile(dir + "/dev", std::to_string(kNvmeBlockMajor) + ":" + std::to_string(nvmeIndex) + "\n");
+                t.addFile(dir + "/dev",
+                          std::to_string(kNvmeBlockMajor) + ":" + std::to_string(nvmeIndex) + "\n");
                 t.addFile(dir + "/queue/logical_block_size", std::to_string(d.blockSize) + "\n");
                 t.addLink(dir + "/device", "../../" + name);
                 t.addLink("/sys/block/" + block, ".." + dir.substr(4));
@@ -416,30 +434,33 @@ void Machine::layOutHostBusAdapters(std::string& pciIds) {
         const std::string host = device + "/" + hostName;
         t.addFile(host + "/scsi_host/" + hostName + "/proc_name", h.driver + "\n");
         t.addFile(host + "/scsi_host/" + hostName + "/scan", "", 0200);
-        t.addLink("/sys/class/scsi_host/" + hostName,
-                  "../../devices/pci" + domain + ":00/" + h.pciAddress + "/" + hostName + "/scsi_host/" + hostName);
-        t.addLink("/sys/bus/scsi/devices/" + hostName, "../../../devices/pci" + domain + ":00/" + h.pciAddress + "/" +
-                                                           hostName);
+        t.addLink("/sys/class/scsi_host/" + hostName, "../../devices/pci" + domain + ":00/" + h.pciAddress +
+                                                          "/" + hostName + "/scsi_host/" + hostName);
+        t.addLink("/sys/bus/scsi/devices/" + hostName,
+                  "../../../devices/pci" + domain + ":00/" + h.pciAddress + "/" + hostName);
         for (unsigned k = 0; k < h.drives.size(); ++k) {
             const DriveSpec& d = h.drives[k];
             if (d.status != "ok") continue;
             const Target what{TargetKind::HbaDrive, j, k};
             const std::string prefix = std::to_string(hostNumber) + ":0:" + std::to_string(k) + ":0";
-            const std::string dir = host + "/target" + std::to_string(hostNumber) + ":0:" + std::to_string(k) + "/" + prefix;
+            const std::string dir =
+                host + "/target" + std::to_string(hostNumber) + ":0:" + std::to_string(k) + "/" + prefix;
             t.addFile(dir + "/type", "0\n");
             t.addFile(dir + "/vendor", (d.interface == "sata" ? std::string("ATA") : d.vendor) + "\n");
             t.addFile(dir + "/model", d.model + "\n");
             t.addFile(dir + "/rescan", "", 0200);
             const unsigned sg = m_nextSg++;
             const std::string sgName = "sg" + std::to_string(sg);
-            t.addFile(dir + "/scsi_generic/" + sgName + "/dev", std::to_string(kSgMajor) + ":" + std::to_string(sg) + "\n");
+            t.addFile(dir + "/scsi_generic/" + sgName + "/dev",
+                      std::to_string(kSgMajor) + ":" + std::to_string(sg) + "\n");
             t.addLink(dir + "/generic", "scsi_generic/" + sgName);
             t.addDevice("/dev/" + sgName, false, kSgMajor, sg);
             m_nodes["/dev/" + sgName] = NodeInfo{what, "/dev/" + sgName};
             t.addLink("/sys/bus/scsi/devices/" + prefix, "../../.." + dir.substr(4));
 
             std::string name;
-            do name = diskName(m_nextDisk++);
+            do
+                name = diskName(m_nextDisk++);
             while (usedBlockName(name));
             m_blockNames[{kAdapterKey + j, k}] = name;
             const unsigned minor = 16 * m_nextMinor++;

@@ -12,8 +12,8 @@
 #include "schema/Drives.h"
 #include "schema/Enclosures.h"
 #include "sim/Machine.h"
-#include "transport/DeviceDescriptor.h"
 #include "transport/CommandCache.h"
+#include "transport/DeviceDescriptor.h"
 #include "transport/DeviceTables.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ Core::DevicePtr newRoot() {
 }
 
 void expectAttributes(const Core::DevicePtr& device, const std::map<std::string, std::string>& expected) {
-    for (const auto& [name, value] : expected) EXPECT_EQ(attr(device, name.c_str()), value) << name;
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(attr(device, name.c_str()), value) << name;
 }
 
 class Adapters : public ::testing::Test {
@@ -80,36 +81,36 @@ protected:
 TEST_F(Adapters, EachAdapterIsFoundOnceWithItsPciIdentityAndModelNames) {
     ASSERT_TRUE(machine);
     Core::DevicePtr root = discoverAdapters(newRoot());
-    discoverAdapters(root);   // again: the same adapters
+    discoverAdapters(root); // again: the same adapters
     auto found = children(root);
     ASSERT_EQ(found.size(), 2u);
     // The NVMe list is walked before the other adapters.
     expectAttributes(found[0], {
-        {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"},
-        {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME"},
-        {"ATTR_NAME_PCI_BUS", "34"},
-        {"ATTR_NAME_SUBSYSTEM_ID", "475923201"},
-        {"ATTR_NAME_SUBSYSTEM_ID_HEX", "1C5E0301"},
-        {"ATTR_NAME_DEVICE_ID", "475925520"},
-        {"ATTR_NAME_DEVICE_ID_HEX", "1C5E0C10"},
-        {"ATTR_NAME_HBA_NAME", "ATTR_VALUE_HBA_NAME_QN100"},
-        {"ATTR_NAME_MARKETING_NAME", "Velar QN100 NVMe Solid State Drive"},
-    });
+                                   {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"},
+                                   {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME"},
+                                   {"ATTR_NAME_PCI_BUS", "34"},
+                                   {"ATTR_NAME_SUBSYSTEM_ID", "475923201"},
+                                   {"ATTR_NAME_SUBSYSTEM_ID_HEX", "1C5E0301"},
+                                   {"ATTR_NAME_DEVICE_ID", "475925520"},
+                                   {"ATTR_NAME_DEVICE_ID_HEX", "1C5E0C10"},
+                                   {"ATTR_NAME_HBA_NAME", "ATTR_VALUE_HBA_NAME_QN100"},
+                                   {"ATTR_NAME_MARKETING_NAME", "Velar QN100 NVMe Solid State Drive"},
+                               });
     expectAttributes(found[1], {
-        {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"},
-        {"ATTR_NAME_BUS_TYPE", "ATTR_VALUE_BUS_TYPE_PCI"},
-        {"ATTR_NAME_PCI_DOMAIN", "0"},
-        {"ATTR_NAME_PCI_BUS", "33"},
-        {"ATTR_NAME_PCI_DEVICE", "0"},
-        {"ATTR_NAME_PCI_FUNCTION", "0"},
-        {"ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN"},
-        {"ATTR_NAME_SUBSYSTEM_ID", "475922945"},
-        {"ATTR_NAME_DEVICE_ID_HEX", "1C5E0B20"},
-        {"ATTR_NAME_HBA_NAME", "ATTR_VALUE_HBA_NAME_QB110"},
-        {"ATTR_NAME_MARKETING_NAME", "Velar QB110 12Gb SAS Host Bus Adapter"},
-        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
-        {"ATTR_NAME_FIRMWARE_VERSION", "<absent>"},
-    });
+                                   {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"},
+                                   {"ATTR_NAME_BUS_TYPE", "ATTR_VALUE_BUS_TYPE_PCI"},
+                                   {"ATTR_NAME_PCI_DOMAIN", "0"},
+                                   {"ATTR_NAME_PCI_BUS", "33"},
+                                   {"ATTR_NAME_PCI_DEVICE", "0"},
+                                   {"ATTR_NAME_PCI_FUNCTION", "0"},
+                                   {"ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN"},
+                                   {"ATTR_NAME_SUBSYSTEM_ID", "475922945"},
+                                   {"ATTR_NAME_DEVICE_ID_HEX", "1C5E0B20"},
+                                   {"ATTR_NAME_HBA_NAME", "ATTR_VALUE_HBA_NAME_QB110"},
+                                   {"ATTR_NAME_MARKETING_NAME", "Velar QB110 12Gb SAS Host Bus Adapter"},
+                                   {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+                                   {"ATTR_NAME_FIRMWARE_VERSION", "<absent>"},
+                               });
     EXPECT_EQ(found[1]->GetUniqueId(), "HBA:0_33_0_0");
 }
 
@@ -126,21 +127,50 @@ TEST(HostBusAdapterIdentity, FollowsTheDescriptorFields) {
         std::map<std::string, std::string> expected;
     };
     const Case cases[] = {
-        {"0000050000", "S:3", "CSMI_HBA", "1C5E0203", "",
-         true, {{"ATTR_NAME_PCI_DOMAIN", "0"}, {"ATTR_NAME_PCI_BUS", "5"}, {"ATTR_NAME_PCI_FUNCTION", "0"},
-                {"ATTR_NAME_SLOT", "3"}, {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"},
-                {"ATTR_NAME_HBA_NAME", "ATTR_VALUE_HBA_NAME_QB140"}}},
-        {"FFFF05FF01", "UNKNOWN", "NVME_DEVICE", "12345678", "Other Maker NVMe",
-         true, {{"ATTR_NAME_PCI_DOMAIN", "<absent>"}, {"ATTR_NAME_PCI_BUS", "5"}, {"ATTR_NAME_PCI_DEVICE", "<absent>"},
-                {"ATTR_NAME_PCI_FUNCTION", "1"}, {"ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN"},
-                {"ATTR_NAME_SUBSYSTEM_ID", "305419896"}, {"ATTR_NAME_SUBSYSTEM_ID_HEX", "12345678"},
-                {"ATTR_NAME_HBA_NAME", "<absent>"}, {"ATTR_NAME_MARKETING_NAME", "Other Maker NVMe"}}},
-        {"0000050000", "X:3", "DUMB_HBA", "12345678", "",
-         true, {{"ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN"},
-                {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"},
-                {"ATTR_NAME_MARKETING_NAME", "Host Bus Adapter"}}},
-        {"0000050000", "S:", "DUMB_HBA", "1C5E0201", "Ignored", true, {{"ATTR_NAME_SLOT", "<absent>"},
-                {"ATTR_NAME_MARKETING_NAME", "Velar QB110 12Gb SAS Host Bus Adapter"}}},
+        {"0000050000",
+         "S:3",
+         "CSMI_HBA",
+         "1C5E0203",
+         "",
+         true,
+         {{"ATTR_NAME_PCI_DOMAIN", "0"},
+          {"ATTR_NAME_PCI_BUS", "5"},
+          {"ATTR_NAME_PCI_FUNCTION", "0"},
+          {"ATTR_NAME_SLOT", "3"},
+          {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"},
+          {"ATTR_NAME_HBA_NAME", "ATTR_VALUE_HBA_NAME_QB140"}}},
+        {"FFFF05FF01",
+         "UNKNOWN",
+         "NVME_DEVICE",
+         "12345678",
+         "Other Maker NVMe",
+         true,
+         {{"ATTR_NAME_PCI_DOMAIN", "<absent>"},
+          {"ATTR_NAME_PCI_BUS", "5"},
+          {"ATTR_NAME_PCI_DEVICE", "<absent>"},
+          {"ATTR_NAME_PCI_FUNCTION", "1"},
+          {"ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN"},
+          {"ATTR_NAME_SUBSYSTEM_ID", "305419896"},
+          {"ATTR_NAME_SUBSYSTEM_ID_HEX", "12345678"},
+          {"ATTR_NAME_HBA_NAME", "<absent>"},
+          {"ATTR_NAME_MARKETING_NAME", "Other Maker NVMe"}}},
+        {"0000050000",
+         "X:3",
+         "DUMB_HBA",
+         "12345678",
+         "",
+         true,
+         {{"ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN"},
+          {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"},
+          {"ATTR_NAME_MARKETING_NAME", "Host Bus Adapter"}}},
+        {"0000050000",
+         "S:",
+         "DUMB_HBA",
+         "1C5E0201",
+         "Ignored",
+         true,
+         {{"ATTR_NAME_SLOT", "<absent>"},
+          {"ATTR_NAME_MARKETING_NAME", "Velar QB110 12Gb SAS Host Bus Adapter"}}},
         {"000005000", "S:3", "DUMB_HBA", "1C5E0201", "", false, {}},
         {"00000500000", "S:3", "DUMB_HBA", "1C5E0201", "", false, {}},
     };
@@ -165,7 +195,8 @@ TEST_F(Adapters, DrivesAreFoundOnceUnderTheirAdapterWithTheirIdentity) {
     Core::DevicePtr root = discoverAll();
     // A second pass finds the same drives: each stays one child.
     Operations::DiscoverNonVelarArrayPhysicalDrive drives;
-    for (auto& adapter : children(root)) drives.visit(static_cast<Schema::HostBusAdapter&>(*adapter));
+    for (auto& adapter : children(root))
+        drives.visit(static_cast<Schema::HostBusAdapter&>(*adapter));
     auto adapters = children(root);
     ASSERT_EQ(adapters.size(), 2u);
 
@@ -173,14 +204,14 @@ TEST_F(Adapters, DrivesAreFoundOnceUnderTheirAdapterWithTheirIdentity) {
     ASSERT_EQ(nvme.size(), 1u);
     EXPECT_EQ(nvme[0]->GetUniqueId(), "NONVAPD:SIMNV01");
     expectAttributes(nvme[0], {
-        {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE"},
-        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_NVME"},
-        {"ATTR_NAME_SERIAL_NUMBER", "SIMNV01"},
-        {"ATTR_NAME_DRIVE_MODEL", "SIMNV1600"},
-        {"ATTR_NAME_FIRMWARE_REVISION", "0131"},
-        {"ATTR_NAME_TOTAL_BLOCKS", "3125000000"},
-        {"ATTR_NAME_WWID", "<absent>"},
-    });
+                                  {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE"},
+                                  {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_NVME"},
+                                  {"ATTR_NAME_SERIAL_NUMBER", "SIMNV01"},
+                                  {"ATTR_NAME_DRIVE_MODEL", "SIMNV1600"},
+                                  {"ATTR_NAME_FIRMWARE_REVISION", "0131"},
+                                  {"ATTR_NAME_TOTAL_BLOCKS", "3125000000"},
+                                  {"ATTR_NAME_WWID", "<absent>"},
+                              });
 
     // The SAS drive refuses the ATA pass-through that a generic adapter's
     // disks are identified with, so only the two SATA drives stay.
@@ -188,19 +219,19 @@ TEST_F(Adapters, DrivesAreFoundOnceUnderTheirAdapterWithTheirIdentity) {
     ASSERT_EQ(sata.size(), 2u);
     EXPECT_EQ(sata[0]->GetUniqueId(), "NONVAPD:5000C50012345678");
     expectAttributes(sata[0], {
-        {"ATTR_NAME_WWID", "5000C50012345678"},
-        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"},
-        {"ATTR_NAME_DRIVE_MODEL", "SIMSATA960"},
-        {"ATTR_NAME_SERIAL_NUMBER", "SIMSA01"},
-        {"ATTR_NAME_FIRMWARE_REVISION", "1234"},
-        {"ATTR_NAME_TOTAL_BLOCKS", "1875000000"},
-    });
+                                  {"ATTR_NAME_WWID", "5000C50012345678"},
+                                  {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"},
+                                  {"ATTR_NAME_DRIVE_MODEL", "SIMSATA960"},
+                                  {"ATTR_NAME_SERIAL_NUMBER", "SIMSA01"},
+                                  {"ATTR_NAME_FIRMWARE_REVISION", "1234"},
+                                  {"ATTR_NAME_TOTAL_BLOCKS", "1875000000"},
+                              });
     EXPECT_EQ(sata[1]->GetUniqueId(), "NONVAPD:5000C500AABBCC00");
     expectAttributes(sata[1], {
-        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"},
-        {"ATTR_NAME_FIRMWARE_REVISION", "HDD1"},
-        {"ATTR_NAME_TOTAL_BLOCKS", "1953125000"},
-    });
+                                  {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"},
+                                  {"ATTR_NAME_FIRMWARE_REVISION", "HDD1"},
+                                  {"ATTR_NAME_TOTAL_BLOCKS", "1953125000"},
+                              });
 }
 
 // A storage enclosure behind a CSMI adapter hands over the descriptors of
@@ -219,11 +250,11 @@ TEST_F(Adapters, AnEnclosuresDrivesAreIdentifiedBySCSI) {
         DescriptorFields fields;
         ParseDeviceDescriptor(block, fields);
         fields[Descriptor::kVolumeBusType] = "SCSI";
-        fields[Descriptor::kTransportKind] = "5";   // reached through the SCSI generic node
+        fields[Descriptor::kTransportKind] = "5"; // reached through the SCSI generic node
         last = BuildDeviceDescriptor(fields);
         box.m_descriptors.push_back(last);
     }
-    box.m_descriptors.push_back(last);   // listed twice: still one drive
+    box.m_descriptors.push_back(last); // listed twice: still one drive
 
     Operations::DiscoverNonVelarArrayPhysicalDrive drives;
     EXPECT_TRUE(drives.visit(box).IsSuccess());
@@ -233,13 +264,13 @@ TEST_F(Adapters, AnEnclosuresDrivesAreIdentifiedBySCSI) {
     const Core::DevicePtr& sas = found[2];
     EXPECT_EQ(sas->GetUniqueId(), "NONVAPD:5000C50011112221");
     expectAttributes(sas, {
-        {"ATTR_NAME_WWID", "5000C50011112221"},
-        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"},
-        {"ATTR_NAME_DRIVE_MODEL", "VELAR   SIM1200SAS"},
-        {"ATTR_NAME_SERIAL_NUMBER", "SIMSS03"},
-        {"ATTR_NAME_FIRMWARE_REVISION", "S001"},
-        {"ATTR_NAME_TOTAL_BLOCKS", "2343750000"},
-    });
+                              {"ATTR_NAME_WWID", "5000C50011112221"},
+                              {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"},
+                              {"ATTR_NAME_DRIVE_MODEL", "VELAR   SIM1200SAS"},
+                              {"ATTR_NAME_SERIAL_NUMBER", "SIMSS03"},
+                              {"ATTR_NAME_FIRMWARE_REVISION", "S001"},
+                              {"ATTR_NAME_TOTAL_BLOCKS", "2343750000"},
+                          });
     // SATA drives behind the translation layer list the ATA information page.
     expectAttributes(found[0], {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"}});
     expectAttributes(found[1], {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"}});
@@ -272,15 +303,18 @@ TEST_F(Adapters, ACsmiAdapterLeavesEnclosureDrivesToTheEnclosure) {
     const char* port = "CSMI:0:0000000000000000";
     PhysicalDeviceMap table;
     table[Descriptor::kKindExpander].push_back(device("", "EXPANDER", "CSMI:0:500A000000000001", port));
-    table[Descriptor::kKindExpander].push_back(device("", "EXPANDER", "CSMI:1:500B000000000001", "CSMI:1:0000000000000000"));
-    table[Descriptor::kKindSep].push_back(device("", "SEP", "CSMI:0:500A00000000003E", "CSMI:0:500A000000000001"));
-    table[Descriptor::kKindSep].push_back(device("", "SEP", "CSMI:2:500C00000000003E", "CSMI:2:500C000000000001"));
-    table[Descriptor::kKindPhysicalDrive].push_back(
-        device(disks[0], "PHYSICAL_DRIVE", "CSMI:0:5000C50012345679", "CSMI:0:500A000000000001"));   // enclosure
-    table[Descriptor::kKindPhysicalDrive].push_back(
-        device(disks[1], "PHYSICAL_DRIVE", "CSMI:1:5000C500AABBCC01", "CSMI:1:500B000000000001"));   // bare expander
-    table[Descriptor::kKindPhysicalDrive].push_back(
-        device(disks[2], "PHYSICAL_DRIVE", "CSMI:2:5000C50011112221", "CSMI:2:500C000000000001"));   // no expander
+    table[Descriptor::kKindExpander].push_back(
+        device("", "EXPANDER", "CSMI:1:500B000000000001", "CSMI:1:0000000000000000"));
+    table[Descriptor::kKindSep].push_back(
+        device("", "SEP", "CSMI:0:500A00000000003E", "CSMI:0:500A000000000001"));
+    table[Descriptor::kKindSep].push_back(
+        device("", "SEP", "CSMI:2:500C00000000003E", "CSMI:2:500C000000000001"));
+    table[Descriptor::kKindPhysicalDrive].push_back(device(
+        disks[0], "PHYSICAL_DRIVE", "CSMI:0:5000C50012345679", "CSMI:0:500A000000000001")); // enclosure
+    table[Descriptor::kKindPhysicalDrive].push_back(device(
+        disks[1], "PHYSICAL_DRIVE", "CSMI:1:5000C500AABBCC01", "CSMI:1:500B000000000001")); // bare expander
+    table[Descriptor::kKindPhysicalDrive].push_back(device(
+        disks[2], "PHYSICAL_DRIVE", "CSMI:2:5000C50011112221", "CSMI:2:500C000000000001")); // no expander
     const std::string adapterDescriptor = sasAdapter.GetDescriptor();
     const bool cacheWas = isCommandCacheEnabled();
     setCommandCacheEnabled(true);
@@ -291,7 +325,8 @@ TEST_F(Adapters, ACsmiAdapterLeavesEnclosureDrivesToTheEnclosure) {
     entry->physicalDevices = table;
     entry->physicalScanned = true;
 
-    sasAdapter.SetAttribute(Core::AttributePair("ATTR_NAME_ADAPTER_TYPE", Core::AttributeValue("ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA")));
+    sasAdapter.SetAttribute(Core::AttributePair("ATTR_NAME_ADAPTER_TYPE",
+                                                Core::AttributeValue("ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA")));
     machine->clearLog();
     Operations::DiscoverNonVelarArrayPhysicalDrive drives;
     EXPECT_TRUE(drives.visit(sasAdapter).IsSuccess());
@@ -299,12 +334,14 @@ TEST_F(Adapters, ACsmiAdapterLeavesEnclosureDrivesToTheEnclosure) {
     setCommandCacheEnabled(cacheWas);
 
     std::vector<std::string> ids;
-    for (const auto& drive : children(children(root)[1])) ids.push_back(drive->GetUniqueId());
+    for (const auto& drive : children(children(root)[1]))
+        ids.push_back(drive->GetUniqueId());
     EXPECT_EQ(ids, (std::vector<std::string>{"NONVAPD:5000C500AABBCC01", "NONVAPD:5000C50011112221"}));
     // The enclosure's drive is not even asked.
     DescriptorFields first;
     ParseDeviceDescriptor(disks[0], first);
-    for (const auto& entry : machine->log()) EXPECT_NE(entry.node, first[Descriptor::kNode]);
+    for (const auto& entry : machine->log())
+        EXPECT_NE(entry.node, first[Descriptor::kNode]);
 }
 
 // The transport kind of a block device chooses its identification; on an
@@ -319,11 +356,11 @@ TEST_F(Adapters, TheBlockDeviceKindChoosesTheIdentification) {
     struct Case {
         const char* kind;
         bool nvmeAdapter;
-        const char* firstCommand;   // "NVME", "ATA", "SCSI" or "" for none
+        const char* firstCommand; // "NVME", "ATA", "SCSI" or "" for none
     };
     const Case cases[] = {
-        {"SCSI", true, "NVME"}, {"NVME", false, "NVME"}, {"SCSIPT", false, "ATA"},
-        {"SCSI", false, "SCSI"}, {"RAID", false, ""}, {"OTHER", false, ""},
+        {"SCSI", true, "NVME"},  {"NVME", false, "NVME"}, {"SCSIPT", false, "ATA"},
+        {"SCSI", false, "SCSI"}, {"RAID", false, ""},     {"OTHER", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << (c.nvmeAdapter ? " on NVMe" : ""));
@@ -333,11 +370,14 @@ TEST_F(Adapters, TheBlockDeviceKindChoosesTheIdentification) {
         fields[Descriptor::kTransportKind] = "5";
         auto& adapter = c.nvmeAdapter ? nvmeAdapter : sasAdapter;
         machine->clearLog();
-        DiscoverBlockDevice(adapter, BuildDeviceDescriptor(fields), c.nvmeAdapter, nvmeAdapter.GetDescriptor());
+        DiscoverBlockDevice(adapter, BuildDeviceDescriptor(fields), c.nvmeAdapter,
+                            nvmeAdapter.GetDescriptor());
         std::string first;
         if (!machine->log().empty()) {
             const auto& entry = machine->log().front();
-            first = entry.kind == "NVME" ? "NVME" : !entry.cdb.empty() && entry.cdb[0] == 0x85 ? "ATA" : "SCSI";
+            first = entry.kind == "NVME"                         ? "NVME"
+                    : !entry.cdb.empty() && entry.cdb[0] == 0x85 ? "ATA"
+                                                                 : "SCSI";
         }
         EXPECT_EQ(first, c.firstCommand);
     }
@@ -347,7 +387,7 @@ struct Failure {
     const char* name;
     sim::FaultSpec fault;
     std::size_t nvmeDrives, sataDrives;
-    const char* nvmeIdentity;   // when an NVMe drive stays
+    const char* nvmeIdentity; // when an NVMe drive stays
 };
 
 sim::FaultSpec fault(std::optional<std::uint8_t> scsi, std::optional<std::uint8_t> nvme, const char* target) {
@@ -390,24 +430,25 @@ TEST_F(Adapters, DrivesWhoseIdentificationFailsAreLeftOut) {
 // units, from READ CAPACITY(10), or (16) when the first reports 0xFFFFFFFF.
 TEST(DriveCapacity, CountsIn512ByteUnits) {
     struct Case {
-        const char* size;      // blocks of the given length
+        const char* size; // blocks of the given length
         unsigned block;
-        bool longFails;        // READ CAPACITY(16) refused
+        bool longFails; // READ CAPACITY(16) refused
         const char* total;
     };
     const Case cases[] = {
-        {"268435456", 4096, false, "2147483648"},   // last block 0x0FFFFFFF
+        {"268435456", 4096, false, "2147483648"}, // last block 0x0FFFFFFF
         {"268435456", 512, false, "268435456"},
-        {"4294967297", 512, false, "4294967297"},   // beyond (10): read with (16)
-        {"4294967297", 512, true, "0"},             // (16) refused: still handed over
+        {"4294967297", 512, false, "4294967297"}, // beyond (10): read with (16)
+        {"4294967297", 512, true, "0"},           // (16) refused: still handed over
         // A count that would not fit 64 bits in 512-byte units shows the
         // largest one instead of wrapping to a small number.
         {"18446744073709551615", 4096, false, "18446744073709551615"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " x " << c.block);
-        const std::string text = std::string("hba pci=0000:22:00.0 driver=nvme\ndrive serial=SIMNV09 interface=nvme rpm=0 size=") +
-                                 c.size + " block=" + std::to_string(c.block) + "\n";
+        const std::string text =
+            std::string("hba pci=0000:22:00.0 driver=nvme\ndrive serial=SIMNV09 interface=nvme rpm=0 size=") +
+            c.size + " block=" + std::to_string(c.block) + "\n";
         std::string error;
         auto machine = sim::Machine::fromText(text, &error);
         ASSERT_TRUE(machine) << error;
@@ -430,10 +471,11 @@ TEST(DriveCapacity, CountsIn512ByteUnits) {
 TEST(DriveSerialPage, IsReadWithinTheReply) {
     const std::string serial(255, 'S');
     auto machine = sim::Machine::fromText("hba pci=0000:22:00.0 driver=nvme\n"
-                                          "drive interface=nvme rpm=0 size=1GB wwn=00253800000000AB serial=" + serial + "\n");
+                                          "drive interface=nvme rpm=0 size=1GB wwn=00253800000000AB serial=" +
+                                          serial + "\n");
     ASSERT_TRUE(machine);
     platform::ScopedPlatform scope(machine->platform());
-    machine->injectFault(fault(std::nullopt, 0x06, ""));   // identified through SCSI
+    machine->injectFault(fault(std::nullopt, 0x06, "")); // identified through SCSI
     Core::DevicePtr root = newRoot();
     Operations::DiscoverHostBusAdapter adapters;
     adapters.visit(static_cast<Schema::ModRoot&>(*root));

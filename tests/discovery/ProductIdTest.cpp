@@ -1,5 +1,5 @@
-#include "core/Device.h"
 #include "discovery/ProductId.h"
+#include "core/Device.h"
 #include "schema/Controllers.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +36,14 @@ TEST(ProductId, MapsTheMakersModelsAndExpandersBelowTheirFamily) {
     const Case cases[] = {
         {nullptr, "VELAR QE2450 LFF", "QZ_QE2450"},
         {nullptr, "VELAR QE2450 AJ ", "QZ_QE2450"},
-        {nullptr, "VELAR QE2450 AJ", "VELAR QE2450 AJ"},      // not the listed text
-        {nullptr, "OTHER BOX   ", "OTHER BOX   "},            // unchanged, blanks kept
+        {nullptr, "VELAR QE2450 AJ", "VELAR QE2450 AJ"}, // not the listed text
+        {nullptr, "OTHER BOX   ", "OTHER BOX   "},       // unchanged, blanks kept
         {kestrel, "IE 12G EXPANDER ", "QZ_IEXP"},
         {kestrel, "EE 12G EXPANDER ", "QZ_EEXP"},
         {other, "IE 12G EXPANDER ", "IE 12G EXPANDER "},
         {nullptr, "EE 12G EXPANDER ", "EE 12G EXPANDER "},
-        {kestrel, "IE", "IE"},                                  // too short for the expander rule
-        {kestrel, "VELAR 12G EXP IN", "QZ_IEXP"},               // the list maps it anywhere
+        {kestrel, "IE", "IE"},                    // too short for the expander rule
+        {kestrel, "VELAR 12G EXP IN", "QZ_IEXP"}, // the list maps it anywhere
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.productId);

@@ -43,7 +43,8 @@ std::string attr(const Core::DevicePtr& device, const std::string& name) {
 }
 
 void expectAttributes(const Core::DevicePtr& device, const Attributes& expected) {
-    for (const auto& [name, value] : expected) EXPECT_EQ(attr(device, name), value) << name;
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(attr(device, name), value) << name;
 }
 
 std::vector<Core::DevicePtr> children(const Core::DevicePtr& device) {
@@ -82,7 +83,8 @@ protected:
                     if (attr(drive, "ATTR_NAME_INTERFACE").find("SAS") != std::string::npos)
                         found[attr(drive, "ATTR_NAME_SERIAL_NUMBER")] = drive;
             }
-            for (auto& drive : children(adapter)) found[attr(drive, "ATTR_NAME_SERIAL_NUMBER")] = drive;
+            for (auto& drive : children(adapter))
+                found[attr(drive, "ATTR_NAME_SERIAL_NUMBER")] = drive;
         }
         return found;
     }
@@ -107,7 +109,8 @@ TEST_F(WearLogs, EachKindOfDrivePublishesItsLogs) {
           {"ATTR_NAME_EXINFO_POWER_ON_HOURS", "5000"},
           {"ATTR_NAME_EXINFO_SSD_UTILIZATION", "12.340000"},
           {"ATTR_NAME_EXINFO_LOG_FULL", "ATTR_VALUE_EXINFO_LOG_FULL_FALSE"},
-          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT", "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE"},
+          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT",
+           "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE"},
           {"ATTR_NAME_EXINFO_POWER_CYCLES", "77"},
           // 87.66 / (12.34 / 5000 * 24) = 1479.9
           {"ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT", "1479"},
@@ -117,7 +120,8 @@ TEST_F(WearLogs, EachKindOfDrivePublishesItsLogs) {
         {"SIMSS04",
          {{"ATTR_NAME_EXINFO_SSD_UTILIZATION", "99.500000"},
           {"ATTR_NAME_EXINFO_LOG_FULL", "ATTR_VALUE_EXINFO_LOG_FULL_TRUE"},
-          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT", "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE"},
+          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT",
+           "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE"},
           {"ATTR_NAME_EXINFO_POWER_CYCLES", "12"},
           {"ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT", kAbsent},
           {"ATTR_NAME_EXINFO_HAS_56DAY_WARNING", kAbsent},
@@ -158,7 +162,8 @@ TEST_F(WearLogs, EachKindOfDrivePublishesItsLogs) {
           {"ATTR_NAME_EXINFO_POWER_ON_HOURS", "2000"},
           // 97 / (3 / 2000 * 24) = 2694.4
           {"ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT", "2694"},
-          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT", "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE"},
+          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT",
+           "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE"},
           {"ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST", kAbsent}}},
     };
     for (const auto& c : cases) {
@@ -182,7 +187,8 @@ TEST_F(WearLogs, OnlySolidStateDrivesAreOffered) {
         Core::FilterReturn verdict = filter->Apply(found[serial]);
         EXPECT_EQ(verdict.IsAvailable(), available);
         if (!available)
-            EXPECT_EQ(verdict.GetValueAsString(Interface::KeelMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON),
+            EXPECT_EQ(verdict.GetValueAsString(
+                          Interface::KeelMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON),
                       "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     }
 }
@@ -208,13 +214,20 @@ TEST_F(WearLogs, FailingLogsLeaveTheirAttributesOut) {
         Attributes expected;
     };
     const Case cases[] = {
-        {"log sense refused", "SIMSS03", fault(0x4D, std::nullopt, "serial:SIMSS03"),
-         {{"ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST", kAbsent}, {"ATTR_NAME_EXINFO_SUPPORTED", kAbsent},
+        {"log sense refused",
+         "SIMSS03",
+         fault(0x4D, std::nullopt, "serial:SIMSS03"),
+         {{"ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST", kAbsent},
+          {"ATTR_NAME_EXINFO_SUPPORTED", kAbsent},
           {"ATTR_NAME_EXINFO_POWER_CYCLES", kAbsent}}},
-        {"read log refused", "SIMSA01", fault(0x85, std::nullopt, "serial:SIMSA01"),
+        {"read log refused",
+         "SIMSA01",
+         fault(0x85, std::nullopt, "serial:SIMSA01"),
          {{"ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST", kAbsent}, {"ATTR_NAME_EXINFO_SUPPORTED", kAbsent}}},
         // The health log fails: the SCSI view gives the pages and the temperature.
-        {"health log refused", "SIMNV01", fault(std::nullopt, 0x02, "serial:SIMNV01"),
+        {"health log refused",
+         "SIMNV01",
+         fault(std::nullopt, 0x02, "serial:SIMNV01"),
          {{"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_FALSE"},
           {"ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST", "00 0d 2f "},
           {"ATTR_NAME_CURRENT_TEMPERATURE", "37"},
@@ -226,7 +239,8 @@ TEST_F(WearLogs, FailingLogsLeaveTheirAttributesOut) {
         machine->clearFaults();
         machine->injectFault(c.fault);
         Core::DevicePtr drive = found[c.serial];
-        for (const auto& [name, value] : c.expected) drive->RemoveAttribute(name);
+        for (const auto& [name, value] : c.expected)
+            drive->RemoveAttribute(name);
         EXPECT_TRUE(read(drive).IsSuccess());
         expectAttributes(drive, c.expected);
     }
@@ -243,18 +257,22 @@ TEST(NvmeHealth, FollowsTheCriticalWarningAndTheWear) {
          {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
           {"ATTR_NAME_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED",
            "ATTR_VALUE_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED_TRUE"},
-          {"ATTR_NAME_WARNING_DEVICE_RELIABILITY_DEGRADED", "ATTR_VALUE_WARNING_DEVICE_RELIABILITY_DEGRADED_FALSE"},
-          {"ATTR_NAME_CURRENT_TEMPERATURE", kAbsent}}},   // 273 K
+          {"ATTR_NAME_WARNING_DEVICE_RELIABILITY_DEGRADED",
+           "ATTR_VALUE_WARNING_DEVICE_RELIABILITY_DEGRADED_FALSE"},
+          {"ATTR_NAME_CURRENT_TEMPERATURE", kAbsent}}}, // 273 K
         {"critical=0x04 used=100",
          {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"},
-          {"ATTR_NAME_WARNING_DEVICE_RELIABILITY_DEGRADED", "ATTR_VALUE_WARNING_DEVICE_RELIABILITY_DEGRADED_TRUE"},
-          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT", "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE"},
+          {"ATTR_NAME_WARNING_DEVICE_RELIABILITY_DEGRADED",
+           "ATTR_VALUE_WARNING_DEVICE_RELIABILITY_DEGRADED_TRUE"},
+          {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT",
+           "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE"},
           {"ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT", kAbsent},
           {"ATTR_NAME_EXINFO_HAS_56DAY_WARNING", kAbsent}}},
         {"critical=0x04 used=99",
-         {{"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT", "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE"},
+         {{"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT",
+           "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE"},
           {"ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING", "ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT"},
-          {"ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT", "0"}}},   // 1 / (99 / 2000 * 24)
+          {"ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT", "0"}}}, // 1 / (99 / 2000 * 24)
         {"critical=0x01 used=0 hours=0",
          {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"},
           {"ATTR_NAME_EXINFO_POWER_ON_HOURS", "0"},
@@ -265,9 +283,10 @@ TEST(NvmeHealth, FollowsTheCriticalWarningAndTheWear) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        const std::string text = std::string("hba pci=0000:22:00.0 driver=nvme\n"
-                                             "drive model=SIMNV serial=SIMNV09 size=800GB interface=nvme rpm=0 hours=2000 ") +
-                                 c.keys + "\n";
+        const std::string text =
+            std::string("hba pci=0000:22:00.0 driver=nvme\n"
+                        "drive model=SIMNV serial=SIMNV09 size=800GB interface=nvme rpm=0 hours=2000 ") +
+            c.keys + "\n";
         std::string error;
         auto machine = sim::Machine::fromText(text, &error);
         ASSERT_TRUE(machine) << error;
@@ -275,7 +294,8 @@ TEST(NvmeHealth, FollowsTheCriticalWarningAndTheWear) {
         DescriptorFields nvme;
         nvme[Descriptor::kNode] = "/dev/nvme0";
         Core::DevicePtr reached(new Schema::NonVelarArrayPhysicalDrive("", BuildDeviceDescriptor(nvme)));
-        reached->SetAttribute(Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_NVME")));
+        reached->SetAttribute(
+            Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_NVME")));
         Operations::ReadExtendedInfo reader;
         EXPECT_TRUE(reader.visit(static_cast<Schema::NonVelarArrayPhysicalDrive&>(*reached)).IsSuccess());
         expectAttributes(reached, c.expected);
@@ -289,7 +309,8 @@ TEST(ControllerDrive, AnNvmeDriveIsVisitedWithoutCommands) {
     ASSERT_TRUE(machine);
     platform::ScopedPlatform scope(machine->platform());
     Core::DevicePtr drive(new Schema::PhysicalDrive("", 3, 0));
-    drive->SetAttribute(Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_NVME")));
+    drive->SetAttribute(
+        Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_NVME")));
     Operations::ReadExtendedInfo reader;
     EXPECT_TRUE(reader.pFilter()->Apply(drive).IsAvailable());
     EXPECT_TRUE(reader.visit(static_cast<Schema::PhysicalDrive&>(*drive)).IsSuccess());
@@ -308,14 +329,14 @@ TEST(WearEstimate, FollowsTheUsedShareAndTheHours) {
     const Case cases[] = {
         {50, 1000, "41", true, "NONE"},
         {100, 5000, "0", true, "2PERCENT"},
-        {120, 5000, "0", true, "2PERCENT"},    // counted as 100
-        {0, 1000, nullptr, false, "NONE"},     // nothing used yet: no division
-        {50, 0, nullptr, false, "NONE"},       // no hours: no division
-        {95, 1000, "2", true, "5PERCENT"},     // 5 / (0.095 * 24)
+        {120, 5000, "0", true, "2PERCENT"}, // counted as 100
+        {0, 1000, nullptr, false, "NONE"},  // nothing used yet: no division
+        {50, 0, nullptr, false, "NONE"},    // no hours: no division
+        {95, 1000, "2", true, "5PERCENT"},  // 5 / (0.095 * 24)
         {98, 1000, "0", true, "2PERCENT"},
         {94.99, 100000, "219", false, "NONE"},
-        {58, 1856, "56", true, "NONE"},        // exactly 56 days
-        {58, 1856.5, "56", false, "NONE"},     // 56.015 days
+        {58, 1856, "56", true, "NONE"},    // exactly 56 days
+        {58, 1856.5, "56", false, "NONE"}, // 56.015 days
         // Barely worn after many hours: the count is the largest one shown.
         {0.01, 1e12, "4294967295", false, "NONE"},
     };
@@ -323,9 +344,11 @@ TEST(WearEstimate, FollowsTheUsedShareAndTheHours) {
         SCOPED_TRACE(testing::Message() << c.utilization << "% after " << c.hours << " h");
         Core::DevicePtr drive(new Schema::NonVelarArrayPhysicalDrive("", ""));
         Operations::ReadExtendedInfo::PublishWearEstimate(*drive, c.utilization, c.hours);
-        EXPECT_EQ(attr(drive, "ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT"), c.days ? c.days : kAbsent);
+        EXPECT_EQ(attr(drive, "ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT"),
+                  c.days ? c.days : kAbsent);
         EXPECT_EQ(attr(drive, "ATTR_NAME_EXINFO_HAS_56DAY_WARNING"),
-                  c.dayWarning ? "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE" : "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE");
+                  c.dayWarning ? "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE"
+                               : "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE");
         EXPECT_EQ(attr(drive, "ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING"),
                   std::string("ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_") + c.utilizationWarning);
     }

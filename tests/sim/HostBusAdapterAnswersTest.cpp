@@ -24,8 +24,9 @@ hba slot=4 pci=0000:22:00.0 driver=nvme
 drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvme rpm=0
 )";
 
-std::vector<std::uint8_t> ask(sim::Machine& machine, unsigned adapter, unsigned drive, std::vector<std::uint8_t> cdb,
-                              std::size_t length, std::uint8_t* status = nullptr) {
+std::vector<std::uint8_t> ask(sim::Machine& machine, unsigned adapter, unsigned drive,
+                              std::vector<std::uint8_t> cdb, std::size_t length,
+                              std::uint8_t* status = nullptr) {
     std::vector<std::uint8_t> data(length, 0);
     sim::ScsiExchange exchange;
     exchange.cdb = cdb.data();
@@ -41,7 +42,8 @@ std::vector<std::uint8_t> ask(sim::Machine& machine, unsigned adapter, unsigned 
 
 // Runs a decoder on the bytes written as hexadecimal text; its output.
 std::string decode(const std::string& tool, const std::vector<std::uint8_t>& bytes) {
-    const auto file = std::filesystem::temp_directory_path() / ("hba-page-" + std::to_string(::getpid()) + ".hex");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("hba-page-" + std::to_string(::getpid()) + ".hex");
     {
         std::ofstream out(file);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -54,7 +56,8 @@ std::string decode(const std::string& tool, const std::vector<std::uint8_t>& byt
     std::string output;
     if (FILE* pipe = ::popen((tool + " --inhex=" + file.string() + " 2>&1").c_str(), "r")) {
         char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
         ::pclose(pipe);
     }
     std::filesystem::remove(file);
@@ -78,14 +81,15 @@ TEST(HostBusAdapterTopology, ReadsAdaptersAndTheirDrives) {
     EXPECT_TRUE(hbas[1].nvme());
 
     const char* refused[] = {
-        "hba pci=0000:21:00.0 driver=nvme\ndrive size=1GB interface=sas\n",       // only NVMe drives on NVMe
+        "hba pci=0000:21:00.0 driver=nvme\ndrive size=1GB interface=sas\n", // only NVMe drives on NVMe
         "hba pci=0000:21:00.0 driver=nvme\ndrive size=1GB interface=nvme\ndrive size=1GB interface=nvme\n",
-        "hba pci=0000:21:00.0 driver=mpt2sas\ndrive size=1GB bay=1-4\n",          // one line each
-        "hba pci=0000:21:00.0 driver=mpt2sas\ndrive size=1GB used=700\n",         // beyond the 16-bit field
+        "hba pci=0000:21:00.0 driver=mpt2sas\ndrive size=1GB bay=1-4\n",  // one line each
+        "hba pci=0000:21:00.0 driver=mpt2sas\ndrive size=1GB used=700\n", // beyond the 16-bit field
         "hba pci=0000:21:00.0 driver=ahci\n",
         "hba pci=21:00.0 driver=mpt2sas\n",
     };
-    for (const char* text : refused) EXPECT_FALSE(sim::Machine::fromText(text)) << text;
+    for (const char* text : refused)
+        EXPECT_FALSE(sim::Machine::fromText(text)) << text;
 }
 
 TEST(HostBusAdapterLayout, AdaptersAndTheirDisksAppearInTheTree) {
@@ -93,7 +97,8 @@ TEST(HostBusAdapterLayout, AdaptersAndTheirDisksAppearInTheTree) {
     ASSERT_TRUE(machine);
     auto& files = machine->platform().files();
     EXPECT_EQ(files.readFile("/sys/bus/pci/devices/0000:21:00.0/class").value_or(""), "0x010700\n");
-    EXPECT_EQ(files.readFile("/sys/bus/pci/devices/0000:22:00.0/nvme/nvme0/serial").value_or(""), "SIMNV01\n");
+    EXPECT_EQ(files.readFile("/sys/bus/pci/devices/0000:22:00.0/nvme/nvme0/serial").value_or(""),
+              "SIMNV01\n");
     EXPECT_EQ(files.readFile("/sys/block/sda/size").value_or(""), "1875000000\n");
     EXPECT_EQ(files.readFile("/sys/block/sdb/device/model").value_or(""), "SIM1200SAS\n");
     EXPECT_EQ(files.readFile("/sys/block/nvme0n1/size").value_or(""), "3125000000\n");
@@ -111,13 +116,23 @@ TEST(HostBusAdapterAnswers, PagesDecodeAsARealDevicesWould) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {0, 1, {0x12, 0, 0, 0, 96, 0}, "sg_inq", {"Vendor identification: VELAR", "Product identification: SIM1200SAS",
-                                                 "Product revision level: S001"}},
-        {0, 1, {0x12, 1, 0x00, 0, 96, 0}, "sg_vpd", {"Unit serial number", "Device identification",
-                                                    "Block device characteristics"}},
+        {0,
+         1,
+         {0x12, 0, 0, 0, 96, 0},
+         "sg_inq",
+         {"Vendor identification: VELAR", "Product identification: SIM1200SAS",
+          "Product revision level: S001"}},
+        {0,
+         1,
+         {0x12, 1, 0x00, 0, 96, 0},
+         "sg_vpd",
+         {"Unit serial number", "Device identification", "Block device characteristics"}},
         {0, 1, {0x12, 1, 0x80, 0, 255, 0}, "sg_vpd", {"Unit serial number: SIMSS03"}},
-        {0, 1, {0x12, 1, 0x83, 0, 157, 0}, "sg_vpd", {"0x5000c50011112220", "0x5000c50011112221",
-                                                     "Target port", "Serial Attached SCSI"}},
+        {0,
+         1,
+         {0x12, 1, 0x83, 0, 157, 0},
+         "sg_vpd",
+         {"0x5000c50011112220", "0x5000c50011112221", "Target port", "Serial Attached SCSI"}},
         {0, 1, {0x12, 1, 0xB1, 0, 64, 0}, "sg_vpd", {"Non-rotating medium"}},
         {0, 0, {0x12, 1, 0x00, 0, 96, 0}, "sg_vpd", {"ATA information"}},
         {0, 0, {0x12, 1, 0x89, 0x02, 0x3C, 0}, "sg_vpd", {"SIMSATA960"}},
@@ -130,16 +145,17 @@ TEST(HostBusAdapterAnswers, PagesDecodeAsARealDevicesWould) {
         auto data = ask(*machine, c.adapter, c.drive, c.cdb, length, &status);
         ASSERT_EQ(status, 0);
         const std::string output = decode(c.tool, data);
-        for (const auto& text : c.shown) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+        for (const auto& text : c.shown)
+            EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
     }
 }
 
 // The wear log lies at the same offsets in the SCSI log page and the ATA log.
 TEST(HostBusAdapterAnswers, TheWearLogHoldsHoursAndUsedShare) {
-    auto machine = sim::Machine::fromText(
-        "hba pci=0000:21:00.0 driver=mpt2sas\n"
-        "drive size=1GB interface=sas rpm=0 hours=5000 used=12.34 log-full=yes\n"
-        "drive size=1GB interface=sata rpm=0 hours=300 used=1\n");
+    auto machine =
+        sim::Machine::fromText("hba pci=0000:21:00.0 driver=mpt2sas\n"
+                               "drive size=1GB interface=sas rpm=0 hours=5000 used=12.34 log-full=yes\n"
+                               "drive size=1GB interface=sata rpm=0 hours=300 used=1\n");
     ASSERT_TRUE(machine);
     auto page = ask(*machine, 0, 0, {0x4D, 0, 0x76, 0, 0, 0, 0, 0x01, 0x04, 0}, 260);
     ASSERT_EQ(page.size(), 260u);
@@ -150,7 +166,8 @@ TEST(HostBusAdapterAnswers, TheWearLogHoldsHoursAndUsedShare) {
     EXPECT_EQ(page[29], 0xFF);
     // READ LOG EXT of log 0xB6 through ATA PASS-THROUGH(16).
     std::uint8_t status = 0;
-    auto log = ask(*machine, 0, 1, {0x85, 0x09, 0x2E, 0, 0, 0, 1, 0, 0xB6, 0, 0, 0, 0, 0, 0x2F, 0}, 512, &status);
+    auto log =
+        ask(*machine, 0, 1, {0x85, 0x09, 0x2E, 0, 0, 0, 1, 0, 0xB6, 0, 0, 0, 0, 0, 0x2F, 0}, 512, &status);
     ASSERT_EQ(log.size(), 512u);
     EXPECT_EQ(log[18] << 8 | log[19], 300);
     EXPECT_EQ(log[26] << 8 | log[27], 100);
