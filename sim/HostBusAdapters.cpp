@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <linux/nvme_ioctl.h>
 
 namespace sim {
@@ -366,6 +367,10 @@ int Machine::hbaIoctl(const NodeInfo& node, unsigned long request, void* argumen
         if (!faulted) answer = nvmeAdmin(*d, m_topology.hbas[target.controller], command);
         entry.commandStatus = std::uint16_t(answer > 0 ? answer : 0);
         entry.error = answer < 0 ? -answer : 0;
+        if (!m_options.logFile.empty()) {
+            std::ofstream out(m_options.logFile, std::ios::app);
+            out << entry.text() << '\n';
+        }
         m_log.push_back(entry);
         return answer;
     }
