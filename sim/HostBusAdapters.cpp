@@ -45,6 +45,7 @@ std::string diskName(unsigned index) {
 // The world wide name of a drive: an NAA 5 name under the maker's
 // identifier, derived from the serial number.
 std::uint64_t worldWideName(const DriveSpec& d) {
+    if (!d.hasWwn) return 0;
     if (d.wwn) return d.wwn;
     return 0x5000C50000000000ull | (std::uint64_t(answers::hashOf(d.serial)) << 4 & 0xFFFFFFFFF0ull);
 }

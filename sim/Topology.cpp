@@ -210,6 +210,7 @@ private:
             else if (k == "critical") health.criticalWarning = number<std::uint8_t>(k, v);
             else if (k == "trip") health.wearTrip = flag(k, v);
             else if (k == "log-full") health.logFull = flag(k, v);
+            else if (k == "wwn" && v == "none") health.hasWwn = false;
             else if (k == "wwn") health.wwn = number<std::uint64_t>(k, "0x" + v);
             else {
                 ++it;
@@ -219,7 +220,8 @@ private:
         }
         if (h.nvme() && !h.drives.empty()) throw Fail{"an nvme adapter holds one drive"};
         if (!values.count("port")) values["port"] = std::to_string(h.drives.size());
-        if (!values.count("serial"))
+        const bool noSerial = values.count("serial") && values.at("serial") == "none";
+        if (!values.count("serial") || noSerial)
             values["serial"] = "SIMH" + std::to_string(h.slot) + std::to_string(h.drives.size() + 100);
         if (values.count("bay") && values.at("bay").find('-') != std::string::npos)
             throw Fail{"hba drives take one line each"};
@@ -242,6 +244,8 @@ private:
         d.wearTrip = health.wearTrip;
         d.logFull = health.logFull;
         d.wwn = health.wwn;
+        d.hasWwn = health.hasWwn;
+        if (noSerial) d.serial.clear();
         d.index = unsigned(h.drives.size());
         h.drives.push_back(d);
     }

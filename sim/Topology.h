@@ -50,6 +50,7 @@ struct DriveSpec {
     bool wearTrip = false;
     bool logFull = false;
     std::uint64_t wwn = 0;   // 0: made from the serial number
+    bool hasWwn = true;      // false: the drive reports a world wide name of zeros
 
     std::string location() const;   // "1I:1:3"
     bool solidState() const { return rpm == 0; }

@@ -487,6 +487,33 @@ TEST(DriveSerialPage, IsReadWithinTheReply) {
     EXPECT_EQ(found[0]->GetUniqueId(), "NONVAPD:00253800000000AB:" + std::string(251, 'S'));
 }
 
+// SATA drives without a world wide name are known by their serial number,
+// and without either by a number taken afresh at every identification.
+TEST(AtaIdentity, FallsBackToTheSerialAndThenToACounter) {
+    auto machine = sim::Machine::fromText("hba pci=0000:21:00.0 driver=mpt2sas\n"
+                                          "drive interface=sata size=1GB wwn=none serial=\"  SER1\"\n"
+                                          "drive interface=sata size=1GB wwn=none serial=none\n"
+                                          "drive interface=sata size=1GB wwn=none serial=none\n");
+    ASSERT_TRUE(machine);
+    platform::ScopedPlatform scope(machine->platform());
+    Core::DevicePtr root = newRoot();
+    Operations::DiscoverHostBusAdapter adapters;
+    adapters.visit(static_cast<Schema::ModRoot&>(*root));
+    ASSERT_EQ(children(root).size(), 1u);
+    auto& adapter = static_cast<Schema::HostBusAdapter&>(*children(root)[0]);
+    Operations::DiscoverNonVelarArrayPhysicalDrive drives;
+    drives.visit(adapter);
+    auto found = children(children(root)[0]);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0]->GetUniqueId(), "NONVAPD:SER1");
+    EXPECT_EQ(attr(found[0], "ATTR_NAME_WWID"), "<absent>");
+    const std::string first = found[1]->GetUniqueId().substr(8), second = found[2]->GetUniqueId().substr(8);
+    EXPECT_EQ(std::stoul(second), std::stoul(first) + 1);
+    // The next pass numbers them anew: they come as new drives.
+    drives.visit(adapter);
+    EXPECT_EQ(children(children(root)[0]).size(), 5u);
+}
+
 TEST(DriveIdentityText, BytesAsHexadecimal) {
     const std::uint8_t bytes[] = {0x00, 0xAB};
     EXPECT_EQ(BytesToHexText(bytes, 2, ":"), "00:AB");
