@@ -8,6 +8,7 @@
 #include "discovery/DiscoverHostBusAdapter.h"
 #include "discovery/DiscoverNonVelarArrayPhysicalDrive.h"
 #include "readers/ReadExtendedInfo.h"
+#include "registry/OperationSets.h"
 #include "schema/Controllers.h"
 #include "schema/Drives.h"
 #include "schema/Enclosures.h"
@@ -300,6 +301,29 @@ TEST(NvmeHealth, FollowsTheCriticalWarningAndTheWear) {
         EXPECT_TRUE(reader.visit(static_cast<Schema::NonVelarArrayPhysicalDrive&>(*reached)).IsSuccess());
         expectAttributes(reached, c.expected);
     }
+}
+
+// A full re-enumeration of the model root finds the adapters, their drives
+// and the drives' logs.
+TEST_F(WearLogs, ReenumerationFindsAdaptersDrivesAndLogs) {
+    ASSERT_TRUE(machine);
+    registerDiscoveryOperations();
+    enableDiscoveryOperations();
+    Core::DevicePtr root = Core::Device::CloneTree(Core::DeviceFactory().GetRoot());
+    Core::Device::ReenumeratePredicate everything;
+    root->Reenumerate(everything);
+    std::map<std::string, Core::DevicePtr> found;
+    for (auto& adapter : children(root))
+        for (auto& drive : children(adapter))
+            found[attr(drive, "ATTR_NAME_SERIAL_NUMBER")] = drive;
+    EXPECT_EQ(found.size(), 4u); // three SATA drives and the NVMe drive
+    ASSERT_TRUE(found.count("SIMNV01"));
+    EXPECT_EQ(attr(found["SIMNV01"], "ATTR_NAME_EXINFO_POWER_ON_HOURS"), "2000");
+    ASSERT_TRUE(found.count("SIMSA01"));
+    EXPECT_EQ(attr(found["SIMSA01"], "ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT"), "41");
+    // A hard disk is not offered the reader.
+    ASSERT_TRUE(found.count("SIMSA02"));
+    EXPECT_EQ(attr(found["SIMSA02"], "ATTR_NAME_EXINFO_SUPPORTED"), kAbsent);
 }
 
 // Behind an array controller only SAS and SATA SSDs are read here; an NVMe
