@@ -21,14 +21,16 @@ struct ProductRow {
     const char* code;
 };
 constexpr ProductRow kProducts[] = {
-    {"VELAR QE1200 SAS", "QZ_QE1200"},  {"VELAR QE1200 AJ ", "QZ_QE1200"},  {"VELAR QE1200 SE ", "QZ_QE1200"},
-    {"VELAR QE1250 SAS", "QZ_QE1250"},  {"VELAR QE1250 AJ ", "QZ_QE1250"},  {"VELAR QE1250 SE ", "QZ_QE1250"},
-    {"VELAR QE1250 XL ", "QZ_QE1250"},  {"VELAR QE2400 12G", "QZ_QE2400"},  {"VELAR QE2400 AJ ", "QZ_QE2400"},
-    {"VELAR QE2450 12G", "QZ_QE2450"},  {"VELAR QE2450 AJ ", "QZ_QE2450"},  {"VELAR QE2450 SE ", "QZ_QE2450"},
-    {"VELAR QE2450 XL ", "QZ_QE2450"},  {"VELAR QE2450 LFF", "QZ_QE2450"},  {"VELAR QE7000 SAS", "QZ_QE7000"},
-    {"VELAR QE7000 AJ ", "QZ_QE7000"},  {"VELAR 12G EXP IN", kInternalExpanderCode},
-    {"VELAR 6G EXP IN ", kInternalExpanderCode},     {"VELAR 12G EXP EX", kExternalExpanderCode},
-    {"VELAR BACKPLANE ", "QZ_QE7000"},
+    {"VELAR QE1200 SAS", "QZ_QE1200"},           {"VELAR QE1200 AJ ", "QZ_QE1200"},
+    {"VELAR QE1200 SE ", "QZ_QE1200"},           {"VELAR QE1250 SAS", "QZ_QE1250"},
+    {"VELAR QE1250 AJ ", "QZ_QE1250"},           {"VELAR QE1250 SE ", "QZ_QE1250"},
+    {"VELAR QE1250 XL ", "QZ_QE1250"},           {"VELAR QE2400 12G", "QZ_QE2400"},
+    {"VELAR QE2400 AJ ", "QZ_QE2400"},           {"VELAR QE2450 12G", "QZ_QE2450"},
+    {"VELAR QE2450 AJ ", "QZ_QE2450"},           {"VELAR QE2450 SE ", "QZ_QE2450"},
+    {"VELAR QE2450 XL ", "QZ_QE2450"},           {"VELAR QE2450 LFF", "QZ_QE2450"},
+    {"VELAR QE7000 SAS", "QZ_QE7000"},           {"VELAR QE7000 AJ ", "QZ_QE7000"},
+    {"VELAR 12G EXP IN", kInternalExpanderCode}, {"VELAR 6G EXP IN ", kInternalExpanderCode},
+    {"VELAR 12G EXP EX", kExternalExpanderCode}, {"VELAR BACKPLANE ", "QZ_QE7000"},
 };
 static_assert(sizeof kProducts / sizeof kProducts[0] == 20);
 

@@ -16,14 +16,16 @@
 #include "core/KeelMod.h"
 #include "discovery/ArrayDriveAssociations.h"
 #include "discovery/AssociationPortDevice.h"
+#include "discovery/ControllerDriveAssociations.h"
 #include "discovery/DiscoverArray.h"
 #include "discovery/DiscoverArrayController.h"
 #include "discovery/DiscoverDriveCage.h"
 #include "discovery/DiscoverExpander.h"
+#include "discovery/DiscoverHostBusAdapter.h"
 #include "discovery/DiscoverLogicalDrive.h"
+#include "discovery/DiscoverNonVelarArrayPhysicalDrive.h"
 #include "discovery/DiscoverPhy.h"
 #include "discovery/DiscoverPhysicalDrive.h"
-#include "discovery/ControllerDriveAssociations.h"
 #include "discovery/DiscoverPorts.h"
 #include "discovery/DiscoverSEP.h"
 #include "discovery/DiscoverSensors.h"
@@ -42,6 +44,7 @@
 #include "readers/ReadArrayInfo.h"
 #include "readers/ReadDeviceLEDInfo.h"
 #include "readers/ReadExpandRebuildInfo.h"
+#include "readers/ReadExtendedInfo.h"
 #include "readers/ReadLogicalDriveInfo.h"
 #include "readers/ReadPhysicalDriveInfo.h"
 #include "schema/RizededAraNames.h"
@@ -50,15 +53,16 @@ namespace Schema {
 class ModRoot;
 class Array;
 class ArrayController;
-class ParityGroup;
-class LogicalDrive;
 class DriveCage;
-class PhysicalDrive;
 class Expander;
+class LogicalDrive;
+class MirrorGroup;
+class ParityGroup;
+class PhysicalDrive;
+class NonVelarArrayPhysicalDrive;
 class Port;
 class SEP;
 class StorageEnclosure;
-class MirrorGroup;
 class HostBusAdapter;
 class StorageVolume;
 class RemoteVolume;
@@ -71,17 +75,19 @@ using DRXREGISTRY::creatorOf;
 using DRXREGISTRY::operationListOf;
 
 constexpr const char* kModRoot = Interface::KeelMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
-constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 constexpr const char* kArray = Interface::RizededAra::Array::ATTR_VALUE_TYPE_ARRAY;
-constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
-constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+constexpr const char* kArrayController = Interface::RizededAra::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 constexpr const char* kDriveCage = Interface::RizededAra::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
-constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 constexpr const char* kExpander = Interface::RizededAra::Expander::ATTR_VALUE_TYPE_EXPANDER;
+constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+constexpr const char* kMirrorGroup = Interface::RizededAra::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
+constexpr const char* kParityGroup = Interface::RizededAra::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
+constexpr const char* kPhysicalDrive = Interface::RizededAra::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+constexpr const char* kNonVelarArrayPhysicalDrive =
+    Interface::RizededAra::NonVelarArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE;
 constexpr const char* kPort = Interface::RizededAra::Port::ATTR_VALUE_TYPE_PORT;
 constexpr const char* kSep = Interface::RizededAra::SEP::ATTR_VALUE_TYPE_SEP;
 constexpr const char* kStorageEnclosure = Interface::RizededAra::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE;
-constexpr const char* kMirrorGroup = Interface::RizededAra::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
 constexpr const char* kHba = Interface::RizededAra::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
 constexpr const char* kStorageVolume = Interface::RizededAra::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME;
 constexpr const char* kRemoteVolume = Interface::RizededAra::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME;
@@ -89,6 +95,7 @@ constexpr const char* kRemoteVolume = Interface::RizededAra::RemoteVolume::ATTR_
 const RegistrationRow kDiscoveryRows[] = {
     // Model root.
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::DiscoverArrayController>, true},
+    {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::DiscoverHostBusAdapter>, true},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteAllowedControllerDiscovery>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteBusRescanType>, false},
     {kModRoot, operationListOf<Schema::ModRoot>, creatorOf<Operations::WriteSetCapabilityMask>, false},
@@ -102,24 +109,24 @@ const RegistrationRow kDiscoveryRows[] = {
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadArrayControllerBootableStatus>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPorts>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverSensors>, true},
-    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverArray>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverStorageEnclosure>, true},
-    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverSEP>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverTapeDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExternalArrayController>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverRemoteVolumes>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverStorageVolume>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, true},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverExpander>, false},
-    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverTapeDrive>, true},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::DiscoverSEP>, false},
+    {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::ReadDeviceLEDInfo>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteCacheSettings>, false},
     {kArrayController, operationListOf<Schema::ArrayController>, creatorOf<Operations::WriteStorageReenumerate>, false},
     // Drive cage.
     {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverPhysicalDrive>, true},
+    {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverTapeDrive>, true},
     // Expander.
     {kExpander, operationListOf<Schema::Expander>, creatorOf<Operations::DiscoverPhy>, false},
-    {kDriveCage, operationListOf<Schema::DriveCage>, creatorOf<Operations::DiscoverTapeDrive>, true},
     // Logical drive.
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadLogicalDriveInfo>, true},
     {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::ReadExpandRebuildInfo>, true},
@@ -131,26 +138,29 @@ const RegistrationRow kDiscoveryRows[] = {
     {kParityGroup, operationListOf<Schema::ParityGroup>, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, true},
     // Physical drive.
     {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadPhysicalDriveInfo>, true},
+    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, true},
     {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::DiscoverPhy>, false},
+    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::ReadExtendedInfo>, false},
+    // Drive outside an array controller.
+    {kNonVelarArrayPhysicalDrive, operationListOf<Schema::NonVelarArrayPhysicalDrive>, creatorOf<Operations::ReadExtendedInfo>, true},
     // Port.
     {kPort, operationListOf<Schema::Port>, creatorOf<Operations::AssociationPortDevice>, true},
     // Enclosure processor.
     {kSep, operationListOf<Schema::SEP>, creatorOf<Operations::DiscoverPhy>, false},
     // Storage enclosure.
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverDriveCage>, true},
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverNonVelarArrayPhysicalDrive>, true},
     {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverExpander>, false},
-    {kPhysicalDrive, operationListOf<Schema::PhysicalDrive>, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, true},
+    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverSEP>, false},
     // Host bus adapter.
+    {kHba, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverStorageEnclosure>, true},
+    {kHba, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverNonVelarArrayPhysicalDrive>, true},
     {kHba, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverStorageVolume>, true},
     // Storage volume.
     {kStorageVolume, operationListOf<Schema::StorageVolume>, creatorOf<Operations::AssociationStorageVolumeDevice>, true},
     {kStorageVolume, operationListOf<Schema::StorageVolume>, creatorOf<Operations::DiscoverDiskExtent>, true},
     // Remote volume.
     {kRemoteVolume, operationListOf<Schema::RemoteVolume>, creatorOf<Operations::AssociationRemoteVolumeExternalController>, true},
-    // Storage enclosure.
-    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverDriveCage>, true},
-    {kStorageEnclosure, operationListOf<Schema::StorageEnclosure>, creatorOf<Operations::DiscoverSEP>, false},
-    // Host bus adapter.
-    {kHba, operationListOf<Schema::HostBusAdapter>, creatorOf<Operations::DiscoverStorageEnclosure>, true},
     {nullptr, nullptr, nullptr, false},
 };
 

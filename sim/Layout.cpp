@@ -248,6 +248,8 @@ void Machine::layOut() {
         layOutLogicalDrives(i);
     }
 
+    layOutHostBusAdapters(pciIds);
+
     t.addFile("/proc/devices", "Character devices:\n  1 mem\n  4 tty\n  5 /dev/tty\n 10 misc\n 21 sg\n"
                                "128 ptm\n136 pts\n\nBlock devices:\n  7 loop\n  8 sd\n 65 sd\n");
     writeMountTables();

@@ -225,6 +225,7 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
     for (auto& fault : m_faults) {
         if (fault.spent) continue;
         const auto& f = fault.spec;
+        if (f.nvmeOpcode) continue;
         const bool isBmic = target.kind == TargetKind::Controller && (cdb[0] == 0x26 || cdb[0] == 0x27) &&
                             exchange.cdbLength >= 10;
         if (f.bmicOpcode && (!isBmic || cdb[6] != *f.bmicOpcode)) continue;
@@ -237,7 +238,12 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
             // A BMIC fault for a logical or physical drive matches the commands
             // the controller gets for that drive (drive field bytes 1 or 2, and 9).
             const bool forDrive = isBmic && f.bmicOpcode;
-            if (f.target == "controller") match = target.kind == TargetKind::Controller;
+            // Drives of host bus adapters are named by their serial number.
+            if (target.kind == TargetKind::HbaDrive || f.target.rfind("serial:", 0) == 0)
+                match = target.kind == TargetKind::HbaDrive && target.controller < m_topology.hbas.size() &&
+                        target.number < m_topology.hbas[target.controller].drives.size() &&
+                        f.target == "serial:" + m_topology.hbas[target.controller].drives[target.number].serial;
+            else if (f.target == "controller") match = target.kind == TargetKind::Controller;
             else if (f.target.rfind("ld:", 0) == 0)
                 match = forDrive ? std::to_string(unsigned(cdb[1]) | unsigned(cdb[9]) << 8) == f.target.substr(3)
                                  : target.kind == TargetKind::LogicalDrive &&
@@ -314,6 +320,7 @@ void Machine::answerScsi(const Target& target, ScsiExchange& exchange) {
     case TargetKind::Enclosure: answers::scsiEnclosure(*this, target.controller, target.number, exchange); break;
     case TargetKind::Expander:   // reached through SMP only
     case TargetKind::External: answers::scsiExternal(*this, target.controller, target.number, exchange); break;
+    case TargetKind::HbaDrive: answers::scsiHbaDrive(*this, target.controller, target.number, exchange); break;
     case TargetKind::None: exchange.checkCondition(5, 0x25); break;   // logical unit not supported
     }
 }
@@ -473,6 +480,11 @@ int Machine::ioctl(int handle, unsigned long request, void* argument) {
     const NodeInfo* node = nodeOf(handle);
     if (!node) return -EBADF;
     if (!argument && request != kTwcissRegisterNewDisk) return -EFAULT;
+    if (node->target.kind == TargetKind::HbaDrive) {
+        const int answered = hbaIoctl(*node, request, argument);
+        if (m_dirty) saveState();
+        return answered;
+    }
     const ControllerSpec& c = m_topology.controllers.at(node->target.controller);
     int result = 0;
     switch (request) {

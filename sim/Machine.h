@@ -46,7 +46,9 @@ struct LogEntry {
 };
 
 // What a device is, for routing commands to it.
-enum class TargetKind { None, Controller, LogicalDrive, PhysicalDrive, Enclosure, Expander, External };
+// HbaDrive: a drive of a host bus adapter (controller is the adapter's index
+// among the topology's adapters, number the drive's).
+enum class TargetKind { None, Controller, LogicalDrive, PhysicalDrive, Enclosure, Expander, External, HbaDrive };
 
 struct Target {
     TargetKind kind = TargetKind::None;
@@ -139,6 +141,10 @@ private:
     };
 
     void layOut();
+    // The host bus adapters' PCI functions, SCSI hosts, disks and NVMe nodes;
+    // adds their names to the PCI name list.
+    void layOutHostBusAdapters(std::string& pciIds);
+    int hbaIoctl(const NodeInfo& node, unsigned long request, void* argument);
     void layOutLogicalDrives(unsigned controller);
     std::string hostDirectory(unsigned controller) const;
     std::string addScsiDevice(unsigned controller, unsigned lun, unsigned sg, const std::string& type,

@@ -47,6 +47,9 @@ void scsiLogicalDrive(Machine& machine, unsigned controller, unsigned number, Sc
 void scsiPhysicalDrive(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 void scsiEnclosure(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
 void scsiExternal(Machine& machine, unsigned controller, unsigned number, ScsiExchange& exchange);
+// A drive of a host bus adapter: SCSI disks (SATA ones through a translation
+// layer) and the SCSI view of an NVMe drive.
+void scsiHbaDrive(Machine& machine, unsigned adapter, unsigned number, ScsiExchange& exchange);
 
 // The NAA identifier a logical drive reports (INQUIRY page 0x83 and its
 // identify page).

@@ -144,8 +144,13 @@ public:
             values[w[i].substr(0, eq)] = w[i].substr(eq + 1);
         }
         if (kind == "machine") return machine(values);
-        if (kind == "controller") return controller(values);
+        if (kind == "controller") {
+            m_inHba = false;
+            return controller(values);
+        }
+        if (kind == "hba") return hba(values);
         if (kind == "fault") return fault(values);
+        if (kind == "drive" && m_inHba) return hbaDrive(values);
         if (kind != "drive" && kind != "enclosure" && kind != "expander" && kind != "tape" && kind != "array" &&
             kind != "logicaldrive" && kind != "ld" && kind != "external")
             throw Fail{"unknown line kind: " + kind};
@@ -166,6 +171,95 @@ public:
 
 private:
     ControllerSpec& current() { return topology.controllers.back(); }
+    bool m_inHba = false;   // drive lines belong to the last host bus adapter
+
+    void hba(const std::map<std::string, std::string>& values) {
+        HbaSpec h;
+        h.slot = unsigned(topology.controllers.size() + topology.hbas.size() + 1);
+        for (const auto& [k, v] : values) {
+            if (k == "slot") h.slot = number<unsigned>(k, v);
+            else if (k == "pci") h.pciAddress = v;
+            else if (k == "id") std::tie(h.vendorId, h.deviceId) = idPair(k, v);
+            else if (k == "board") std::tie(h.subsystemVendorId, h.subsystemDeviceId) = idPair(k, v);
+            else if (k == "driver") {
+                if (v != "mpt2sas" && v != "nvme") throw Fail{"hba driver is mpt2sas or nvme: " + v};
+                h.driver = v;
+            } else if (k == "model") h.model = v;
+            else unknown("hba", k);
+        }
+        if (h.pciAddress.size() != 12 || h.pciAddress[4] != ':' || h.pciAddress[7] != ':' || h.pciAddress[10] != '.')
+            throw Fail{"pci address must read dddd:bb:dd.f: " + h.pciAddress};
+        for (const auto& other : topology.controllers)
+            if (other.pciAddress == h.pciAddress) throw Fail{"two adapters at " + h.pciAddress};
+        for (const auto& other : topology.hbas)
+            if (other.pciAddress == h.pciAddress) throw Fail{"two adapters at " + h.pciAddress};
+        topology.hbas.push_back(std::move(h));
+        m_inHba = true;
+    }
+
+    // A drive of a host bus adapter: the controller keys, with port naming
+    // the adapter's phy (any text), and the wear and health of its logs.
+    void hbaDrive(std::map<std::string, std::string> values) {
+        HbaSpec& h = topology.hbas.back();
+        DriveSpec health;
+        for (auto it = values.begin(); it != values.end();) {
+            const auto& [k, v] = *it;
+            if (k == "hours") health.powerOnHours = number<std::uint32_t>(k, v);
+            else if (k == "used") {
+                // Percent with up to two decimals: 12.34
+                const auto dot = v.find('.');
+                std::uint32_t hundredths = number<std::uint32_t>(k, v.substr(0, dot)) * 100;
+                if (dot != std::string::npos) {
+                    const std::string fraction = (v.substr(dot + 1) + "00").substr(0, 2);
+                    if (v.size() - dot - 1 > 2) throw Fail{"used takes at most two decimals: " + v};
+                    hundredths += number<std::uint32_t>(k, fraction);
+                }
+                if (hundredths > 0xFFFF) throw Fail{"used ends at 655.35: " + v};
+                health.usedHundredths = hundredths;
+            } else if (k == "cycles") health.powerCycles = number<std::uint32_t>(k, v);
+            else if (k == "temperature") health.temperature = number<std::uint8_t>(k, v);
+            else if (k == "critical") health.criticalWarning = number<std::uint8_t>(k, v);
+            else if (k == "trip") health.wearTrip = flag(k, v);
+            else if (k == "log-full") health.logFull = flag(k, v);
+            else if (k == "wwn" && v == "none") health.hasWwn = false;
+            else if (k == "wwn") health.wwn = number<std::uint64_t>(k, "0x" + v);
+            else {
+                ++it;
+                continue;
+            }
+            it = values.erase(it);
+        }
+        if (h.nvme() && !h.drives.empty()) throw Fail{"an nvme adapter holds one drive"};
+        if (!values.count("port")) values["port"] = std::to_string(h.drives.size());
+        const bool noSerial = values.count("serial") && values.at("serial") == "none";
+        if (!values.count("serial") || noSerial)
+            values["serial"] = "SIMH" + std::to_string(h.slot) + std::to_string(h.drives.size() + 100);
+        if (values.count("bay") && values.at("bay").find('-') != std::string::npos)
+            throw Fail{"hba drives take one line each"};
+        // Parsed as a controller drive on a scratch controller.
+        topology.controllers.emplace_back();
+        try {
+            drive(values);
+        } catch (...) {
+            topology.controllers.pop_back();
+            throw;
+        }
+        DriveSpec d = topology.controllers.back().drives.front();
+        topology.controllers.pop_back();
+        if (h.nvme() != (d.interface == "nvme")) throw Fail{"nvme drives go on nvme adapters, and only they"};
+        d.powerOnHours = health.powerOnHours;
+        d.usedHundredths = health.usedHundredths;
+        d.powerCycles = health.powerCycles;
+        d.temperature = health.temperature;
+        d.criticalWarning = health.criticalWarning;
+        d.wearTrip = health.wearTrip;
+        d.logFull = health.logFull;
+        d.wwn = health.wwn;
+        d.hasWwn = health.hasWwn;
+        if (noSerial) d.serial.clear();
+        d.index = unsigned(h.drives.size());
+        h.drives.push_back(d);
+    }
 
     static void unknown(const std::string& kind, const std::string& key) { throw Fail{"unknown " + kind + " key: " + key}; }
 
@@ -483,6 +577,7 @@ private:
             else if (k == "scsi") f.scsiOpcode = number<std::uint8_t>(k, v);
             else if (k == "block") f.bmicBlock = number<std::uint32_t>(k, v);
             else if (k == "target") f.target = v;
+            else if (k == "nvme") f.nvmeOpcode = number<std::uint8_t>(k, v);
             else if (k == "times") {
                 if (v != "once" && v != "always") throw Fail{"times is once or always"};
                 f.once = v == "once";
@@ -505,7 +600,7 @@ private:
                 f.ascq = std::uint8_t(ascq);
             } else unknown("fault", k);
         }
-        if (!f.bmicOpcode && !f.scsiOpcode && f.target.empty()) throw Fail{"fault matches nothing"};
+        if (!f.bmicOpcode && !f.scsiOpcode && !f.nvmeOpcode && f.target.empty()) throw Fail{"fault matches nothing"};
         if (f.bmicBlock && !f.bmicOpcode) throw Fail{"block needs bmic"};
         topology.faults.push_back(f);
     }

@@ -41,6 +41,20 @@ struct DriveSpec {
     // Mounted pieces of the drive's block device (HBA or mixed mode):
     // partition number (0: the whole device) and mount point.
     std::vector<std::pair<unsigned, std::string>> mounts;
+    // Wear and health that the drive's own logs report (drives of a host bus
+    // adapter): power-on hours, the used share of its endurance in
+    // hundredths of a percent, power cycles, temperature in degrees Celsius,
+    // the NVMe critical-warning byte, an informational exception for the
+    // endurance limit and a full wear log.
+    std::uint32_t powerOnHours = 0;
+    std::uint32_t usedHundredths = 0;
+    std::uint32_t powerCycles = 0;
+    unsigned temperature = 30;
+    std::uint8_t criticalWarning = 0;
+    bool wearTrip = false;
+    bool logFull = false;
+    std::uint64_t wwn = 0;   // 0: made from the serial number
+    bool hasWwn = true;      // false: the drive reports a world wide name of zeros
 
     std::string location() const;   // "1I:1:3"
     bool solidState() const { return rpm == 0; }
@@ -147,6 +161,23 @@ struct FaultSpec {
     std::uint8_t asc = 0x44;
     std::uint8_t ascq = 0;
     std::uint16_t commandStatus = 0;
+    std::optional<std::uint8_t> nvmeOpcode;   // matches an NVMe admin command instead; answered with status 2
+};
+
+// A host bus adapter that is not an array controller: a SAS adapter whose
+// drives the host sees as SCSI disks, or an NVMe controller with one drive.
+struct HbaSpec {
+    unsigned slot = 0;
+    std::string pciAddress;
+    std::uint16_t vendorId = 0x1C5E;
+    std::uint16_t deviceId = 0x0B20;
+    std::uint16_t subsystemVendorId = 0x1C5E;
+    std::uint16_t subsystemDeviceId = 0x0201;
+    std::string driver = "mpt2sas";   // mpt2sas (SAS) or nvme
+    std::string model = "SIM SAS HBA";
+    std::vector<DriveSpec> drives;
+
+    bool nvme() const { return driver == "nvme"; }
 };
 
 struct ControllerSpec {
@@ -199,6 +230,7 @@ struct ControllerSpec {
 struct Topology {
     std::string name;
     std::vector<ControllerSpec> controllers;
+    std::vector<HbaSpec> hbas;
     std::vector<FaultSpec> faults;
 };
 

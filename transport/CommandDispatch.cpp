@@ -168,13 +168,28 @@ bool SendATARequest(DeviceNode& node, const DescriptorFields& fields, ATARequest
     const std::string& busType = fields[Descriptor::kVolumeBusType];
     if (busType == "SCSI" || busType == "SCSIPT") {
         BuildATAPassThrough16(request, cdb, 16);
-        std::uint32_t error = 0, length = request.dataLength, senseLength = request.senseLength;
+        // A device that refuses the pass-through (a SAS drive) or an ATA
+        // command that ends in error must not read as success: the status
+        // and the returned registers decide, not only the ioctl.
+        std::uint8_t sense[64] = {};
+        std::uint32_t error = 0, length = request.dataLength, senseLength = sizeof sense;
         bool ok = SendSCSIPassthrough(error, node, Descriptor::kTransportScsiGeneric, address,
                                       fields[Descriptor::kAttachedAddress], fields[Descriptor::kDeviceKind],
-                                      request.direction, cdb, 16, request.data, length, request.timeout, request.sense,
+                                      request.direction, cdb, 16, request.data, length, request.timeout, sense,
                                       senseLength, request.scsiStatus);
         request.lowLevelError = static_cast<std::int32_t>(error);
-        return ok;
+        if (request.sense) std::memcpy(request.sense, sense, std::min<std::uint32_t>(request.senseLength, sizeof sense));
+        request.responseCode = sense[0];
+        if ((sense[0] == 0x72 || sense[0] == 0x73) && sense[7] != 0 && sense[8] == 9 && sense[9] == 0x0C)
+            std::memcpy(&request.returned, sense + 11, sizeof request.returned);
+        // Registers come back only with "ATA pass-through information
+        // available" (additional sense 00/1D); other sense is a refusal.
+        const bool descriptorFormat = sense[0] == 0x72 || sense[0] == 0x73;
+        const std::uint8_t asc = descriptorFormat ? sense[2] : sense[12];
+        const std::uint8_t ascq = descriptorFormat ? sense[3] : sense[13];
+        const bool registers = asc == 0x00 && ascq == 0x1D;
+        return ok && (request.scsiStatus == 0 ||
+                      (request.scsiStatus == 2 && registers && IsATAPassThroughSuccess(sense, sizeof sense)));
     }
     std::uint32_t error = 0;
     request.scsiStatus = 0;

@@ -21,6 +21,7 @@ class RemoteVolume;
 class StorageEnclosure;
 class DriveCage;
 class HostBusAdapter;
+class NonVelarArrayPhysicalDrive;
 } // namespace Schema
 
 namespace {
@@ -41,7 +42,8 @@ using Strings = std::vector<std::string>;
 // set-up, for the operations built so far: a type's list keeps the order in
 // which its operations became available (configuration set, diagnostic set,
 // standing discovery operations, discovery set).
-const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
+const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_DISCOVER_HOST_BUS_ADAPTERS",
+                              "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
                               "OPERATION_WRITE_BUS_RESCAN_TYPE", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
@@ -63,13 +65,17 @@ const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO",
 const Strings kMirrorGroupList = {"OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE"};
 const Strings kStorageVolumeList = {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", "OPERATION_DISCOVER_DISK_EXTENTS"};
 const Strings kRemoteVolumeList = {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"};
-const Strings kStorageEnclosureList = {"OPERATION_DISCOVER_DRIVE_CAGES", "OPERATION_DISCOVER_SEPS"};
+const Strings kStorageEnclosureList = {"OPERATION_DISCOVER_DRIVE_CAGES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
+                                       "OPERATION_DISCOVER_SEPS"};
 const Strings kDriveCageList = {"OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_DISCOVER_TAPE_DRIVES"};
-const Strings kHostBusAdapterList = {"OPERATION_DISCOVER_STORAGE_ENCLOSURES"};
+const Strings kHostBusAdapterList = {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
+                                     "OPERATION_DISCOVER_STORAGE_VOLUMES"};
+
+const Strings kNonVelarArrayPhysicalDriveList = {"OPERATION_READ_EXTENDED_INFO"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive, mirrorGroup, storageVolume, remoteVolume;
-    Strings storageEnclosure, driveCage, hostBusAdapter;
+    Strings storageEnclosure, driveCage, hostBusAdapter, nonVelarArrayPhysicalDrive;
     bool operator==(const Lists&) const = default;
 };
 
@@ -84,7 +90,9 @@ Lists currentLists() {
                  namesOf(DeviceOperationRegistry<Schema::RemoteVolume>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::StorageEnclosure>::sm_operations),
                  namesOf(DeviceOperationRegistry<Schema::DriveCage>::sm_operations),
-                 namesOf(DeviceOperationRegistry<Schema::HostBusAdapter>::sm_operations)};
+                 namesOf(DeviceOperationRegistry<Schema::HostBusAdapter>::sm_operations),
+
+                 namesOf(DeviceOperationRegistry<Schema::NonVelarArrayPhysicalDrive>::sm_operations)};
 }
 
 TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
@@ -103,6 +111,12 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.storageEnclosure, kStorageEnclosureList);
     EXPECT_EQ(lists.driveCage, kDriveCageList);
     EXPECT_EQ(lists.hostBusAdapter, kHostBusAdapterList);
+
+const Strings kNonVelarArrayPhysicalDriveList = {"OPERATION_READ_EXTENDED_INFO"};
+
+struct Lists {
+    Strings modRoot, arrayController, array, logicalDrive, physicalDrive, mirrorGroup, storageVolume, remoteVolume;
+    Strings storageEnclosure, driveCage, hostBusAdapter, nonVelarArrayPhysicalDrive;
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
