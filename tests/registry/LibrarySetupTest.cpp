@@ -48,12 +48,19 @@ const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
-                                      "OPERATION_DISCOVER_PORTS", "OPERATION_DISCOVER_SENSORS",
-                                      "OPERATION_DISCOVER_ARRAYS", "OPERATION_DISCOVER_PHYSICAL_DRIVES",
+                                      "OPERATION_DISCOVER_PORTS",
+                                      "OPERATION_DISCOVER_SENSORS",
+                                      "OPERATION_DISCOVER_ARRAYS",
+                                      "OPERATION_DISCOVER_STORAGE_ENCLOSURES",
+                                      "OPERATION_DISCOVER_PHYSICAL_DRIVES",
+                                      "OPERATION_DISCOVER_TAPE_DRIVES",
                                       "OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS",
-                                      "OPERATION_DISCOVER_REMOTE_VOLUMES", "OPERATION_DISCOVER_STORAGE_VOLUMES",
+                                      "OPERATION_DISCOVER_REMOTE_VOLUMES",
+                                      "OPERATION_DISCOVER_STORAGE_VOLUMES",
                                       "OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
-                                      "OPERATION_DISCOVER_EXPANDERS", "OPERATION_READ_DEVICE_LED_INFO",
+                                      "OPERATION_DISCOVER_SEPS",
+                                      "OPERATION_DISCOVER_EXPANDERS",
+                                      "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
                             "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
@@ -66,7 +73,7 @@ const Strings kMirrorGroupList = {"OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_D
 const Strings kStorageVolumeList = {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", "OPERATION_DISCOVER_DISK_EXTENTS"};
 const Strings kRemoteVolumeList = {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"};
 const Strings kStorageEnclosureList = {"OPERATION_DISCOVER_DRIVE_CAGES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
-                                       "OPERATION_DISCOVER_SEPS"};
+                                       "OPERATION_DISCOVER_SEPS", "OPERATION_DISCOVER_EXPANDERS"};
 const Strings kDriveCageList = {"OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_DISCOVER_TAPE_DRIVES"};
 const Strings kHostBusAdapterList = {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
                                      "OPERATION_DISCOVER_STORAGE_VOLUMES"};
@@ -111,12 +118,7 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.storageEnclosure, kStorageEnclosureList);
     EXPECT_EQ(lists.driveCage, kDriveCageList);
     EXPECT_EQ(lists.hostBusAdapter, kHostBusAdapterList);
-
-const Strings kNonVelarArrayPhysicalDriveList = {"OPERATION_READ_EXTENDED_INFO"};
-
-struct Lists {
-    Strings modRoot, arrayController, array, logicalDrive, physicalDrive, mirrorGroup, storageVolume, remoteVolume;
-    Strings storageEnclosure, driveCage, hostBusAdapter, nonVelarArrayPhysicalDrive;
+    EXPECT_EQ(lists.nonVelarArrayPhysicalDrive, kNonVelarArrayPhysicalDriveList);
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
