@@ -313,9 +313,11 @@ TEST_F(WearLogs, ReenumerationFindsAdaptersDrivesAndLogs) {
     Core::Device::ReenumeratePredicate everything;
     root->Reenumerate(everything);
     std::map<std::string, Core::DevicePtr> found;
+    // The adapters also carry the storage volumes of their block devices.
     for (auto& adapter : children(root))
         for (auto& drive : children(adapter))
-            found[attr(drive, "ATTR_NAME_SERIAL_NUMBER")] = drive;
+            if (attr(drive, "ATTR_NAME_TYPE") == "ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE")
+                found[attr(drive, "ATTR_NAME_SERIAL_NUMBER")] = drive;
     EXPECT_EQ(found.size(), 4u); // three SATA drives and the NVMe drive
     ASSERT_TRUE(found.count("SIMNV01"));
     EXPECT_EQ(attr(found["SIMNV01"], "ATTR_NAME_EXINFO_POWER_ON_HOURS"), "2000");
