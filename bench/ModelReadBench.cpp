@@ -59,19 +59,21 @@ struct CommandName {
     const char* name;
 };
 constexpr CommandName kCommandNames[] = {
-    {true, 0x11, "identify controller"},      {true, 0x12, "logical drive status"},
+    {true, 0x10, "identify logical drive"},   {true, 0x11, "identify controller"},
+    {true, 0x12, "logical drive status"},
     {true, 0x15, "identify physical drive"},  {true, 0x17, "maintenance status"},
     {true, 0x1E, "encryption sense"},         {true, 0x50, "logical drive config"},
     {true, 0x59, "expansion ability"},        {true, 0x64, "controller parameters"},
     {true, 0x65, "bus parameters"},           {true, 0x66, "subsystem information"},
     {true, 0x70, "surface status"},           {true, 0x72, "MNP status"},
     {true, 0xA0, "MNP statistics"},           {true, 0xC1, "cache config / SSD cache"},
-    {true, 0xE5, "erase progress"},           {false, 0x00, "test unit ready"},
+    {true, 0xE5, "erase progress"},           {true, 0xED, "total board power"},
+    {true, 0xEE, "power mode"},               {false, 0x00, "test unit ready"},
     {false, 0x03, "request sense"},           {false, 0x12, "inquiry"},
     {false, 0x1A, "mode sense(6)"},           {false, 0x25, "read capacity(10)"},
     {false, 0x4D, "log sense"},               {false, 0x5A, "mode sense(10)"},
     {false, 0x9E, "read capacity(16)"},       {false, 0xA0, "report luns"},
-    {false, 0xC3, "report physical luns"},
+    {false, 0xC2, "report logical luns"},     {false, 0xC3, "report physical luns"},
 };
 
 // CDB bytes that only give the length of the reply: a read that differs from
@@ -113,7 +115,7 @@ Command classify(const sim::Machine& machine, unsigned controller, const sim::Lo
         std::snprintf(text, sizeof text, "%02x", byte);
         cdb += text;
     }
-    command.device = entry.node + " " + entry.lun + " " + cdb;
+    command.device = entry.node + " " + entry.kind + " " + entry.lun + " " + cdb;
     command.request = command.device;
     if (entry.cdb.empty()) {
         command.key = entry.kind;
@@ -136,7 +138,7 @@ Command classify(const sim::Machine& machine, unsigned controller, const sim::Lo
     for (const auto& length : kLengthBytes)
         if (length.bmic == bmic && (bmic || length.opcode == opcode))
             for (std::size_t i = length.first; i <= length.last && i < request.size(); ++i) request[i] = 0;
-    command.request = entry.node + " " + entry.lun + " ";
+    command.request = entry.node + " " + entry.kind + " " + entry.lun + " ";
     for (std::uint8_t byte : request) {
         std::snprintf(text, sizeof text, "%02x", byte);
         command.request += text;
@@ -276,19 +278,27 @@ void BM_ReadWholeModel(benchmark::State& state, const char* name) {
         return;
     }
     static std::set<std::string> reported;
-    std::unique_ptr<sim::Machine> machine;
-    ModelRead last;
+    std::unique_ptr<sim::Machine> machine, firstMachine;
+    ModelRead first, last;
     for (auto _ : state) {
         state.PauseTiming();
-        machine.reset();
+        if (firstMachine) machine.reset();
         machine = sim::Machine::fromText(text);
         state.ResumeTiming();
         last = readWholeModel(*machine);
+        state.PauseTiming();
+        // The first read is what one run of the program costs: its peak is
+        // the process's own, and its caches start empty.
+        if (!firstMachine) {
+            first = last;
+            firstMachine = std::move(machine);
+        }
+        state.ResumeTiming();
     }
-    if (reported.insert(name).second) report(name, *machine, last);
+    if (firstMachine && reported.insert(name).second) report(name, *firstMachine, first);
     state.counters["peak_KiB"] = double(last.peakAfterKiB);
     state.counters["devices"] = double(last.devices);
-    state.counters["commands"] = double(machine->log().size());
+    state.counters["commands"] = double(last.passes.empty() ? 0 : last.passes.back().last);
 }
 BENCHMARK_CAPTURE(BM_ReadWholeModel, large, "large")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ReadWholeModel, max, "max")->Unit(benchmark::kMillisecond)->Iterations(3);
