@@ -150,7 +150,6 @@ Command classify(const sim::Machine& machine, unsigned controller, const sim::Lo
 
 struct Pass {
     std::string name;   // "set-up" or the controller's unique id
-    unsigned controller = 0;
     std::size_t first = 0, last = 0;   // its entries in the machine's log
 };
 
@@ -179,7 +178,7 @@ ModelRead readWholeModel(sim::Machine& machine) {
     const auto start = std::chrono::steady_clock::now();
     const double processorStart = processorSeconds();
     DRXKAL::Initialize("qzdrxcli", false, false, false);
-    result.passes.push_back({"set-up", 0, 0, machine.log().size()});
+    result.passes.push_back({"set-up", 0, machine.log().size()});
 
     Core::DevicePtr root = state.m_DeviceManager.GetRoot();
     std::vector<std::string> controllers;
@@ -190,7 +189,7 @@ ModelRead readWholeModel(sim::Machine& machine) {
     for (std::size_t i = 0; i < controllers.size(); ++i) {
         const std::size_t first = machine.log().size();
         DRXKAL::SelectDevice(controllers[i]);
-        result.passes.push_back({controllers[i], unsigned(i), first, machine.log().size()});
+        result.passes.push_back({controllers[i], first, machine.log().size()});
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.processor = processorSeconds() - processorStart;
@@ -200,8 +199,29 @@ ModelRead readWholeModel(sim::Machine& machine) {
     return result;
 }
 
+// The controller (its index in the topology) behind each device node: the
+// generic and block nodes below host<i>.
+std::map<std::string, unsigned> controllersOfNodes(const sim::Machine& machine) {
+    platform::ScopedPlatform scope(machine.platform());
+    auto& files = platform::current().files();
+    auto list = [&files](const std::string& directory) {
+        return files.listDirectory(directory).value_or(std::vector<std::string>{});
+    };
+    std::map<std::string, unsigned> controllers;
+    for (unsigned i = 0; i < machine.topology().controllers.size(); ++i) {
+        const std::string host = files.realPath("/sys/class/scsi_host/host" + std::to_string(i)).value_or("");
+        if (host.empty()) continue;
+        const std::string target = host + "/target" + std::to_string(i) + ":0:0";
+        for (const auto& lun : list(target))
+            for (const char* kind : {"/scsi_generic", "/block"})
+                for (const auto& node : list(target + "/" + lun + kind)) controllers["/dev/" + node] = i;
+    }
+    return controllers;
+}
+
 void report(const std::string& name, const sim::Machine& machine, const ModelRead& read) {
     const auto& topology = machine.topology();
+    const auto controllerOf = controllersOfNodes(machine);
     std::size_t drives = 0, logical = 0;
     for (const auto& c : topology.controllers) {
         drives += c.drives.size();
@@ -220,7 +240,10 @@ void report(const std::string& name, const sim::Machine& machine, const ModelRea
         std::map<std::string, std::pair<std::string, unsigned>> sent, asked;
         for (std::size_t i = pass.first; i < pass.last; ++i) {
             if (std::getenv("DRX_BENCH_COMMANDS")) std::printf("%s\n", machine.log()[i].text().c_str());
-            const Command command = classify(machine, pass.controller, machine.log()[i]);
+            const auto& entry = machine.log()[i];
+            const auto controller = controllerOf.find(entry.node);
+            const Command command =
+                classify(machine, controller == controllerOf.end() ? 0 : controller->second, entry);
             auto& row = byCommand[command.key];
             row.resize(read.passes.size());
             ++row[p];
@@ -296,7 +319,7 @@ void BM_ReadWholeModel(benchmark::State& state, const char* name) {
         state.ResumeTiming();
     }
     if (firstMachine && reported.insert(name).second) report(name, *firstMachine, first);
-    state.counters["peak_KiB"] = double(last.peakAfterKiB);
+    state.counters["first_peak_KiB"] = double(first.peakAfterKiB);
     state.counters["devices"] = double(last.devices);
     state.counters["commands"] = double(last.passes.empty() ? 0 : last.passes.back().last);
 }
