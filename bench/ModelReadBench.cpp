@@ -59,50 +59,69 @@ struct CommandName {
     const char* name;
 };
 constexpr CommandName kCommandNames[] = {
-    {true, 0x10, "identify logical drive"},   {true, 0x11, "identify controller"},
+    {true, 0x10, "identify logical drive"},
+    {true, 0x11, "identify controller"},
     {true, 0x12, "logical drive status"},
-    {true, 0x15, "identify physical drive"},  {true, 0x17, "maintenance status"},
-    {true, 0x1E, "encryption sense"},         {true, 0x50, "logical drive config"},
-    {true, 0x59, "expansion ability"},        {true, 0x64, "controller parameters"},
-    {true, 0x65, "bus parameters"},           {true, 0x66, "subsystem information"},
-    {true, 0x70, "surface status"},           {true, 0x72, "MNP status"},
-    {true, 0xA0, "MNP statistics"},           {true, 0xC1, "cache config / SSD cache"},
-    {true, 0xE5, "erase progress"},           {true, 0xED, "total board power"},
-    {true, 0xEE, "power mode"},               {false, 0x00, "test unit ready"},
-    {false, 0x03, "request sense"},           {false, 0x12, "inquiry"},
-    {false, 0x1A, "mode sense(6)"},           {false, 0x25, "read capacity(10)"},
-    {false, 0x4D, "log sense"},               {false, 0x5A, "mode sense(10)"},
-    {false, 0x9E, "read capacity(16)"},       {false, 0xA0, "report luns"},
-    {false, 0xC2, "report logical luns"},     {false, 0xC3, "report physical luns"},
+    {true, 0x15, "identify physical drive"},
+    {true, 0x17, "maintenance status"},
+    {true, 0x1E, "encryption sense"},
+    {true, 0x50, "logical drive config"},
+    {true, 0x59, "expansion ability"},
+    {true, 0x64, "controller parameters"},
+    {true, 0x65, "bus parameters"},
+    {true, 0x66, "subsystem information"},
+    {true, 0x70, "surface status"},
+    {true, 0x72, "MNP status"},
+    {true, 0xA0, "MNP statistics"},
+    {true, 0xC1, "cache config / SSD cache"},
+    {true, 0xE5, "erase progress"},
+    {true, 0xED, "total board power"},
+    {true, 0xEE, "power mode"},
+    {false, 0x00, "test unit ready"},
+    {false, 0x03, "request sense"},
+    {false, 0x12, "inquiry"},
+    {false, 0x1A, "mode sense(6)"},
+    {false, 0x25, "read capacity(10)"},
+    {false, 0x4D, "log sense"},
+    {false, 0x5A, "mode sense(10)"},
+    {false, 0x9E, "read capacity(16)"},
+    {false, 0xA0, "report luns"},
+    {false, 0xC2, "report logical luns"},
+    {false, 0xC3, "report physical luns"},
 };
 
 // CDB bytes that only give the length of the reply: a read that differs from
 // another in them alone asks the same device for the same thing again.
 struct LengthBytes {
     bool bmic;
-    std::uint8_t opcode;   // CDB byte 0; for BMIC any opcode
+    std::uint8_t opcode; // CDB byte 0; for BMIC any opcode
     std::uint8_t first, last;
 };
 constexpr LengthBytes kLengthBytes[] = {
-    {true, 0, 7, 8},      {false, 0x03, 4, 4},  {false, 0x12, 3, 4},   {false, 0x1A, 4, 4},
-    {false, 0x1C, 3, 4},  {false, 0x3C, 6, 8},  {false, 0x4D, 7, 8},   {false, 0x5A, 7, 8},
-    {false, 0x9E, 10, 13}, {false, 0xA0, 6, 9}, {false, 0xC2, 6, 9},   {false, 0xC3, 6, 9},
+    {true, 0, 7, 8},       {false, 0x03, 4, 4}, {false, 0x12, 3, 4}, {false, 0x1A, 4, 4},
+    {false, 0x1C, 3, 4},   {false, 0x3C, 6, 8}, {false, 0x4D, 7, 8}, {false, 0x5A, 7, 8},
+    {false, 0x9E, 10, 13}, {false, 0xA0, 6, 9}, {false, 0xC2, 6, 9}, {false, 0xC3, 6, 9},
 };
 
 struct Command {
-    std::string key;      // "BMIC read 0x15 ..." or "SCSI 0x12 inquiry, to physical drive"
-    std::string device;   // node, LUN and the CDB: one read of one device
-    std::string request;  // the same without the length fields
+    std::string key;     // "BMIC read 0x15 ..." or "SCSI 0x12 inquiry, to physical drive"
+    std::string device;  // node, LUN and the CDB: one read of one device
+    std::string request; // the same without the length fields
     bool read = true;
 };
 
 const char* targetWord(sim::TargetKind kind) {
     switch (kind) {
-    case sim::TargetKind::Controller: return "controller";
-    case sim::TargetKind::LogicalDrive: return "logical drive";
-    case sim::TargetKind::PhysicalDrive: return "physical drive";
-    case sim::TargetKind::Enclosure: return "enclosure";
-    case sim::TargetKind::None: break;
+    case sim::TargetKind::Controller:
+        return "controller";
+    case sim::TargetKind::LogicalDrive:
+        return "logical drive";
+    case sim::TargetKind::PhysicalDrive:
+        return "physical drive";
+    case sim::TargetKind::Enclosure:
+        return "enclosure";
+    case sim::TargetKind::None:
+        break;
     }
     return "none";
 }
@@ -131,13 +150,17 @@ Command classify(const sim::Machine& machine, unsigned controller, const sim::Lo
     const char* name = "";
     for (const auto& known : kCommandNames)
         if (known.bmic == bmic && known.opcode == opcode) name = known.name;
-    if (bmic) std::snprintf(text, sizeof text, "BMIC %s 0x%02X %s", entry.cdb[0] == 0x27 ? "write" : "read", opcode, name);
-    else std::snprintf(text, sizeof text, "SCSI 0x%02X %s, to %s", opcode, name, targetWord(target.kind));
+    if (bmic)
+        std::snprintf(text, sizeof text, "BMIC %s 0x%02X %s", entry.cdb[0] == 0x27 ? "write" : "read", opcode,
+                      name);
+    else
+        std::snprintf(text, sizeof text, "SCSI 0x%02X %s, to %s", opcode, name, targetWord(target.kind));
     command.key = text;
     std::vector<std::uint8_t> request = entry.cdb;
     for (const auto& length : kLengthBytes)
         if (length.bmic == bmic && (bmic || length.opcode == opcode))
-            for (std::size_t i = length.first; i <= length.last && i < request.size(); ++i) request[i] = 0;
+            for (std::size_t i = length.first; i <= length.last && i < request.size(); ++i)
+                request[i] = 0;
     command.request = entry.node + " " + entry.kind + " " + entry.lun + " ";
     for (std::uint8_t byte : request) {
         std::snprintf(text, sizeof text, "%02x", byte);
@@ -149,12 +172,12 @@ Command classify(const sim::Machine& machine, unsigned controller, const sim::Lo
 }
 
 struct Pass {
-    std::string name;   // "set-up" or the controller's unique id
-    std::size_t first = 0, last = 0;   // its entries in the machine's log
+    std::string name;                // "set-up" or the controller's unique id
+    std::size_t first = 0, last = 0; // its entries in the machine's log
 };
 
 struct ModelRead {
-    double seconds = 0, processor = 0;   // wall time, and processor time (shared machines)
+    double seconds = 0, processor = 0; // wall time, and processor time (shared machines)
     long peakBeforeKiB = 0, peakAfterKiB = 0;
     std::size_t devices = 0;
     std::vector<Pass> passes;
@@ -162,7 +185,8 @@ struct ModelRead {
 
 void countDevices(Core::Device& device, std::size_t& count) {
     ++count;
-    for (auto child = device.ChildrenBegin(); child != device.ChildrenEnd(); ++child) countDevices(**child, count);
+    for (auto child = device.ChildrenBegin(); child != device.ChildrenEnd(); ++child)
+        countDevices(**child, count);
 }
 
 // One whole read on a fresh machine (its log empty) and a fresh service layer.
@@ -214,7 +238,8 @@ std::map<std::string, unsigned> controllersOfNodes(const sim::Machine& machine) 
         const std::string target = host + "/target" + std::to_string(i) + ":0:0";
         for (const auto& lun : list(target))
             for (const char* kind : {"/scsi_generic", "/block"})
-                for (const auto& node : list(target + "/" + lun + kind)) controllers["/dev/" + node] = i;
+                for (const auto& node : list(target + "/" + lun + kind))
+                    controllers["/dev/" + node] = i;
     }
     return controllers;
 }
@@ -227,12 +252,13 @@ void report(const std::string& name, const sim::Machine& machine, const ModelRea
         drives += c.drives.size();
         logical += c.logicalDrives.size();
     }
-    std::printf("\n== %s: %zu controllers, %zu physical drives, %zu logical drives; %zu devices in the model\n",
-                name.c_str(), topology.controllers.size(), drives, logical, read.devices);
+    std::printf(
+        "\n== %s: %zu controllers, %zu physical drives, %zu logical drives; %zu devices in the model\n",
+        name.c_str(), topology.controllers.size(), drives, logical, read.devices);
     std::printf("wall time %.3f s (processor %.3f s); peak resident %ld KiB (%ld KiB before the set-up)\n",
                 read.seconds, read.processor, read.peakAfterKiB, read.peakBeforeKiB);
 
-    std::map<std::string, std::vector<std::size_t>> byCommand;   // per pass
+    std::map<std::string, std::vector<std::size_t>> byCommand; // per pass
     std::size_t repeatedTotal = 0;
     for (std::size_t p = 0; p < read.passes.size(); ++p) {
         const Pass& pass = read.passes[p];
@@ -273,7 +299,8 @@ void report(const std::string& name, const sim::Machine& machine, const ModelRea
     }
 
     std::printf("%-58s", "commands per pass");
-    for (const Pass& pass : read.passes) std::printf(" %10s", pass.name.substr(0, 10).c_str());
+    for (const Pass& pass : read.passes)
+        std::printf(" %10s", pass.name.substr(0, 10).c_str());
     std::printf(" %10s %9s\n", "total", "per drive");
     std::vector<std::size_t> totals(read.passes.size());
     std::size_t all = 0;
@@ -289,7 +316,8 @@ void report(const std::string& name, const sim::Machine& machine, const ModelRea
         std::printf(" %10zu %9.3f\n", sum, drives ? double(sum) / double(drives) : 0.0);
     }
     std::printf("%-58s", "all");
-    for (std::size_t total : totals) std::printf(" %10zu", total);
+    for (std::size_t total : totals)
+        std::printf(" %10zu", total);
     std::printf(" %10zu %9.3f\n", all, drives ? double(all) / double(drives) : 0.0);
     std::printf("reads sent again to one device within one pass: %zu\n\n", repeatedTotal);
 }

@@ -51,7 +51,8 @@ TEST(MaxMachine, FourControllersHoldTheirLimitOfDevices) {
         ASSERT_EQ(c.logicalDrives.size(), 64u);
         EXPECT_EQ(c.logicalDrives.back().number, 63u);
         unsigned levels[61] = {};
-        for (const auto& ld : c.logicalDrives) ++levels[ld.raid];
+        for (const auto& ld : c.logicalDrives)
+            ++levels[ld.raid];
         EXPECT_EQ(levels[0], 6u);
         EXPECT_EQ(levels[1], 4u);
         EXPECT_EQ(levels[5], 19u);
@@ -85,7 +86,8 @@ TEST(MaxMachine, LaysOutEveryLogicalDriveAndAnswersWithExtendedMaps) {
     ASSERT_EQ(id.scsiStatus, 0);
     const std::size_t present = id.data[162] | id.data[163] << 8;
     ASSERT_EQ(present, 1024u);
-    for (std::size_t byte = 0; byte < 32; ++byte) EXPECT_EQ(id.data[present + byte], 0xFF) << byte;
+    for (std::size_t byte = 0; byte < 32; ++byte)
+        EXPECT_EQ(id.data[present + byte], 0xFF) << byte;
 }
 
 } // namespace
