@@ -92,7 +92,8 @@ void forEachMultiByteField(const char* layout, std::uint32_t size,
         auto& entry = known[{std::string(layout), size}];
         if (!entry) {
             auto found = std::make_shared<Fields>();
-            walk(layout, 0, size, 0, [&found](std::uint32_t offset, unsigned width) { found->emplace_back(offset, width); });
+            walk(layout, 0, size, 0,
+                 [&found](std::uint32_t offset, unsigned width) { found->emplace_back(offset, width); });
             entry = std::move(found);
         }
         fields = entry;
