@@ -7,7 +7,12 @@
 #include "commands/payload/PayloadDictionary.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bmic {
 
@@ -67,7 +72,33 @@ void convertAt(std::uint8_t* buffer, std::uint32_t offset, T (*convert)(T)) {
 
 void forEachMultiByteField(const char* layout, std::uint32_t size,
                            const std::function<void(std::uint32_t offset, unsigned width)>& visit) {
-    if (layout != nullptr) walk(layout, 0, size, 0, visit);
+    if (layout == nullptr) return;
+    // The walk searches the payload dictionary's tables once for every
+    // embedded structure: every command would repeat it. Its fields are kept
+    // per layout and size instead, for as long as the tables keep their
+    // counts (they fill when the command module starts).
+    using Fields = std::vector<std::pair<std::uint32_t, unsigned>>;
+    static std::mutex guard;
+    static std::map<std::pair<std::string, std::uint32_t>, std::shared_ptr<const Fields>> known;
+    static std::pair<std::uint64_t, std::uint64_t> knownCounts;
+    std::shared_ptr<const Fields> fields;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        const std::pair<std::uint64_t, std::uint64_t> counts(structureInstanceCount, memberInstanceCount);
+        if (counts != knownCounts) {
+            known.clear();
+            knownCounts = counts;
+        }
+        auto& entry = known[{std::string(layout), size}];
+        if (!entry) {
+            auto found = std::make_shared<Fields>();
+            walk(layout, 0, size, 0,
+                 [&found](std::uint32_t offset, unsigned width) { found->emplace_back(offset, width); });
+            entry = std::move(found);
+        }
+        fields = entry;
+    }
+    for (const auto& [offset, width] : *fields) visit(offset, width);
 }
 
 void convertStructure(const char* layout, std::uint8_t* buffer, std::uint32_t size, std::uint32_t direction) {

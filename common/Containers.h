@@ -20,7 +20,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -127,7 +130,7 @@ public:
 
     map()
         : m_head(nullptr), m_created(false), m_cacheValid(false), m_cacheKey(), m_cacheNode(nullptr), m_count(0),
-          m_hint(nullptr) {}
+          m_hint(nullptr), m_index() {}
     map(const map& other) : map() { copyFrom(other); }
     map(map&& other) noexcept : map() { swapContents(other); }
     map& operator=(const map& other) {
@@ -174,7 +177,12 @@ public:
             return pair<iterator, bool>(iterator(found), false);
         }
         Node* place = m_head->next;
-        while (place != m_head && C()(place->value.first, entry.first)) place = place->next;
+        if (m_index) {
+            auto following = m_index->lower_bound(indexKey(entry.first));
+            place = following == m_index->end() ? m_head : following->second;
+        } else {
+            while (place != m_head && C()(place->value.first, entry.first)) place = place->next;
+        }
         Node* added = insertBefore(place, entry);
         remember(added->value.first, added);
         return pair<iterator, bool>(iterator(added), true);
@@ -240,10 +248,39 @@ private:
             if (m_hint->value.first == key) return m_hint;
             if (m_hint->next != m_head && m_hint->next->value.first == key) return m_hint = m_hint->next;
         }
+        if constexpr (kIndexed) {
+            if (!m_index && m_count >= kIndexFrom) buildIndex();
+            if (m_index) {
+                auto found = m_index->find(indexKey(key));
+                if (found == m_index->end()) return m_head;
+                return m_hint = found->second;
+            }
+        }
         Node* n = m_head->next;
         while (n != m_head && !(n->value.first == key)) n = n->next;
         if (n != m_head) m_hint = n;
         return n;
+    }
+
+    // Text maps of the standard order, once they hold a few entries, also
+    // index their nodes by key: the list stays in key order, so the index
+    // finds what the walk would find, and where an entry goes, without the
+    // walk. Nodes never move, so the index refers to the keys they hold.
+    static constexpr bool kIndexed = std::is_same_v<K, std::string> && std::is_same_v<C, less<K>>;
+    static constexpr std::uint64_t kIndexFrom = 16;
+    using Index = std::map<std::string_view, Node*>;
+
+    static std::string_view indexKey(const K& key) {
+        if constexpr (kIndexed) return std::string_view(key);
+        else return std::string_view();
+    }
+
+    void buildIndex() const {
+        if constexpr (kIndexed) {
+            m_index = std::make_unique<Index>();
+            for (Node* n = m_head->next; n != m_head; n = n->next)
+                m_index->emplace_hint(m_index->end(), indexKey(n->value.first), n);
+        }
     }
 
     void remember(const K& key, Node* node) const {
@@ -261,6 +298,7 @@ private:
         place->prev->next = node;
         place->prev = node;
         ++m_count;
+        if (m_index) m_index->emplace(indexKey(node->value.first), node);
         return node;
     }
 
@@ -268,12 +306,14 @@ private:
         node->prev->next = node->next;
         node->next->prev = node->prev;
         if (m_hint == node) m_hint = nullptr;
+        if (m_index) m_index->erase(indexKey(node->value.first));
         --m_count;
         delete node;
     }
 
     void deleteEntries() {
         m_hint = nullptr;
+        m_index.reset();
         m_count = 0;
         Node* n = m_head->next;
         m_head->next = m_head;
@@ -309,6 +349,7 @@ private:
         std::swap(m_cacheNode, other.m_cacheNode);
         std::swap(m_count, other.m_count);
         std::swap(m_hint, other.m_hint);
+        std::swap(m_index, other.m_index);
     }
 
     mutable Node* m_head;
@@ -316,10 +357,12 @@ private:
     mutable bool m_cacheValid;
     mutable K m_cacheKey;
     mutable Node* m_cacheNode;
-    // Not part of the map's behaviour: the entry count and the last node found,
-    // which keep size() and index-by-index walks from walking the whole list.
+    // Not part of the map's behaviour: the entry count, the last node found and
+    // the key index, which keep size(), index-by-index walks and the look-ups
+    // of large text maps from walking the whole list.
     std::uint64_t m_count;
     mutable Node* m_hint;
+    mutable std::unique_ptr<Index> m_index;
 };
 
 template <class T>

@@ -15,8 +15,10 @@ bool DriveSpec::sanitizes(const std::string& word) const {
 std::string DriveSpec::location() const { return port + ":" + std::to_string(box) + ":" + std::to_string(bay); }
 
 const DriveSpec* ControllerSpec::findDrive(const std::string& location) const {
+    // The port is compared first, so that most drives are passed over without
+    // writing out their locations.
     for (const auto& drive : drives)
-        if (drive.location() == location) return &drive;
+        if (location.compare(0, drive.port.size(), drive.port) == 0 && drive.location() == location) return &drive;
     return nullptr;
 }
 

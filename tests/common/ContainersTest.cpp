@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,50 @@ TEST(Map, PlacementFollowsTheKeyOrderingAndLookUpFollowsEquality) {
     EXPECT_EQ(keysOf(byLength), "[a][cc][bb]");
     EXPECT_EQ(byLength["bb"], 1);
     EXPECT_EQ(byLength.size(), 3u);
+}
+
+// A large text map finds its entries without walking the list; what it
+// answers and the order it keeps are those of a small one.
+TEST(Map, ALargeTextMapAnswersAsASmallOne) {
+    TextMap m;
+    // 40 keys "k00".."k39" inserted in the order 7*i mod 40, then "\xff"
+    // and "" (unsigned byte order puts them last and first).
+    for (int i = 0; i < 40; ++i) {
+        const int n = 7 * i % 40;
+        m.insert(Entry(std::string("k") + char('0' + n / 10) + char('0' + n % 10), "v"));
+    }
+    m.insert(Entry("\xff", "high"));
+    m.insert(Entry("", "empty"));
+    ASSERT_EQ(m.size(), 42u);
+    EXPECT_EQ(m.begin()->first, "");
+    EXPECT_EQ((--m.end())->first, "\xff");
+    EXPECT_EQ(std::next(m.begin(), 1)->first, "k00");
+    EXPECT_EQ(std::next(m.begin(), 40)->first, "k39");
+
+    EXPECT_FALSE(m.insert(Entry("k17", "again")).second);
+    EXPECT_EQ(m.find("k17")->second, "again");
+    EXPECT_TRUE(m.find("k40") == m.end());
+    EXPECT_TRUE(m.find("k1") == m.end());
+
+    m.erase("k05");
+    m.erase(m.find("k06"));
+    EXPECT_TRUE(m.find("k05") == m.end());
+    EXPECT_EQ(std::next(m.begin(), 6)->first, "k07");
+    m["k05"] = "back";
+    EXPECT_EQ(std::next(m.begin(), 6)->first, "k05");
+    EXPECT_EQ(m.size(), 41u);
+
+    TextMap copy(m);
+    copy.erase("k39");
+    EXPECT_EQ(copy.find("k05")->second, "back");
+    EXPECT_EQ(m.find("k39")->second, "v");
+    TextMap moved(std::move(copy));
+    EXPECT_EQ(moved.size(), 40u);
+    EXPECT_TRUE(moved.find("k39") == moved.end());
+    moved.clear();
+    EXPECT_TRUE(moved.find("k00") == moved.end());
+    moved.insert(Entry("k00", "new"));
+    EXPECT_EQ(keysOf(moved), "[k00]");
 }
 
 TEST(Map, PairKeysOrderByFirstThenSecond) {

@@ -142,7 +142,7 @@ TEST(Topology, SizesAndRaidCapacity) {
 }
 
 TEST(Topology, TheBundledMachinesParse) {
-    for (const char* name : {"demo", "empty", "large"}) {
+    for (const char* name : {"demo", "empty", "large", "max"}) {
         SCOPED_TRACE(name);
         std::ifstream in(sim::bundledMachinePath(name));
         ASSERT_TRUE(in);
