@@ -6,12 +6,14 @@
 // two unassigned drives straight on 2I.
 
 #include "core/Device.h"
+#include "discovery/AllowedControllers.h"
 #include "registry/service/KAL.h"
 #include "registry/service/KALGlobals.h"
 #include "registry/service/PathFunctions.h"
 #include "registry/service/ReenumeratePredicates.h"
 #include "sim/Machine.h"
 #include "support/FakeClock.h"
+#include "transport/CachedScans.h"
 #include "transport/CommandCache.h"
 #include "transport/platform/Platform.h"
 
@@ -40,6 +42,7 @@ public:
         // The process keeps replies and rescan times across set-ups: start
         // each model as a fresh program would.
         setCommandCacheEnabled(false);
+        resetAdapterCache();
         DRXKAL_PRIVATE::gLastRescanTime = 0;
         DRXKAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
         m_fake.advance(std::chrono::seconds(100));
@@ -49,6 +52,15 @@ public:
             Interface::RizededAra::DefaultReenumeratePredicate predicate(*c);
             (*c)->Reenumerate(predicate);
         }
+    }
+
+    // The set-up narrows the allowed controllers and switches the caches on:
+    // later tests of this process start without them.
+    ~DemoModel() {
+        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
+        setCommandCacheEnabled(false);
+        setDeviceCacheDefault(false);
+        resetAdapterCache();
     }
 
     sim::Machine& machine() { return *m_machine; }
