@@ -11,6 +11,8 @@
 #include "schema/LogicalDevices.h"
 
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace Operations {
 
@@ -59,18 +61,31 @@ public:
         if (!hasText(spare, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE) ||
             !hasText(candidate, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA))
             return false;
-        const Core::DeviceList logicalDrives = FindLogicalDrives(FindOwningController(spare));
-        unsigned short spareNumber = 0;
+        unsigned short spareNumber = 0, candidateNumber = 0;
         if (!readNumber(spare, PD::ATTR_NAME_DEVICE_NUMBER, spareNumber)) return false;
-        for (const auto& logicalDrive : logicalDrives) {
-            unsigned short candidateNumber = 0;
-            if (!readNumber(candidate, PD::ATTR_NAME_DEVICE_NUMBER, candidateNumber)) continue;
-            const auto replacements = BuildActiveSpareReplacementMap(logicalDrive);
+        if (!readNumber(candidate, PD::ATTR_NAME_DEVICE_NUMBER, candidateNumber)) return false;
+        for (const auto& replacements : replacementMaps(spare)) {
             const auto it = replacements.find(spareNumber);
             if (it != replacements.end() && it->second == candidateNumber) return true;
         }
         return false;
     }
+
+private:
+    // The logical drives' replacement maps, read once per spare: every data
+    // drive of the controller is offered to the same spare in turn.
+    const std::vector<std::map<unsigned short, unsigned short>>& replacementMaps(const Core::DevicePtr& spare) {
+        if (m_spare != spare.get()) {
+            m_spare = spare.get();
+            m_maps.clear();
+            const Core::DeviceList logicalDrives = FindLogicalDrives(FindOwningController(spare));
+            for (const auto& logicalDrive : logicalDrives) m_maps.push_back(BuildActiveSpareReplacementMap(logicalDrive));
+        }
+        return m_maps;
+    }
+
+    const Core::Device* m_spare = nullptr;
+    std::vector<std::map<unsigned short, unsigned short>> m_maps;
 };
 
 class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
