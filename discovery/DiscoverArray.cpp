@@ -4,10 +4,10 @@
 #include "commands/ControllerCommand.h"
 #include "commands/payload/PayloadLayouts.h"
 #include "core/DeviceFinder.h"
-#include "operations/ControllerDriveMaps.h"
 #include "operations/ControllerStatusFilters.h"
-#include "registry/SendCommand.h"
+#include "schema/ControllerDriveMaps.h"
 #include "schema/Controllers.h"
+#include "schema/SendCommand.h"
 #include "transport/DeviceTables.h"
 
 #include <algorithm>

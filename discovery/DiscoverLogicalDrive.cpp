@@ -1,9 +1,9 @@
 #include "discovery/DiscoverLogicalDrive.h"
 
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 #include "transport/DeviceTables.h"
 
 #include <memory>

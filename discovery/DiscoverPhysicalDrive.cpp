@@ -4,11 +4,11 @@
 #include "commands/ControllerCommand.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
-#include "operations/ControllerDriveMaps.h"
 #include "readers/PhysicalDriveInfoNames.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
+#include "schema/ControllerDriveMaps.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
+#include "schema/SendCommand.h"
 #include "transport/DeviceTables.h"
 
 #include <cstring>

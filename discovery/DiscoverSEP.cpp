@@ -9,7 +9,7 @@
 #include "discovery/EnclosureModelRows.h"
 #include "discovery/EnclosureNames.h"
 #include "discovery/ProductId.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
 #include "transport/DeviceDescriptor.h"
 #include "transport/DeviceTables.h"

@@ -11,8 +11,8 @@
 #include "discovery/EnclosureNames.h"
 #include "discovery/ProductId.h"
 #include "operations/ControllerStatusFilters.h"
-#include "registry/SendCommand.h"
 #include "schema/Schema.h"
+#include "schema/SendCommand.h"
 #include "transport/DeviceDescriptor.h"
 #include "transport/DeviceTables.h"
 

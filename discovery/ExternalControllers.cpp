@@ -4,9 +4,9 @@
 #include "common/Convert.h"
 #include "core/KeelMod.h"
 #include "readers/ReplyBytes.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
 #include "schema/Drives.h"
+#include "schema/OwningDevice.h"
 #include "transport/DeviceDescriptor.h"
 #include "transport/DeviceTables.h"
 

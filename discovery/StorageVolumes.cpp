@@ -2,8 +2,8 @@
 
 #include "common/Convert.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
+#include "schema/OwningDevice.h"
 #include "schema/Volumes.h"
 #include "transport/DeviceDescriptor.h"
 #include "transport/DeviceTables.h"

@@ -1,7 +1,7 @@
 #include "operations/WriteCacheSettings.h"
 
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 #include "schema/RizededAraNames.h"
 #include "transport/CommandCache.h"
 #include "transport/ConcreteDevices.h"

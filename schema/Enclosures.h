@@ -5,7 +5,7 @@
 #include "schema/CodeTexts.h"
 #include "schema/DeviceBase.h"
 
-#include "operations/DriveMap.h"
+#include "schema/DriveMap.h"
 #include "transport/BMICForwardDevice.h"
 #include "transport/ConcreteDevices.h"
 

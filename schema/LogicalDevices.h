@@ -5,7 +5,7 @@
 #include "schema/DeviceBase.h"
 #include "schema/LogicalDriveRules.h"
 
-#include "operations/DriveMap.h"
+#include "schema/DriveMap.h"
 #include "transport/BMICForwardDevice.h"
 #include "transport/ConcreteDevices.h"
 

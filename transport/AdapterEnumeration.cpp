@@ -1,10 +1,10 @@
 #include "transport/AdapterEnumeration.h"
 
 #include "common/Convert.h"
-#include "discovery/ControllerIdentification.h"
 #include "transport/AdapterIdentity.h"
 #include "transport/DeviceNode.h"
 #include "transport/FileUtilities.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include <algorithm>
 #include <cctype>

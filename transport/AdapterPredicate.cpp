@@ -1,9 +1,9 @@
 #include "transport/AdapterPredicate.h"
 
 #include "common/SystemText.h"
-#include "discovery/AllowedControllers.h"
-#include "discovery/ControllerIdentification.h"
 #include "transport/AdapterIterator.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include <cstdio>
 

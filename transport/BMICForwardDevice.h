@@ -2,7 +2,7 @@
 // A device below a controller without a BMIC path of its own: its BMIC traffic
 // goes to the nearest ancestor in the device tree that has one.
 
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 class BMICForwardDevice : public BMICDevice {
 public:

@@ -1,6 +1,6 @@
 #include "transport/BlockDeviceGeometry.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "transport/AdapterPredicate.h"
 #include "transport/CommandDispatch.h"
 #include "transport/DeviceNode.h"

@@ -1,6 +1,6 @@
 #include "transport/BootRecords.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "transport/EfiVariables.h"
 #include "transport/LogicalDeviceDiscovery.h"
 

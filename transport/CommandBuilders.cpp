@@ -1,6 +1,6 @@
 #include "transport/CommandBuilders.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "common/Convert.h"
 #include "transport/ScsiPassthrough.h"
 #include "transport/detail/LowText.h"

@@ -2,8 +2,8 @@
 // Command blocks for BMIC requests, block reads and writes and ATA requests,
 // sent by transport kind.
 
+#include "commands/transport/RequestBlocks.h"
 #include "transport/DeviceNode.h"
-#include "transport/RequestBlocks.h"
 
 #include <cstdint>
 #include <string>

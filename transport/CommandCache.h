@@ -7,9 +7,9 @@
 // Every operation takes the descriptor of a device (any device behind the
 // controller will do) and works on the entry of its controller key.
 
+#include "commands/transport/RequestBlocks.h"
+#include "commands/transport/Transports.h"
 #include "common/Containers.h"
-#include "transport/RequestBlocks.h"
-#include "transport/Transports.h"
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // points: the descriptor names the node, the transport kind and the address;
 // the request block carries the command and takes the results.
 
+#include "commands/transport/RequestBlocks.h"
 #include "transport/DeviceNode.h"
-#include "transport/RequestBlocks.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // operating-system sender. With command profiling on, each submit logs how
 // much processor time the command took.
 
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 #include <cstdint>
 #include <map>

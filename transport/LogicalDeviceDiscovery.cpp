@@ -1,6 +1,6 @@
 #include "transport/LogicalDeviceDiscovery.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "common/Convert.h"
 #include "transport/CommandDispatch.h"
 #include "transport/DeviceDescriptor.h"

@@ -1,6 +1,6 @@
 #include "transport/PhysicalDeviceDiscovery.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "common/Convert.h"
 #include "common/Timing.h"
 #include "transport/CommandDispatch.h"

@@ -6,9 +6,9 @@
 #include "support/ArraySimRig.h"
 
 #include "core/DeviceFinder.h"
-#include "operations/DriveMap.h"
 #include "registry/OperationRegistration.h"
 #include "registry/service/ReenumeratePredicates.h"
+#include "schema/DriveMap.h"
 #include "sim/MachineState.h"
 #include "transport/DeviceDescriptor.h"
 

@@ -2,7 +2,6 @@
 #include "commands/ControllerCommand.h"
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/PhysicalDriveRIS.h"
 #include "discovery/WriteStorageReenumerate.h"
@@ -12,6 +11,7 @@
 #include "sim/Machine.h"
 #include "transport/DeviceDescriptor.h"
 #include "transport/DeviceTables.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
 

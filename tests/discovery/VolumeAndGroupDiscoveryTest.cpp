@@ -4,7 +4,6 @@
 
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "discovery/ControllerDriveAssociations.h"
 #include "discovery/LogicalDriveGroups.h"
 #include "discovery/StorageVolumes.h"
@@ -15,6 +14,7 @@
 #include "transport/AdapterEnumeration.h"
 #include "transport/CommandCache.h"
 #include "transport/DeviceDescriptor.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
 

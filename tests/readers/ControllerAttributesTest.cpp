@@ -5,7 +5,7 @@
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "readers/ControllerAttributeNames.h"
 #include "readers/ReadArrayControllerInfo.h"
 #include "schema/Controllers.h"

@@ -1,8 +1,8 @@
-#include "discovery/AllowedControllers.h"
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "transport/AdapterEnumeration.h"
 #include "transport/AdapterIterator.h"
 #include "transport/LinuxIoctl.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include "FixtureSystem.h"
 

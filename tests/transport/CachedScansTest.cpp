@@ -1,9 +1,9 @@
-#include "discovery/AllowedControllers.h"
 #include "transport/AdapterIterator.h"
 #include "transport/CachedScans.h"
 #include "transport/ConcreteDevices.h"
 #include "transport/DeviceTables.h"
 #include "transport/LinuxIoctl.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include "FixtureSystem.h"
 

@@ -1,4 +1,4 @@
-#include "operations/ControllerDriveMaps.h"
+#include "schema/ControllerDriveMaps.h"
 #include "support/FakeBmicLimits.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The drive-map views of the controller structures that operations read and
 // write, one name per (structure, set of drives).
 
-#include "operations/DriveMap.h"
+#include "schema/DriveMap.h"
 
 #include "commands/payload/PayloadLayouts.h"
 

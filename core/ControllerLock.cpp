@@ -1,4 +1,4 @@
-#include "common/ControllerLock.h"
+#include "core/ControllerLock.h"
 
 #include "core/Device.h"
 

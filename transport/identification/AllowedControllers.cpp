@@ -1,4 +1,4 @@
-#include "discovery/AllowedControllers.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <algorithm>
 

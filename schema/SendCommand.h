@@ -5,8 +5,8 @@
 // answer true.
 
 #include "commands/BmicCommand.h"
+#include "commands/transport/Transports.h"
 #include "core/OperationReturn.h"
-#include "transport/Transports.h"
 
 // Writes the failure attributes of a command whose send failed and answers
 // whether the status text written is the success text.

@@ -1,8 +1,8 @@
-#include "discovery/ControllerIdentification.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include "common/Convertible.h"
-#include "discovery/ControllerModelRows.h"
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
+#include "transport/identification/ControllerModelRows.h"
 
 #include <cstdio>
 #include <vector>

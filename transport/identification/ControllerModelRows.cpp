@@ -1,7 +1,7 @@
 // The supported controller models, as data. Names and families are stored
 // without their constant prefixes, which the build step adds.
 
-#include "discovery/ControllerModelRows.h"
+#include "transport/identification/ControllerModelRows.h"
 
 namespace ControllerModelRows {
 

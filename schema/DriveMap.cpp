@@ -1,6 +1,6 @@
-#include "operations/DriveMap.h"
+#include "schema/DriveMap.h"
 
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"

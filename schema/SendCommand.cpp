@@ -1,4 +1,4 @@
-#include "registry/SendCommand.h"
+#include "schema/SendCommand.h"
 
 #include "core/KeelMod.h"
 
