@@ -8,7 +8,7 @@
 #include "schema/ControllerDriveMaps.h"
 #include "schema/Controllers.h"
 #include "schema/SendCommand.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <algorithm>
 #include <cstring>

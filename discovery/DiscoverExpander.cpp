@@ -7,7 +7,7 @@
 #include "readers/ControllerAttributeNames.h"
 #include "schema/OwningDevice.h"
 #include "schema/Schema.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "schema/Controllers.h"
 #include "schema/LogicalDevices.h"
 #include "schema/OwningDevice.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "schema/OwningDevice.h"
 #include "schema/Schema.h"
 #include "schema/SendCommand.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <cstring>
 #include <memory>

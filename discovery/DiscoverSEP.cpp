@@ -11,8 +11,8 @@
 #include "discovery/ProductId.h"
 #include "schema/OwningDevice.h"
 #include "schema/Schema.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <algorithm>
 #include <vector>

@@ -13,8 +13,8 @@
 #include "operations/ControllerStatusFilters.h"
 #include "schema/Schema.h"
 #include "schema/SendCommand.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "schema/Controllers.h"
 #include "schema/OwningDevice.h"
 #include "schema/Volumes.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 namespace Operations {
 

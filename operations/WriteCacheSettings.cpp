@@ -3,8 +3,8 @@
 #include "core/KeelMod.h"
 #include "schema/OwningDevice.h"
 #include "schema/RizededAraNames.h"
-#include "transport/CommandCache.h"
-#include "transport/ConcreteDevices.h"
+#include "transport/cache/CommandCache.h"
+#include "transport/senders/ConcreteDevices.h"
 
 namespace Operations {
 

@@ -6,8 +6,8 @@
 #include "schema/DeviceBase.h"
 
 #include "schema/DriveMap.h"
-#include "transport/BMICForwardDevice.h"
-#include "transport/ConcreteDevices.h"
+#include "transport/senders/BMICForwardDevice.h"
+#include "transport/senders/ConcreteDevices.h"
 
 #include "common/Containers.h"
 

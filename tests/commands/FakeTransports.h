@@ -7,7 +7,7 @@
 #include "commands/NVMECommand.h"
 #include "commands/ScsiCommand.h"
 #include "commands/SMPCommand.h"
-#include "transport/CommandBuilders.h"
+#include "transport/senders/CommandBuilders.h"
 #include "commands/transport/Transports.h"
 
 #include <algorithm>

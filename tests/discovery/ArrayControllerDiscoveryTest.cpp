@@ -5,9 +5,9 @@
 #include "registry/OperationSets.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
-#include "transport/AdapterIterator.h"
-#include "transport/DeviceDescriptor.h"
 #include "transport/identification/AllowedControllers.h"
+#include "transport/scan/AdapterIterator.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

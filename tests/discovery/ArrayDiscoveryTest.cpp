@@ -10,7 +10,7 @@
 #include "registry/service/ReenumeratePredicates.h"
 #include "schema/DriveMap.h"
 #include "sim/MachineState.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "discovery/WriteBusRescanType.h"
 #include "registry/OperationSets.h"
 #include "registry/ServiceTestKit.h"
-#include "transport/CommandCache.h"
+#include "transport/cache/CommandCache.h"
 #include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>

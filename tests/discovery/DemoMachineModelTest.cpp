@@ -12,8 +12,8 @@
 #include "registry/service/ReenumeratePredicates.h"
 #include "sim/Machine.h"
 #include "support/FakeClock.h"
-#include "transport/CachedScans.h"
-#include "transport/CommandCache.h"
+#include "transport/cache/CachedScans.h"
+#include "transport/cache/CommandCache.h"
 #include "transport/identification/AllowedControllers.h"
 #include "transport/platform/Platform.h"
 

@@ -9,9 +9,9 @@
 #include "schema/Controllers.h"
 #include "schema/LogicalDevices.h"
 #include "sim/Machine.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
 #include "transport/identification/AllowedControllers.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <gtest/gtest.h>
 

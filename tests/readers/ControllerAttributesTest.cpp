@@ -10,9 +10,9 @@
 #include "readers/ReadArrayControllerInfo.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/DeviceDescriptor.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/AdapterEnumeration.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

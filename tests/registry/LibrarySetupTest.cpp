@@ -5,7 +5,7 @@
 #include "registry/OperationSets.h"
 #include "registry/service/KAL.h"
 #include "registry/service/ModelRootSettings.h"
-#include "transport/CommandCache.h"
+#include "transport/cache/CommandCache.h"
 #include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
