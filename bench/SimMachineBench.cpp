@@ -2,9 +2,9 @@
 // and 24 logical drives each.
 
 #include "sim/Machine.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/BlockDeviceScan.h"
-#include "transport/LinuxIoctl.h"
+#include "transport/scan/AdapterEnumeration.h"
+#include "transport/scan/BlockDeviceScan.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "commands/ATACommand.h"
 
+#include "commands/transport/Transports.h"
 #include "common/Convert.h"
-#include "transport/Transports.h"
 
 #include <cstring>
 #include <utility>

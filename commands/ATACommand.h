@@ -2,7 +2,7 @@
 // ATA commands for SATA drives. The transport carries the registers in an ATA
 // PASS-THROUGH(16) CDB and brings the returned registers back from the sense data.
 
-#include "transport/RequestBlocks.h"
+#include "commands/transport/RequestBlocks.h"
 
 #include <cstdint>
 #include <string>

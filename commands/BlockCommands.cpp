@@ -1,6 +1,6 @@
 #include "commands/BlockCommands.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "common/DebugLog.h"
 #include "common/Clock.h"
 #include "common/Convert.h"
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 #include <chrono>
 #include <cstring>

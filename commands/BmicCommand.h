@@ -3,8 +3,8 @@
 // procedure with its retry on transient SCSI conditions; the templates in
 // ControllerCommand.h turn a trait (opcode and structure) into a command.
 
-#include "transport/RequestBlocks.h"
 #include "commands/SCSIStatus.h"
+#include "commands/transport/RequestBlocks.h"
 
 #include <cstdint>
 #include <string>

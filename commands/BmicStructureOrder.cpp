@@ -1,7 +1,7 @@
 #include "commands/BmicStructureOrder.h"
 
-#include "commands/ByteOrder.h"
 #include "commands/ControllerCommand.h"
+#include "common/ByteOrder.h"
 
 #include "common/Convert.h"
 #include "commands/payload/PayloadDictionary.h"

@@ -6,7 +6,7 @@
 
 #include "commands/BmicCommand.h"
 #include "commands/BmicStructureOrder.h"
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 #include <cstdint>
 #include <cstring>

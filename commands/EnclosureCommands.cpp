@@ -1,6 +1,6 @@
 #include "commands/EnclosureCommands.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "common/SystemText.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "commands/EnclosureSettingsCommands.h"
 
-#include "commands/ByteOrder.h"
 #include "commands/SanitizeCommands.h"
+#include "common/ByteOrder.h"
 #include "common/Clock.h"
 
 #include <algorithm>

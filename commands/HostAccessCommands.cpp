@@ -1,6 +1,6 @@
 #include "commands/HostAccessCommands.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "common/DebugLog.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "commands/LogicalIOCommand.h"
 
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 using namespace Interface::SysMod::Command;
 

@@ -1,7 +1,7 @@
 #pragma once
 // One block read or write on a logical drive's block device.
 
-#include "transport/RequestBlocks.h"
+#include "commands/transport/RequestBlocks.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "commands/ModeLogCommands.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // NVMe admin commands for drives outside the array controllers.
 
-#include "transport/RequestBlocks.h"
+#include "commands/transport/RequestBlocks.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "commands/SMPCommand.h"
 
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 bool SMPCommand::Execute(SCSIDevice& device) {
     return device.SubmitSMP(*this) && m_request.lowLevelError == 0;

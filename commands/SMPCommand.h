@@ -1,7 +1,7 @@
 #pragma once
 // A serial-management-protocol request to an expander.
 
-#include "transport/RequestBlocks.h"
+#include "commands/transport/RequestBlocks.h"
 
 class SCSIDevice;
 

@@ -1,6 +1,6 @@
 #include "commands/ScsiCommand.h"
 
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 #include <cstring>
 

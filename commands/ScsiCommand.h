@@ -3,8 +3,8 @@
 // operation that sends it; Send runs the command's Execute once and records the
 // outcome in the SCSIStatus part.
 
-#include "transport/RequestBlocks.h"
 #include "commands/SCSIStatus.h"
+#include "commands/transport/RequestBlocks.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "commands/WriteBufferCommands.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "common/DebugLog.h"
 #include "common/Clock.h"
 #include "common/SystemText.h"

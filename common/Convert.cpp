@@ -1,6 +1,6 @@
 #include "common/Convert.h"
 
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "common/SystemText.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // are bounded by the structure: a table that would lie outside is not read and
 // the copy stays zero.
 
-#include "operations/DriveMap.h"
+#include "schema/DriveMap.h"
 
 #include "commands/payload/PayloadLayouts.h"
 
@@ -109,7 +109,7 @@ template <class P, std::size_t A, std::size_t B, std::size_t E, std::size_t F>
 using LogicalDriveDWordQWordArrayTemplate2 = LogicalDriveArrayTemplate2<P, A, B, E, F, 4, 8>;
 
 // The per-drive tables the structure decoders show (the bit-map views of the
-// same structures are in operations/ControllerDriveMaps.h).
+// same structures are in schema/ControllerDriveMaps.h).
 using SurfaceStatusCurrentBlockView =
     PhysicalDriveDWordDWordQWordArrayTemplate3<Common::copy_ptr<SURFACE_STATUS>, 102, 128, 718, 512, 1418, 4>;
 using MaintenanceFlagsView = PhysicalDriveByteArrayTemplate2<Common::copy_ptr<MAINTENANCE_OPERATION>, 8, 256, 264, 2>;

@@ -5,8 +5,8 @@
 
 #include "commands/CacheConfigCommands.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 
 namespace Operations {
 

@@ -1,8 +1,8 @@
 #include "discovery/ArrayDriveAssociations.h"
 
-#include "registry/OwningDevice.h"
 #include "schema/Drives.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "discovery/AssociationPortDevice.h"
 
 #include "commands/payload/PayloadLayouts.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
 
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include "core/KeelMod.h"
 #include "operations/ControllerStatusFilters.h"
 #include "readers/ReplyBytes.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
 #include "schema/Drives.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
+#include "schema/SendCommand.h"
 
 #include <cstdlib>
 #include <map>

@@ -4,11 +4,11 @@
 #include "commands/ControllerCommand.h"
 #include "commands/payload/PayloadLayouts.h"
 #include "core/DeviceFinder.h"
-#include "operations/ControllerDriveMaps.h"
 #include "operations/ControllerStatusFilters.h"
-#include "registry/SendCommand.h"
+#include "schema/ControllerDriveMaps.h"
 #include "schema/Controllers.h"
-#include "transport/DeviceTables.h"
+#include "schema/SendCommand.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "common/Convert.h"
 #include "core/KeelMod.h"
 #include "discovery/EnclosureNames.h"
-#include "operations/ControllerDriveMaps.h"
+#include "schema/ControllerDriveMaps.h"
 #include "schema/Schema.h"
 
 #include <cstring>

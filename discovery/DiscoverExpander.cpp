@@ -5,9 +5,9 @@
 #include "core/Filter.h"
 #include "discovery/FixedText.h"
 #include "readers/ControllerAttributeNames.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "common/SystemText.h"
 #include "core/KeelMod.h"
 #include "schema/Controllers.h"
-#include "transport/AdapterIterator.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/AdapterIterator.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <cstdio>
 #include <memory>

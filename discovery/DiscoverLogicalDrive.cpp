@@ -1,10 +1,10 @@
 #include "discovery/DiscoverLogicalDrive.h"
 
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
 #include "schema/LogicalDevices.h"
-#include "transport/DeviceTables.h"
+#include "schema/OwningDevice.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <memory>
 

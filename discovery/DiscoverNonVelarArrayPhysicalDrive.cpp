@@ -6,8 +6,8 @@
 #include "schema/Controllers.h"
 #include "schema/Drives.h"
 #include "schema/Enclosures.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <set>
 

@@ -4,12 +4,12 @@
 #include "commands/ControllerCommand.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
-#include "operations/ControllerDriveMaps.h"
 #include "readers/PhysicalDriveInfoNames.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
+#include "schema/ControllerDriveMaps.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
-#include "transport/DeviceTables.h"
+#include "schema/SendCommand.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <cstring>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "commands/payload/PayloadLayouts.h"
 #include "common/Pointers.h"
 #include "core/DeviceOperation.h"
-#include "operations/DriveMap.h"
+#include "schema/DriveMap.h"
 #include "schema/Visitors.h"
 
 #include <string>

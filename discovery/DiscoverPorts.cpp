@@ -6,8 +6,8 @@
 #include "core/Filter.h"
 #include "discovery/FixedText.h"
 #include "readers/ControllerAttributeNames.h"
-#include "registry/SendCommand.h"
 #include "schema/Schema.h"
+#include "schema/SendCommand.h"
 
 #include <cstring>
 #include <iterator>

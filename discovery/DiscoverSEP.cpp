@@ -9,10 +9,10 @@
 #include "discovery/EnclosureModelRows.h"
 #include "discovery/EnclosureNames.h"
 #include "discovery/ProductId.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <algorithm>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "commands/payload/PayloadLayouts.h"
 #include "core/Filter.h"
 #include "discovery/SensorData.h"
-#include "registry/SendCommand.h"
 #include "schema/Schema.h"
+#include "schema/SendCommand.h"
 
 #include <iterator>
 

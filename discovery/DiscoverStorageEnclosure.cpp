@@ -11,10 +11,10 @@
 #include "discovery/EnclosureNames.h"
 #include "discovery/ProductId.h"
 #include "operations/ControllerStatusFilters.h"
-#include "registry/SendCommand.h"
 #include "schema/Schema.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "schema/SendCommand.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <algorithm>
 #include <cstring>

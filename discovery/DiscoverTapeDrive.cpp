@@ -6,13 +6,13 @@
 #include "common/Convert.h"
 #include "core/KeelMod.h"
 #include "discovery/EnclosureNames.h"
-#include "operations/ControllerDriveMaps.h"
-#include "operations/DriveMap.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
+#include "schema/ControllerDriveMaps.h"
+#include "schema/DriveMap.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "schema/SendCommand.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <cstring>
 #include <vector>

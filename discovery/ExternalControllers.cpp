@@ -4,11 +4,11 @@
 #include "common/Convert.h"
 #include "core/KeelMod.h"
 #include "readers/ReplyBytes.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
 #include "schema/Drives.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "schema/OwningDevice.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <cstdio>
 #include <cstring>

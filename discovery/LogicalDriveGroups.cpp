@@ -5,10 +5,10 @@
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
 #include "readers/ReplyBytes.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
 #include "schema/Drives.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 
 #include <algorithm>
 #include <array>

@@ -7,11 +7,11 @@
 #include "commands/InquiryCommands.h"
 #include "commands/SanitizeCommands.h"
 #include "core/DeviceOperation.h"
+#include "core/GlobalCapabilityMask.h"
 #include "core/KeelMod.h"
-#include "discovery/GlobalCapabilityMask.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
 #include "schema/Drives.h"
+#include "schema/OwningDevice.h"
+#include "schema/SendCommand.h"
 
 #include "common/Convert.h"
 

@@ -1,7 +1,7 @@
 #include "discovery/SensorData.h"
 
-#include "registry/SendCommand.h"
 #include "schema/Controllers.h"
+#include "schema/SendCommand.h"
 
 #include <cstring>
 

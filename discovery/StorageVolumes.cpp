@@ -2,11 +2,11 @@
 
 #include "common/Convert.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
+#include "schema/OwningDevice.h"
 #include "schema/Volumes.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 namespace Operations {
 

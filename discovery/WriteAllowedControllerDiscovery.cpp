@@ -1,8 +1,8 @@
 #include "discovery/WriteAllowedControllerDiscovery.h"
 
 #include "core/KeelMod.h"
-#include "discovery/AllowedControllers.h"
-#include "discovery/ControllerIdentification.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // The model-root operation that decides which controller models discovery
 // reports: a mask type (only the listed models, or every model but them) and
 // a list of controller-name constants. The setting is process-wide and read
-// through IsControllerDiscoveryAllowed (discovery/AllowedControllers.h).
+// through IsControllerDiscoveryAllowed (transport/identification/AllowedControllers.h).
 
 #include "core/DeviceOperation.h"
 #include "core/ModRoot.h"

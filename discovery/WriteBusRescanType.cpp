@@ -1,7 +1,7 @@
 #include "discovery/WriteBusRescanType.h"
 
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "discovery/WriteSetCapabilityMask.h"
 
+#include "core/GlobalCapabilityMask.h"
 #include "core/KeelMod.h"
-#include "discovery/GlobalCapabilityMask.h"
 
 namespace Interface::RizededAra {
 

@@ -1,11 +1,11 @@
 #include "operations/ControllerStatusFilters.h"
 
+#include "commands/transport/Transports.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/LogicalDevices.h"
 #include "schema/LogicalDriveRules.h"
-#include "transport/Transports.h"
+#include "schema/OwningDevice.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "operations/WriteCacheSettings.h"
 
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 #include "schema/RizededAraNames.h"
-#include "transport/CommandCache.h"
-#include "transport/ConcreteDevices.h"
+#include "transport/cache/CommandCache.h"
+#include "transport/senders/ConcreteDevices.h"
 
 namespace Operations {
 

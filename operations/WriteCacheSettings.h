@@ -3,7 +3,7 @@
 // off, and the device-cache default that new controller entries receive. On an
 // array controller: that controller's device cache on or off, optionally
 // emptied. Nothing is sent to any device; the settings live in the command
-// cache (transport/CommandCache.h).
+// cache (transport/cache/CommandCache.h).
 
 #include "core/DeviceOperation.h"
 

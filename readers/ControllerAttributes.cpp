@@ -5,7 +5,7 @@
 #include "readers/ControllerAttributeFrame.h"
 #include "readers/ControllerAttributeGroups.h"
 
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "schema/Controllers.h"
 
 #include <cstdio>

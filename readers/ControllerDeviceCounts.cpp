@@ -9,9 +9,9 @@
 #include "core/Device.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 
 #include <cstdint>
 #include <string>

@@ -9,11 +9,11 @@
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
+#include "core/GlobalCapabilityMask.h"
 #include "core/OperationReturn.h"
-#include "discovery/GlobalCapabilityMask.h"
 #include "readers/ControllerPublishSupport.h"
-#include "registry/SendCommand.h"
 #include "schema/Controllers.h"
+#include "schema/SendCommand.h"
 
 #include <cstdint>
 #include <string>

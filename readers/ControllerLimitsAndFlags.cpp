@@ -5,7 +5,7 @@
 
 #include "readers/ControllerAttributeFrame.h"
 
-#include "operations/ControllerDriveMaps.h"
+#include "schema/ControllerDriveMaps.h"
 #include "schema/Controllers.h"
 
 namespace Operations::ControllerAttributeFrame {

@@ -6,8 +6,8 @@
 #include "readers/ReadArrayControllerInfo.h"
 
 #include "core/Device.h"
-#include "discovery/ControllerIdentification.h"
 #include "schema/Controllers.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include <map>
 #include <string>

@@ -10,8 +10,8 @@
 #include "commands/ControllerCommand.h"
 #include "commands/PowerCommands.h"
 #include "core/OperationReturn.h"
-#include "registry/SendCommand.h"
 #include "schema/Controllers.h"
+#include "schema/SendCommand.h"
 
 #include <string>
 

@@ -6,11 +6,11 @@
 #include "readers/ControllerAttributeGroups.h"
 
 #include "commands/SsdCacheRamInfoCommand.h"
+#include "core/GlobalCapabilityMask.h"
 #include "core/OperationReturn.h"
-#include "discovery/GlobalCapabilityMask.h"
 #include "readers/ControllerPublishSupport.h"
-#include "registry/SendCommand.h"
 #include "schema/Controllers.h"
+#include "schema/SendCommand.h"
 
 #include <cstdint>
 #include <string>

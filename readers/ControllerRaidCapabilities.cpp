@@ -10,8 +10,8 @@
 
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/Controllers.h"
+#include "schema/OwningDevice.h"
 
 #include <string>
 #include <vector>

@@ -10,9 +10,9 @@
 #include "commands/BmicTraits.h"
 #include "commands/CacheConfigCommands.h"
 #include "commands/ControllerCommand.h"
-#include "operations/ControllerDriveMaps.h"
-#include "registry/OwningDevice.h"
+#include "schema/ControllerDriveMaps.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 
 namespace Operations {
 

@@ -13,8 +13,8 @@
 #include "common/Convert.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 
 #include "common/Convertible.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
 
 #include <algorithm>
 

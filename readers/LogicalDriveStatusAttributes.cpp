@@ -11,12 +11,12 @@
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
 #include "core/DeviceFinder.h"
+#include "core/GlobalCapabilityMask.h"
 #include "core/KeelMod.h"
-#include "discovery/GlobalCapabilityMask.h"
-#include "operations/ControllerDriveMaps.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
+#include "schema/ControllerDriveMaps.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
+#include "schema/SendCommand.h"
 
 namespace Operations {
 

@@ -3,8 +3,8 @@
 #include "common/Convertible.h"
 #include "core/KeelMod.h"
 #include "schema/Controllers.h"
-#include "transport/BootRecords.h"
-#include "transport/EfiVariables.h"
+#include "transport/systemrom/BootRecords.h"
+#include "transport/systemrom/EfiVariables.h"
 
 namespace Operations {
 

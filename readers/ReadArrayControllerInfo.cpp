@@ -3,11 +3,11 @@
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
 #include "core/KeelMod.h"
-#include "discovery/ControllerIdentification.h"
 #include "discovery/WriteBusRescanType.h"
-#include "registry/SendCommand.h"
 #include "schema/Controllers.h"
 #include "schema/RizededAraNames.h"
+#include "schema/SendCommand.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,10 +6,10 @@
 #include "common/Convertible.h"
 #include "core/DeviceFinder.h"
 #include "readers/LeastCommonMultiple.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
 #include "schema/Drives.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
+#include "schema/SendCommand.h"
 
 #include <algorithm>
 #include <cstring>

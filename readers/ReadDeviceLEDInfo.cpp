@@ -2,8 +2,8 @@
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
-#include "registry/SendCommand.h"
 #include "schema/Controllers.h"
+#include "schema/SendCommand.h"
 
 #include <cstring>
 #include <string>

@@ -7,9 +7,9 @@
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
 #include "core/KeelMod.h"
-#include "operations/ControllerDriveMaps.h"
-#include "registry/SendCommand.h"
+#include "schema/ControllerDriveMaps.h"
 #include "schema/LogicalDevices.h"
+#include "schema/SendCommand.h"
 
 namespace Operations {
 

@@ -7,9 +7,9 @@
 #include "commands/ControllerCommand.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
 #include "schema/LogicalDevices.h"
+#include "schema/OwningDevice.h"
+#include "schema/SendCommand.h"
 
 namespace Operations {
 

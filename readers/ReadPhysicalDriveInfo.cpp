@@ -4,14 +4,14 @@
 #include "commands/ControllerCommand.h"
 #include "common/Convert.h"
 #include "core/DeviceFinder.h"
+#include "core/GlobalCapabilityMask.h"
 #include "core/KeelMod.h"
-#include "discovery/GlobalCapabilityMask.h"
 #include "readers/DriveLocationHint.h"
 #include "readers/DriveSanitize.h"
 #include "readers/MarketingBlocks.h"
 #include "readers/PhysicalDriveInfoNames.h"
 #include "readers/ReservedInformationSector.h"
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 #include "schema/Schema.h"
 
 #include <cstdio>

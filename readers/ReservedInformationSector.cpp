@@ -4,9 +4,9 @@
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
 #include "core/KeelMod.h"
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
 #include "schema/Drives.h"
+#include "schema/OwningDevice.h"
+#include "schema/SendCommand.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #include "schema/Controllers.h"
 
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 namespace Schema {
 

@@ -5,8 +5,8 @@
 #include "schema/CodeTexts.h"
 #include "schema/DeviceBase.h"
 
-#include "transport/BMICForwardDevice.h"
-#include "transport/ConcreteDevices.h"
+#include "transport/senders/BMICForwardDevice.h"
+#include "transport/senders/ConcreteDevices.h"
 
 #include <cstdint>
 #include <string>

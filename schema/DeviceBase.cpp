@@ -1,6 +1,6 @@
 #include "schema/DeviceBase.h"
 
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 
 namespace Schema::detail {
 

@@ -1,6 +1,6 @@
 #include "schema/Drives.h"
 
-#include "registry/SendCommand.h"
+#include "schema/SendCommand.h"
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"

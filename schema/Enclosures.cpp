@@ -1,6 +1,6 @@
 #include "schema/Enclosures.h"
 
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <cmath>
 #include <cstdlib>

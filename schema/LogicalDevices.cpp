@@ -1,6 +1,6 @@
 #include "schema/LogicalDevices.h"
 
-#include "registry/OwningDevice.h"
+#include "schema/OwningDevice.h"
 
 #include "common/Convertible.h"
 #include "core/DeviceFinder.h"

@@ -5,9 +5,9 @@
 #include "schema/DeviceBase.h"
 #include "schema/LogicalDriveRules.h"
 
-#include "operations/DriveMap.h"
-#include "transport/BMICForwardDevice.h"
-#include "transport/ConcreteDevices.h"
+#include "schema/DriveMap.h"
+#include "transport/senders/BMICForwardDevice.h"
+#include "transport/senders/ConcreteDevices.h"
 
 #include "common/Containers.h"
 

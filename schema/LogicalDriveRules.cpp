@@ -4,9 +4,9 @@
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
+#include "commands/transport/Transports.h"
 #include "common/Clock.h"
-#include "operations/ControllerDriveMaps.h"
-#include "transport/Transports.h"
+#include "schema/ControllerDriveMaps.h"
 
 #include <cstring>
 #include <ctime>

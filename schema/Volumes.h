@@ -3,7 +3,7 @@
 
 #include "schema/DeviceBase.h"
 
-#include "transport/ConcreteDevices.h"
+#include "transport/senders/ConcreteDevices.h"
 
 #include <cstdint>
 #include <string>

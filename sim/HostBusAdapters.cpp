@@ -6,7 +6,7 @@
 
 #include "sim/MachineState.h"
 
-#include "transport/LinuxIoctl.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "sim/MachineState.h"
 
-#include "transport/LinuxIoctl.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "registry/service/DeviceManager.h"
 
 #include "common/Clock.h"
-#include "common/ControllerLock.h"
 #include "common/Logger.h"
+#include "core/ControllerLock.h"
 #include "core/DeviceFinder.h"
 #include "core/DeviceOperation.h"
 #include "core/KeelMod.h"

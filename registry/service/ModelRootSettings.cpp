@@ -2,8 +2,8 @@
 
 #include "core/DeviceOperation.h"
 #include "core/KeelMod.h"
-#include "discovery/AllowedControllers.h"
 #include "operations/WriteCacheSettings.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <string>
 

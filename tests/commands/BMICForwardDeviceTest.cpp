@@ -3,7 +3,7 @@
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
 #include "core/Device.h"
-#include "transport/BMICForwardDevice.h"
+#include "transport/senders/BMICForwardDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FakeTransports.h"
 
-#include "commands/ByteOrder.h"
 #include "commands/LogicalIOCommand.h"
+#include "common/ByteOrder.h"
 
 #include <gtest/gtest.h>
 

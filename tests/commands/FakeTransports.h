@@ -7,8 +7,8 @@
 #include "commands/NVMECommand.h"
 #include "commands/ScsiCommand.h"
 #include "commands/SMPCommand.h"
-#include "transport/CommandBuilders.h"
-#include "transport/Transports.h"
+#include "transport/senders/CommandBuilders.h"
+#include "commands/transport/Transports.h"
 
 #include <algorithm>
 #include <cstdint>

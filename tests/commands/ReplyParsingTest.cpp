@@ -7,7 +7,7 @@
 #include "commands/EnclosureCommands.h"
 #include "commands/InquiryCommands.h"
 #include "commands/ModeLogCommands.h"
-#include "commands/ByteOrder.h"
+#include "common/ByteOrder.h"
 
 #include <memory>
 

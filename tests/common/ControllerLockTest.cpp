@@ -1,5 +1,5 @@
-#include "common/ControllerLock.h"
 #include "common/GlobalLock.h"
+#include "core/ControllerLock.h"
 
 #include "core/Device.h"
 

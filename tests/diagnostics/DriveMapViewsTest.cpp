@@ -1,5 +1,5 @@
 #include "diagnostics/DriveMapViews.h"
-#include "operations/ControllerDriveMaps.h"
+#include "schema/ControllerDriveMaps.h"
 #include "support/FakeBmicLimits.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "core/KeelMod.h"
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "discovery/DiscoverArrayController.h"
 #include "registry/OperationSets.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
-#include "transport/AdapterIterator.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/scan/AdapterIterator.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "support/ArraySimRig.h"
 
 #include "core/DeviceFinder.h"
-#include "operations/DriveMap.h"
 #include "registry/OperationRegistration.h"
 #include "registry/service/ReenumeratePredicates.h"
+#include "schema/DriveMap.h"
 #include "sim/MachineState.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "discovery/AllowedControllers.h"
 #include "discovery/WriteBusRescanType.h"
 #include "registry/OperationSets.h"
 #include "registry/ServiceTestKit.h"
-#include "transport/CommandCache.h"
+#include "transport/cache/CommandCache.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
 

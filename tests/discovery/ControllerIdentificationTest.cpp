@@ -1,6 +1,6 @@
-#include "discovery/AllowedControllers.h"
-#include "discovery/ControllerIdentification.h"
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 // two unassigned drives straight on 2I.
 
 #include "core/Device.h"
-#include "discovery/AllowedControllers.h"
 #include "registry/service/KAL.h"
 #include "registry/service/KALGlobals.h"
 #include "registry/service/PathFunctions.h"
 #include "registry/service/ReenumeratePredicates.h"
 #include "sim/Machine.h"
 #include "support/FakeClock.h"
-#include "transport/CachedScans.h"
-#include "transport/CommandCache.h"
+#include "transport/cache/CachedScans.h"
+#include "transport/cache/CommandCache.h"
+#include "transport/identification/AllowedControllers.h"
 #include "transport/platform/Platform.h"
 
 #include <gtest/gtest.h>

@@ -400,8 +400,8 @@ TEST(TapeDriveDiscovery, Failures) {
 
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "registry/OperationSets.h"
+#include "transport/identification/AllowedControllers.h"
 
 namespace {
 

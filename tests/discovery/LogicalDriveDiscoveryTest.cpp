@@ -2,7 +2,6 @@
 #include "commands/ControllerCommand.h"
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "discovery/DiscoverLogicalDrive.h"
 #include "discovery/PhysicalDriveRIS.h"
 #include "discovery/WriteStorageReenumerate.h"
@@ -10,8 +9,9 @@
 #include "schema/Controllers.h"
 #include "schema/LogicalDevices.h"
 #include "sim/Machine.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "discovery/AssociationPortDevice.h"
 #include "discovery/DiscoverPorts.h"
 #include "registry/OperationSets.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
 

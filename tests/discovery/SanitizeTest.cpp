@@ -1,13 +1,13 @@
 #include "commands/ATACommand.h"
 #include "core/DeviceOperation.h"
+#include "core/GlobalCapabilityMask.h"
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
-#include "discovery/GlobalCapabilityMask.h"
 #include "discovery/Sanitize.h"
 #include "registry/OperationSets.h"
 #include "schema/Schema.h"
 #include "sim/MachineState.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "support/SimControllerTree.h"
 
 #include "discovery/DiscoverStorageEnclosure.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

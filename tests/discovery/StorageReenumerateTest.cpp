@@ -1,10 +1,10 @@
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "discovery/WriteStorageReenumerate.h"
 #include "registry/OperationSets.h"
 #include "schema/Schema.h"
 #include "sim/Machine.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
 

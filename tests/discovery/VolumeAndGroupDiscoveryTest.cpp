@@ -4,7 +4,6 @@
 
 #include "core/ModRoot.h"
 #include "core/Registry.h"
-#include "discovery/AllowedControllers.h"
 #include "discovery/ControllerDriveAssociations.h"
 #include "discovery/LogicalDriveGroups.h"
 #include "discovery/StorageVolumes.h"
@@ -12,9 +11,10 @@
 #include "schema/Schema.h"
 #include "sim/Machine.h"
 #include "sim/MachineState.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/CommandCache.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/cache/CommandCache.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/scan/AdapterEnumeration.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "readers/ControllerAttributeNames.h"
 #include "readers/ReadArrayControllerInfo.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/DeviceDescriptor.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/AdapterEnumeration.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ControllerReaderKit.h"
 
-#include "discovery/ControllerIdentification.h"
+#include "transport/identification/ControllerIdentification.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "readers/ReadArrayControllerInfo.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
-#include "transport/AdapterEnumeration.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/AdapterEnumeration.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "core/ModRoot.h"
 #include "schema/Schema.h"
 #include "sim/Machine.h"
-#include "transport/AdapterIterator.h"
-#include "transport/CachedScans.h"
+#include "transport/cache/CachedScans.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/AdapterIterator.h"
 
 #include <gtest/gtest.h>
 

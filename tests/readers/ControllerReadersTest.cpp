@@ -10,7 +10,7 @@
 #include "readers/ReadArrayControllerInfo.h"
 #include "readers/ReadDeviceLEDInfo.h"
 #include "commands/PowerCommands.h"
-#include "transport/BootRecords.h"
+#include "transport/systemrom/BootRecords.h"
 
 #include <gtest/gtest.h>
 

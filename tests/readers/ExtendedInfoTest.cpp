@@ -13,8 +13,8 @@
 #include "schema/Drives.h"
 #include "schema/Enclosures.h"
 #include "sim/Machine.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/DeviceTables.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/scan/DeviceTables.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "support/LogicalDriveTree.h"
 
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "sim/MachineState.h"
 
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include "ControllerPublisherKit.h"
 
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "readers/ControllerAttributeGroups.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "support/SimControllerTree.h"
 
+#include "core/GlobalCapabilityMask.h"
 #include "discovery/DiscoverPhysicalDrive.h"
-#include "discovery/GlobalCapabilityMask.h"
 #include "readers/ReadPhysicalDriveInfo.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "schema/Schema.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
-#include "transport/AdapterIterator.h"
+#include "transport/scan/AdapterIterator.h"
 
 #include <gtest/gtest.h>
 

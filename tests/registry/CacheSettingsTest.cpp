@@ -3,7 +3,7 @@
 #include "core/Capability.h"
 #include "operations/WriteCacheSettings.h"
 #include "registry/service/ModelRootSettings.h"
-#include "transport/CommandCache.h"
+#include "transport/cache/CommandCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ServiceTestKit.h"
 
-#include "common/ControllerLock.h"
 #include "common/GlobalLock.h"
+#include "core/ControllerLock.h"
 
 #include <gtest/gtest.h>
 

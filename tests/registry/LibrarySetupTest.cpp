@@ -1,12 +1,12 @@
 #include "ServiceTestKit.h"
 
 #include "common/DebugLog.h"
-#include "discovery/AllowedControllers.h"
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "registry/OperationSets.h"
 #include "registry/service/KAL.h"
 #include "registry/service/ModelRootSettings.h"
-#include "transport/CommandCache.h"
+#include "transport/cache/CommandCache.h"
+#include "transport/identification/AllowedControllers.h"
 
 #include <gtest/gtest.h>
 

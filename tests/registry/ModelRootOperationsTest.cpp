@@ -1,11 +1,11 @@
 #include "ServiceTestKit.h"
 
 #include "core/Capability.h"
-#include "discovery/AllowedControllers.h"
-#include "discovery/ControllerIdentification.h"
-#include "discovery/GlobalCapabilityMask.h"
+#include "core/GlobalCapabilityMask.h"
 #include "discovery/WriteAllowedControllerDiscovery.h"
 #include "discovery/WriteSetCapabilityMask.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/identification/ControllerIdentification.h"
 
 #include <gtest/gtest.h>
 

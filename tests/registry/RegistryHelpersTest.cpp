@@ -1,5 +1,5 @@
-#include "registry/OwningDevice.h"
-#include "registry/SendCommand.h"
+#include "schema/OwningDevice.h"
+#include "schema/SendCommand.h"
 
 #include "../schema/SchemaTree.h"
 #include "commands/BmicTraits.h"

@@ -17,9 +17,9 @@
 #include "sim/Machine.h"
 #include "sim/Topology.h"
 #include "support/FakeClock.h"
-#include "transport/ConcreteDevices.h"
-#include "transport/DeviceDescriptor.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/senders/ConcreteDevices.h"
 
 #include <map>
 #include <string>

@@ -5,7 +5,7 @@
 // a drive outside any array controller.
 
 #include "schema/Schema.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <string>
 

@@ -9,10 +9,10 @@
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
 #include "commands/payload/PayloadLayouts.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/BlockDeviceScan.h"
-#include "transport/ConcreteDevices.h"
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/AdapterEnumeration.h"
+#include "transport/scan/BlockDeviceScan.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/senders/ConcreteDevices.h"
 
 namespace {
 

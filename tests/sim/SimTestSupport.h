@@ -3,7 +3,7 @@
 // production senders send them, through the installed platform.
 
 #include "sim/Machine.h"
-#include "transport/LinuxIoctl.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include <gtest/gtest.h>
 

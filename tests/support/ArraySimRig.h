@@ -9,8 +9,8 @@
 #include "discovery/DiscoverArray.h"
 #include "schema/Schema.h"
 #include "sim/Machine.h"
-#include "transport/AdapterEnumeration.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/AdapterEnumeration.h"
 
 #include <gtest/gtest.h>
 

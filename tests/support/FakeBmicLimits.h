@@ -2,7 +2,7 @@
 // A BMIC transport that only reports drive limits and remembers transfer
 // lengths; it sends nothing.
 
-#include "transport/Transports.h"
+#include "commands/transport/Transports.h"
 
 #include <cstdint>
 #include <map>

@@ -6,8 +6,8 @@
 
 #include "sim/Machine.h"
 #include "sim/Topology.h"
-#include "transport/AdapterEnumeration.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/AdapterEnumeration.h"
 
 #include "core/ModRoot.h"
 #include "readers/LogicalDriveNames.h"

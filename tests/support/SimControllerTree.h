@@ -6,9 +6,9 @@
 #include "core/ModRoot.h"
 #include "schema/Schema.h"
 #include "sim/Machine.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/DeviceDescriptor.h"
 #include "transport/platform/Platform.h"
+#include "transport/scan/AdapterEnumeration.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

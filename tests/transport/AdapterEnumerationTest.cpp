@@ -1,8 +1,8 @@
-#include "discovery/AllowedControllers.h"
-#include "discovery/GlobalCapabilityMask.h"
-#include "transport/AdapterEnumeration.h"
-#include "transport/AdapterIterator.h"
-#include "transport/LinuxIoctl.h"
+#include "core/GlobalCapabilityMask.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/scan/AdapterEnumeration.h"
+#include "transport/scan/AdapterIterator.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include "FixtureSystem.h"
 

@@ -1,4 +1,4 @@
-#include "transport/AdapterIdentity.h"
+#include "transport/scan/AdapterIdentity.h"
 
 #include "FixtureSystem.h"
 

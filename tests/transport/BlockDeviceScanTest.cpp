@@ -1,7 +1,7 @@
-#include "transport/AdapterPredicate.h"
-#include "transport/BlockDeviceGeometry.h"
-#include "transport/BlockDeviceScan.h"
-#include "transport/LinuxIoctl.h"
+#include "transport/scan/AdapterPredicate.h"
+#include "transport/scan/BlockDeviceGeometry.h"
+#include "transport/scan/BlockDeviceScan.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include "FixtureSystem.h"
 

@@ -1,4 +1,4 @@
-#include "transport/BootRecords.h"
+#include "transport/systemrom/BootRecords.h"
 
 #include "FixtureSystem.h"
 

@@ -1,9 +1,9 @@
-#include "discovery/AllowedControllers.h"
-#include "transport/AdapterIterator.h"
-#include "transport/CachedScans.h"
-#include "transport/ConcreteDevices.h"
-#include "transport/DeviceTables.h"
-#include "transport/LinuxIoctl.h"
+#include "transport/cache/CachedScans.h"
+#include "transport/identification/AllowedControllers.h"
+#include "transport/scan/AdapterIterator.h"
+#include "transport/scan/DeviceTables.h"
+#include "transport/senders/ConcreteDevices.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include "FixtureSystem.h"
 

@@ -1,6 +1,6 @@
-#include "transport/CommandCache.h"
-#include "transport/DeviceDescriptor.h"
-#include "transport/LinuxIoctl.h"
+#include "transport/cache/CommandCache.h"
+#include "transport/scan/DeviceDescriptor.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include "FixtureSystem.h"
 

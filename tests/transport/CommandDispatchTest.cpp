@@ -1,5 +1,5 @@
-#include "transport/CommandBuilders.h"
-#include "transport/CommandDispatch.h"
+#include "transport/senders/CommandBuilders.h"
+#include "transport/senders/CommandDispatch.h"
 
 #include "LowIoFakes.h"
 

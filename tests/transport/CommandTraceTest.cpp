@@ -1,4 +1,4 @@
-#include "transport/CommandTrace.h"
+#include "transport/senders/CommandTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(CommandTrace, LinesInTheirFixedForms) {
 #include "common/DebugLog.h"
 #include "common/OutputStream.h"
 #include "support/FakeClock.h"
-#include "transport/CommandDispatch.h"
+#include "transport/senders/CommandDispatch.h"
 
 TEST(CommandTrace, ABmicRequestIsTracedAtItsLevelsAroundTheSend) {
     testsupport::FakeClock clock;

@@ -1,4 +1,4 @@
-#include "transport/DeviceDescriptor.h"
+#include "transport/scan/DeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

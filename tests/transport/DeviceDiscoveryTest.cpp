@@ -1,6 +1,6 @@
-#include "discovery/ControllerIdentification.h"
-#include "transport/LogicalDeviceDiscovery.h"
-#include "transport/PhysicalDeviceDiscovery.h"
+#include "transport/identification/ControllerIdentification.h"
+#include "transport/scan/LogicalDeviceDiscovery.h"
+#include "transport/scan/PhysicalDeviceDiscovery.h"
 
 #include "LowIoFakes.h"
 #include "support/FakeClock.h"

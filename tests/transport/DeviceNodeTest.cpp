@@ -1,4 +1,4 @@
-#include "transport/DeviceNode.h"
+#include "transport/senders/DeviceNode.h"
 
 #include "LowIoFakes.h"
 

@@ -1,4 +1,4 @@
-#include "transport/EfiVariables.h"
+#include "transport/systemrom/EfiVariables.h"
 
 #include "FixtureSystem.h"
 

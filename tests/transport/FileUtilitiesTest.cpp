@@ -1,4 +1,4 @@
-#include "transport/FileUtilities.h"
+#include "transport/scan/FileUtilities.h"
 
 #include "LowIoFakes.h"
 

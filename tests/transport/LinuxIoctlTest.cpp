@@ -1,4 +1,4 @@
-#include "transport/LinuxIoctl.h"
+#include "transport/senders/LinuxIoctl.h"
 
 #include <gtest/gtest.h>
 

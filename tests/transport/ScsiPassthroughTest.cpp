@@ -1,4 +1,4 @@
-#include "transport/ScsiPassthrough.h"
+#include "transport/senders/ScsiPassthrough.h"
 
 #include "LowIoFakes.h"
 

@@ -1,4 +1,4 @@
-#include "transport/SystemManagementInterface.h"
+#include "transport/systemrom/SystemManagementInterface.h"
 
 #include "LowIoFakes.h"
 
