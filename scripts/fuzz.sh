@@ -2,7 +2,8 @@
 # Builds the libFuzzer harnesses (preset "fuzz", needs clang) and runs each for
 # a bounded time, one after the other, over its corpus folder
 # build/fuzz/corpus/<harness> (kept between runs, so every run goes on from the
-# last). A crash leaves its input in build/fuzz/artifacts/ and fails the script.
+# last), with the seeds of fuzz/seeds/<harness> when there are any. A crash
+# leaves its input in build/fuzz/artifacts/ and fails the script.
 #
 #   scripts/fuzz.sh [seconds-per-harness] [harness ...]
 #
@@ -12,7 +13,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-cmake --preset fuzz >/dev/null
+# Debian's clang-14 package alone installs only the versioned driver names.
+compilers=()
+if ! command -v clang++ >/dev/null && command -v clang++-14 >/dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+fi
+cmake --preset fuzz "${compilers[@]}" >/dev/null
 cmake --build build/fuzz --target fuzzers -j "${DRX_FUZZ_BUILD_JOBS:-4}"
 
 harnesses=("$@")
@@ -30,9 +36,12 @@ for harness in "${harnesses[@]}"; do
   corpus="build/fuzz/corpus/$harness"
   log="build/fuzz/$harness.log"
   mkdir -p "$corpus"
+  # Seeds kept in the tree are read alongside; new inputs go to the corpus only.
+  seeds=()
+  [ -d "fuzz/seeds/$harness" ] && seeds=("fuzz/seeds/$harness")
   echo "== $harness (${seconds}s)"
   if build/fuzz/fuzz/"$harness" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-       -artifact_prefix="build/fuzz/artifacts/$harness-" "$corpus" >"$log" 2>&1; then
+       -artifact_prefix="build/fuzz/artifacts/$harness-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^Done" "$log" || true
   else
     failed+=("$harness")
