@@ -84,13 +84,12 @@ public:
         const std::uint8_t verdict = m_input.byte();
         if (verdict >= 0xF0) return -EIO;
         if ((request & 0xFFFF0000UL) == 0xCC770000UL) {
+            // The header stays the caller's, but for the return code; the
+            // body after it is the adapter's answer.
             auto* header = static_cast<CsmiHeader*>(argument);
-            std::uint32_t length = header->length;
-            if (length > sizeof(CsmiHeader)) {
-                auto* bytes = static_cast<std::uint8_t*>(argument);
-                fill(bytes + 8, length - 8);
-                header->length = length;
-            }
+            header->returnCode = verdict & 0x10 ? m_input.u32() : 0;
+            if (header->length > sizeof(CsmiHeader))
+                fill(static_cast<std::uint8_t*>(argument) + sizeof(CsmiHeader), header->length - sizeof(CsmiHeader));
             return 0;
         }
         switch (request) {

@@ -78,6 +78,20 @@ void bootTables(fuzzing::Input& in) {
     auto order = in.bytes(BootOrder::kOrderBytes);
     order.resize(BootOrder::kOrderBytes, 0xFF);
     const std::uint8_t used = in.byte();
+    // The update records as the firmware variable held them, then the edits
+    // the programs make to them.
+    auto records = in.bytes(sizeof BootUtils::m_records);
+    records.resize(sizeof BootUtils::m_records);
+    std::memcpy(BootUtils::m_records, records.data(), records.size());
+    BootUtils::m_recordsLength = static_cast<std::int32_t>(in.u32());
+    BootUtils::m_bRecordsValid = true;
+    const std::uint32_t id = in.u32();
+    const std::uint8_t slot = in.byte();
+    std::string first;
+    g_sink = BootUtils::FindRecord(slot, id) + BootUtils::IsFirstRecord(slot, id) + BootUtils::GetFirstRecordId(first);
+    if (slot & 1) BootUtils::ClearLastRecord();
+    else BootUtils::AddRecord(id, slot, 1, 2);
+    BootUtils::MakeFirstRecord(slot, id);
     const auto image = in.rest();
     BootOrder::ParseSystemIPLImage(image.data(), image.size());
     for (const auto& entry : BootOrder::m_systemIPLTable) g_sink = entry.second.description.size();
@@ -89,6 +103,7 @@ void bootTables(fuzzing::Input& in) {
         for (const auto& type : BootOrder::GetBootDeviceOrder()) g_sink = type.size();
     g_sink = BootDeviceTypeName(static_cast<std::uint16_t>(used << 8 | order[0])).size();
     BootOrder::Reset();
+    BootUtils::Reset();
 }
 
 } // namespace
