@@ -88,8 +88,12 @@ public:
             // body after it is the adapter's answer.
             auto* header = static_cast<CsmiHeader*>(argument);
             header->returnCode = verdict & 0x10 ? m_input.u32() : 0;
-            if (header->length > sizeof(CsmiHeader))
-                fill(static_cast<std::uint8_t*>(argument) + sizeof(CsmiHeader), header->length - sizeof(CsmiHeader));
+            // A skip first, so that a short input can reach the far fields
+            // (the attached devices of the last phys, an SMP response).
+            const std::size_t skip = m_input.u16();
+            if (header->length > sizeof(CsmiHeader) + skip)
+                fill(static_cast<std::uint8_t*>(argument) + sizeof(CsmiHeader) + skip,
+                     header->length - sizeof(CsmiHeader) - skip);
             return 0;
         }
         switch (request) {
