@@ -99,8 +99,7 @@ void bootTables(fuzzing::Input& in) {
     std::memcpy(BootOrder::m_THWIPLTable, order.data(), BootOrder::kOrderBytes);
     BootOrder::m_THWIPLTableLength = used % (BootOrder::kOrderBytes + 1);
     BootOrder::m_bootDevicesTableValid = true;
-    if (!BootOrder::m_systemIPLTable.empty())
-        for (const auto& type : BootOrder::GetBootDeviceOrder()) g_sink = type.size();
+    for (const auto& type : BootOrder::GetBootDeviceOrder()) g_sink = type.size();
     g_sink = BootDeviceTypeName(static_cast<std::uint16_t>(used << 8 | order[0])).size();
     BootOrder::Reset();
     BootUtils::Reset();
