@@ -364,3 +364,24 @@ TEST(BlockDeviceGeometry, AtaDrivesReportSectorSizesFromTheirIdentity) {
 }
 
 } // namespace
+
+TEST(BlockDevicePartitions, NodeNameIsTakenLiterallyNotAsAPattern) {
+    fixture::Machine m;
+    const std::string block = "/sys/devices/virtual/block/sd[ab]";
+    m.files.file(block + "/size", "100\n");
+    m.files.file(block + "/sda1/start", "8\n");
+    m.files.file(block + "/sda1/size", "9\n");
+    m.files.file(block + "/sd[ab]1/start", "32\n");
+    m.files.file(block + "/sd[ab]1/size", "64\n");
+    m.files.file("/etc/mtab", "/dev/sda1 /a ext4 rw 0 0\n/dev/sd[ab]1 /b ext4 rw 0 0\n");
+    rebuildPartitionMountMap();
+    DescriptorFields fields;
+    fields[Descriptor::kControllerKey] = block;
+    fields[Descriptor::kNode] = "/dev/sd[ab]";
+    std::list<DiskExtent> extents;
+    ASSERT_EQ(scanMountedPartitions(BuildDeviceDescriptor(fields), extents), 1u);
+    EXPECT_EQ(extents.front().partitionNumber, 1u);
+    EXPECT_EQ(extents.front().start, 32u);
+    EXPECT_EQ(extents.front().size, 64u);
+    EXPECT_EQ(extents.front().mountPoints, "/b");
+}

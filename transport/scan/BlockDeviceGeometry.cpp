@@ -141,9 +141,12 @@ std::uint32_t scanMountedPartitions(const std::string& blockDescriptor, std::lis
     }
     Core::SysMod::FileInfo blockDir(directory);
     FileInfoList partitions;
-    FindAllMatches(blockDir, prefix + "*", partitions, false, false);
+    // The node's name is not a pattern: "/dev/sd[ab]" must not pick up "sda1".
+    FindAllMatches(blockDir, "*", partitions, false, false);
     for (auto& partition : partitions) {
-        std::string suffix = BaseName(partition.Path()).substr(prefix.size());
+        std::string name = BaseName(partition.Path());
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string suffix = name.substr(prefix.size());
         std::string partitionNode = twciss ? node + "p" + suffix : node + suffix;
         if (!map.count(partitionNode)) continue;
         DiskExtent extent;
