@@ -10,15 +10,36 @@ void DeviceFinder::AddRequiredAssociation(const std::string& name) { m_associati
 
 void DeviceFinder::AddFilter(const Common::shared_ptr<Filter>& filter) { m_filters.push_back(filter); }
 
-bool DeviceFinder::Matches(const DevicePtr& device) {
-    // Cheap tests first; each list is counted whole, a short count ends it.
-    std::uint64_t count = 0;
-    for (auto it = m_criteria.begin(); it != m_criteria.end(); ++it)
-        if (device->HasAttribute(it->first) && device->GetValueAsString(it->first) == it->second.text())
-            ++count;
-    if (count != m_criteria.size())
+namespace {
+
+// Whether the device holds the attribute with the criterion's text. Text
+// values are compared where they lie; others through their text form.
+bool holdsValue(const Device& device, const std::string& name, const AttributeValue& wanted) {
+    const AttributeMap& attributes = device.Attributes();
+    const auto it = attributes.find(name);
+    if (it == attributes.end())
         return false;
-    count = 0;
+    const std::string* held = it->second.value().valuePtr<std::string>();
+    const std::string* text = wanted.value().valuePtr<std::string>();
+    if (held != nullptr && text != nullptr)
+        return *held == *text;
+    if (held != nullptr)
+        return *held == wanted.text();
+    if (text != nullptr)
+        return it->second.text() == *text;
+    return it->second.text() == wanted.text();
+}
+
+} // namespace
+
+bool DeviceFinder::Matches(const DevicePtr& device) {
+    // Attribute look-ups have no side effects, so the first criterion
+    // missing ends the match; the other lists are counted whole, as their
+    // tests may refresh the device's operations.
+    for (auto it = m_criteria.begin(); it != m_criteria.end(); ++it)
+        if (!holdsValue(*device, it->first, it->second))
+            return false;
+    std::uint64_t count = 0;
     for (auto it = m_operations.begin(); it != m_operations.end(); ++it)
         if (device->HasOperation(*it))
             ++count;

@@ -58,20 +58,40 @@ public:
     ActiveSparePredicate() : Predicate(PD::ASSOCIATION_ACTIVE_SPARE, BOTH) {}
     bool Matches(Core::DevicePtr spare, Core::DevicePtr candidate) override {
         if (!spare || !candidate || spare.get() == candidate.get()) return false;
-        if (!hasText(spare, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE) ||
-            !hasText(candidate, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA))
+        const SpareFacts& facts = factsOf(spare);
+        if (!facts.isSpare || !hasText(candidate, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA))
             return false;
-        unsigned short spareNumber = 0, candidateNumber = 0;
-        if (!readNumber(spare, PD::ATTR_NAME_DEVICE_NUMBER, spareNumber)) return false;
+        unsigned short candidateNumber = 0;
+        if (!facts.hasNumber) return false;
         if (!readNumber(candidate, PD::ATTR_NAME_DEVICE_NUMBER, candidateNumber)) return false;
         for (const auto& replacements : replacementMaps(spare)) {
-            const auto it = replacements.find(spareNumber);
+            const auto it = replacements.find(facts.number);
             if (it != replacements.end() && it->second == candidateNumber) return true;
         }
         return false;
     }
 
 private:
+    // What the spare's own attributes say, read once per spare rather than
+    // once per candidate: the association changes no attribute.
+    struct SpareFacts {
+        bool isSpare = false;
+        bool hasNumber = false;
+        unsigned short number = 0;
+    };
+    const SpareFacts& factsOf(const Core::DevicePtr& spare) {
+        if (m_factsOf != spare.get()) {
+            m_factsOf = spare.get();
+            m_facts = SpareFacts();
+            m_facts.isSpare = hasText(spare, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE);
+            m_facts.hasNumber = readNumber(spare, PD::ATTR_NAME_DEVICE_NUMBER, m_facts.number);
+        }
+        return m_facts;
+    }
+
+    const Core::Device* m_factsOf = nullptr;
+    SpareFacts m_facts;
+
     // The logical drives' replacement maps, read once per spare: every data
     // drive of the controller is offered to the same spare in turn.
     const std::vector<std::map<unsigned short, unsigned short>>& replacementMaps(const Core::DevicePtr& spare) {

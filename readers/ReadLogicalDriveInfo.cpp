@@ -130,9 +130,20 @@ void ReadLogicalDriveInfo::PublishLogicalDriveType(ReadLogicalDriveInfo&, Schema
         type = LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE;
     } else if (drive.HasAttribute(LD::ATTR_NAME_SIGNATURE) && drive.HasAttribute(LD::ATTR_NAME_SIGNATURE_OTHER)) {
         const Core::DevicePtr self = drive.SharedFromThis();
-        const Core::DevicePtr partner = FindPartnerLogicalDrive(self);
+        const Core::DevicePtr controller = FindOwningArrayController(self);
+        // The partner search walks the whole controller; a drive whose own
+        // level can pair with none (only RAID 0, or a mirror where the
+        // controller mirrors n ways, can) is no half of a split mirror.
+        const bool pairable =
+            drive.HasAttributeValue(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0) ||
+            (controller &&
+             controller->HasAttributeValue(AC::ATTR_NAME_NWAY_MIRRORING_ENABLED,
+                                           AC::ATTR_VALUE_NWAY_MIRRORING_ENABLED_TRUE) &&
+             (drive.HasAttributeValue(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1) ||
+              drive.HasAttributeValue(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_10)));
+        const Core::DevicePtr partner = pairable ? FindPartnerLogicalDrive(self) : Core::DevicePtr();
         bool pair = false;
-        if (partner) pair = drive.IsSplitMirrorPartner(FindOwningArrayController(self), partner);
+        if (partner) pair = drive.IsSplitMirrorPartner(controller, partner);
         const bool hidden =
             pair && partner->HasAttributeValue(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE);
         const bool stamped = pair && partner->HasAttribute(LD::ATTR_NAME_BACKUP_TIMESTAMP);

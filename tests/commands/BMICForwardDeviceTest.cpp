@@ -25,6 +25,9 @@ class Root : public TreeNode {};
 class Controller : public TreeNode, public FakeBmicDevice {};
 class Forwarding : public TreeNode, public BMICForwardDevice {};
 class Loose : public BMICForwardDevice {};
+// The BMIC base first, the tree base second: another place in the object.
+class ForwardingFirst : public BMICForwardDevice, public TreeNode {};
+class OtherController : public FakeBmicDevice, public TreeNode {};
 
 } // namespace
 
@@ -71,4 +74,40 @@ TEST(BmicForwarding, WithoutAParentNothingIsSent) {
         EXPECT_FALSE(command.Send(*transport));
         EXPECT_EQ(command.GetLowLevelStatus(), 0);
     }
+}
+
+// Devices of several layouts, met in turn, each reach their own parent:
+// a parent without a BMIC interface stops the traffic, whatever was met
+// before it.
+TEST(BmicForwarding, EveryLayoutReachesItsOwnParent) {
+    Core::DevicePtr root(new Root);
+    auto* first = new Controller;
+    first->maxLogical = 11;
+    auto* second = new OtherController;
+    second->maxLogical = 22;
+    Core::DevicePtr firstPtr(first), secondPtr(second);
+    ASSERT_TRUE(root->OnDeviceAdded(firstPtr));
+    ASSERT_TRUE(root->OnDeviceAdded(secondPtr));
+    auto* a = new Forwarding;
+    auto* b = new ForwardingFirst;
+    auto* c = new Forwarding;
+    auto* d = new ForwardingFirst;
+    auto* e = new Forwarding;
+    Core::DevicePtr aPtr(a), bPtr(b), cPtr(c), dPtr(d), ePtr(e);
+    ASSERT_TRUE(firstPtr->OnDeviceAdded(aPtr));
+    ASSERT_TRUE(firstPtr->OnDeviceAdded(bPtr));
+    ASSERT_TRUE(secondPtr->OnDeviceAdded(cPtr));
+    ASSERT_TRUE(secondPtr->OnDeviceAdded(dPtr));
+    ASSERT_TRUE(root->OnDeviceAdded(ePtr));
+    struct Case {
+        BMICDevice* transport;
+        std::uint16_t maxLogical;
+    };
+    const Case cases[] = {{a, 11}, {b, 11}, {c, 22}, {d, 22}, {e, 0}, {a, 11}, {d, 22}, {e, 0}};
+    for (const auto& c : cases) EXPECT_EQ(c.transport->GetMaxLogicalDevices(), c.maxLogical);
+    SenseControllerCommand<SenseControllerParametersTrait> command;
+    EXPECT_TRUE(command.Send(*d));
+    EXPECT_FALSE(command.Send(*e));
+    EXPECT_EQ(first->submissions.size(), 0u);
+    EXPECT_EQ(second->submissions.size(), 1u);
 }

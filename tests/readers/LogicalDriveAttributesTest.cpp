@@ -286,6 +286,27 @@ TEST(LogicalDriveAttributes, BackupWhosePrimaryIsGone) {
     check(tree.drives.at(1), {{LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}});
 }
 
+// A split-off pair of mirrored levels on a controller that does not mirror
+// n ways: only RAID 0 drives pair there.
+TEST(LogicalDriveAttributes, SplitMirrorLevelsThatCannotPair) {
+    for (const char* level : {"1", "10"}) {
+        SCOPED_TRACE(level);
+        Tree tree(kController + "\n" + kDrives + "ld number=0 array=C raid=" + level +
+                  " size=8160000\nld number=1 array=B raid=" + level + " size=8160000 mirror-of=0\n");
+        ASSERT_TRUE(tree.controller);
+        tree.readAll();
+        const Core::DevicePtr primary = tree.drives.at(0), backup = tree.drives.at(1);
+        // The signatures still name each other ...
+        EXPECT_EQ(FindPartnerLogicalDrive(backup), primary);
+        EXPECT_EQ(FindPartnerLogicalDrive(primary), backup);
+        // ... but they are no pair: the primary is a data drive, the
+        // split-off backup an orphan.
+        check(primary, {{LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA}});
+        check(backup,
+              {{LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}});
+    }
+}
+
 // Logical drive 1 caches logical drive 0; 2 is on its own.
 const std::string kCaching = kController + " ssd-cache=yes\n" + kDrives +
                              "ld number=0 array=A raid=5 size=8160000\n"

@@ -49,6 +49,29 @@ TEST(DeviceDescriptor, SplittingShortLongAndEmptyTexts) {
     EXPECT_EQ(fields[26], "26");
 }
 
+// The controller key and the device number read alone are the fields a
+// full split gives, in short, empty-field and overlong texts too.
+TEST(DeviceDescriptor, KeyAndNumberReadAloneAsTheSplitGivesThem) {
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) thirty += std::to_string(i) + "\r\n";
+    struct Case { std::string text; std::string key; std::uint16_t number; };
+    const Case cases[] = {
+        {"", "", 0},
+        {"a\r\nb\r\nc", "", 0},
+        {"a\r\nb\r\nc\r\nkey", "key", 0},
+        {"a\r\nb\r\nc\r\nkey\r\n", "key", 0},
+        {"\r\n\r\n\r\n\r\n", "", 0},
+        {make({{3, "/sys/devices/pci0000:00"}, {19, "7"}}), "/sys/devices/pci0000:00", 7},
+        {make({{2, "x"}, {4, "y"}, {18, "8"}, {20, "9"}}), "", 0},
+        {thirty, "3", 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GetDescriptorControllerKey(c.text), c.key);
+        EXPECT_EQ(GetDescriptorNumber(c.text), c.number);
+    }
+}
+
 TEST(DeviceDescriptor, SameDeviceNeedsEqualKeyAndAddress) {
     std::string a = make({{3, "/sys/x"}, {21, "CISS:00"}});
     EXPECT_TRUE(IsSameDeviceDescriptor(a, make({{3, "/sys/x"}, {21, "CISS:00"}, {4, "/dev/other"}})));

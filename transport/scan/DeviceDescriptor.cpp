@@ -39,6 +39,20 @@ DescriptorFields split(const std::string& descriptor) {
     return fields;
 }
 
+// The one field ParseDeviceDescriptor would store at that index, without
+// copying out the others: every command sent looks up its controller key.
+std::string field(const std::string& descriptor, std::size_t wanted) {
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < wanted; ++index) {
+        const std::size_t separator = descriptor.find(Descriptor::kSeparator, position);
+        if (separator == std::string::npos) return std::string();
+        position = separator + 2;
+    }
+    const std::size_t separator = descriptor.find(Descriptor::kSeparator, position);
+    return separator == std::string::npos ? descriptor.substr(position)
+                                          : descriptor.substr(position, separator - position);
+}
+
 } // namespace
 
 bool SplitCSMIAddress(const std::string& field, std::uint8_t& port, std::string& sasAddress) {
@@ -54,11 +68,11 @@ bool SplitCSMIAddress(const std::string& field, std::uint8_t& port, std::string&
 }
 
 std::string GetDescriptorControllerKey(const std::string& descriptor) {
-    return split(descriptor)[Descriptor::kControllerKey];
+    return field(descriptor, Descriptor::kControllerKey);
 }
 
 std::uint16_t GetDescriptorNumber(const std::string& descriptor) {
-    return lowio::readUInt16(split(descriptor)[Descriptor::kDeviceNumber]);
+    return lowio::readUInt16(field(descriptor, Descriptor::kDeviceNumber));
 }
 
 bool IsSameDeviceDescriptor(const std::string& a, const std::string& b) {

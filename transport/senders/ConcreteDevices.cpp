@@ -12,6 +12,7 @@
 #include "transport/senders/ScsiPassthrough.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -30,12 +31,16 @@ void profile(const DRXCOMMON::Stopwatch& watch, const char* kind) {
 } // namespace
 
 bool ConcreteSCSIDevice::Submit(ScsiCommand& command) {
-    DRXCOMMON::Stopwatch watch;
+    // Reading the processor clock costs a system call: only when timed.
+    std::optional<DRXCOMMON::Stopwatch> watch;
+    if (isCommandProfilingEnabled()) watch.emplace();
     auto* request = command.GetRequest();
     bool result = cachedSubmitScsi(m_descriptor, *request, command.GetSkipCacheLookup(), command.GetSkipCacheStore()) &&
                   request->scsiStatus == 0;
-    if (isCommandProfilingEnabled())
-        DebugTrace("SCSI Command 0x%02X took %s seconds", request->cdb ? request->cdb[0] : 0u, elapsed(watch).c_str());
+    if (isCommandProfilingEnabled()) {
+        if (!watch) watch.emplace();
+        DebugTrace("SCSI Command 0x%02X took %s seconds", request->cdb ? request->cdb[0] : 0u, elapsed(*watch).c_str());
+    }
     return result;
 }
 
@@ -57,12 +62,15 @@ bool ConcreteSCSIDevice::ResetAdapter(std::uint32_t resetType) {
 }
 
 bool ConcreteBMICDevice::Submit(BmicCommand& command) {
-    DRXCOMMON::Stopwatch watch;
+    std::optional<DRXCOMMON::Stopwatch> watch;
+    if (isCommandProfilingEnabled()) watch.emplace();
     auto* request = command.GetRequest();
     bool result = cachedSubmitBmic(m_descriptor, *request, command.GetSkipCacheLookup(), command.GetSkipCacheStore()) &&
                   request->scsiStatus == 0;
-    if (isCommandProfilingEnabled())
-        DebugTraceLevel(16, "BMIC Opcode 0x%02X took %s seconds", request->opcode, elapsed(watch).c_str());
+    if (isCommandProfilingEnabled()) {
+        if (!watch) watch.emplace();
+        DebugTraceLevel(16, "BMIC Opcode 0x%02X took %s seconds", request->opcode, elapsed(*watch).c_str());
+    }
     return result;
 }
 
