@@ -3,7 +3,7 @@
 #include "commands/payload/PayloadLayouts.h"
 #include "common/Convert.h"
 #include "core/Filter.h"
-#include "discovery/FixedText.h"
+#include "readers/ReplyBytes.h"
 #include "readers/ControllerAttributeNames.h"
 #include "schema/OwningDevice.h"
 #include "schema/Schema.h"

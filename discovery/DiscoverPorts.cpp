@@ -4,7 +4,7 @@
 #include "commands/ControllerCommand.h"
 #include "common/Convert.h"
 #include "core/Filter.h"
-#include "discovery/FixedText.h"
+#include "readers/ReplyBytes.h"
 #include "readers/ControllerAttributeNames.h"
 #include "schema/Schema.h"
 #include "schema/SendCommand.h"

@@ -11,6 +11,7 @@
 #include "discovery/EnclosureNames.h"
 #include "discovery/ProductId.h"
 #include "operations/ControllerStatusFilters.h"
+#include "readers/ReplyBytes.h"
 #include "schema/Schema.h"
 #include "schema/SendCommand.h"
 #include "transport/scan/DeviceDescriptor.h"
@@ -46,20 +47,17 @@ constexpr std::size_t kEnclosureCount = 160, kYetMoreFlagsByte2 = 186;
 const char* const kNoParent = "0000000000000000";
 
 std::uint8_t byteAt(const std::vector<std::uint8_t>& data, std::size_t offset) {
-    return offset < data.size() ? data[offset] : 0;
+    return ReplyBytes(data.data(), data.size()).byte(offset);
 }
 
 std::uint16_t wordAt(const std::vector<std::uint8_t>& data, std::size_t offset) {
-    return std::uint16_t(byteAt(data, offset) | byteAt(data, offset + 1) << 8);
+    return ReplyBytes(data.data(), data.size()).u16(offset);
 }
 
 // A fixed-width character field up to its first zero byte; the part of the
 // field beyond the data reads as absent.
 std::string textAt(const std::vector<std::uint8_t>& data, std::size_t offset, std::size_t width) {
-    std::string text;
-    for (std::size_t i = 0; i < width && offset + i < data.size() && data[offset + i] != 0; ++i)
-        text += char(data[offset + i]);
-    return text;
+    return ReplyBytes(data.data(), data.size()).text(offset, width);
 }
 
 void setIfNotEmpty(Core::AttributeSource& device, const char* name, const std::string& value) {

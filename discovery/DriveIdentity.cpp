@@ -7,6 +7,7 @@
 #include "commands/NVMECommand.h"
 #include "common/Convert.h"
 #include "readers/MarketingBlocks.h"
+#include "readers/ReplyBytes.h"
 #include "schema/Drives.h"
 
 #include <algorithm>
@@ -41,11 +42,7 @@ void set(Core::Device& drive, const char* name, const std::string& value) {
     drive.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(value)));
 }
 
-// A fixed-width field up to its first zero byte.
-std::string field(const std::uint8_t* bytes, std::size_t width) {
-    const auto* text = reinterpret_cast<const char*>(bytes);
-    return std::string(text, strnlen(text, width));
-}
+using Operations::FixedText;
 
 template <class Command> bool sendScsi(Command& command, SCSIDevice& device) {
     command.SetSkipCacheLookup(true);
@@ -101,8 +98,8 @@ bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool 
     std::uint8_t inquiry[kInquiryLength] = {};
     SCSIIdentify standard(inquiry, kInquiryLength);
     if (!skipIdentification && sendScsi(standard, scsi) && inquiry[0] == 0) {
-        const std::string model = Common::trim(field(inquiry + 8, 24));
-        const std::string firmware = Common::trim(field(inquiry + 32, 4));
+        const std::string model = Common::trim(FixedText(inquiry + 8, 24));
+        const std::string firmware = Common::trim(FixedText(inquiry + 32, 4));
         std::string wwid, serial;
         bool serialPage = false, identificationPage = false, ataPage = false, characteristicsPage = false;
 
@@ -162,7 +159,7 @@ bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool 
             if (sendScsi(unitSerial, scsi)) {
                 // The length byte may promise more than the reply holds.
                 const std::size_t length = std::min<std::size_t>(page[3], sizeof page - 4);
-                serial = Common::trim(field(page + 4, length));
+                serial = Common::trim(FixedText(page + 4, length));
             }
         }
 
@@ -226,7 +223,7 @@ bool ReadATADriveIdentity(const Common::shared_ptr<Core::Device>& device) {
     const std::uint8_t* data = identify.GetBuffer();
 
     const std::string wwn = BytesToHexText(data + 216, 8, "");
-    const std::string serial = Common::trim(field(data + 20, 20));
+    const std::string serial = Common::trim(FixedText(data + 20, 20));
     std::string identity;
     if (wwn != "0000000000000000") {
         identity = wwn;
@@ -244,9 +241,9 @@ bool ReadATADriveIdentity(const Common::shared_ptr<Core::Device>& device) {
     std::uint64_t sectors = 0;
     std::memcpy(&sectors, data + 200, sizeof sectors);
     set(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, decimal(sectors));
-    set(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(field(data + 54, 40)));
+    set(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(FixedText(data + 54, 40)));
     set(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
-    std::string firmware = Common::trimRight(field(data + 46, 8));
+    std::string firmware = Common::trimRight(FixedText(data + 46, 8));
     if (firmware.size() == 8) firmware = firmware.substr(4);
     set(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
     return true;
@@ -260,11 +257,11 @@ bool ReadNVMEDriveIdentity(const Common::shared_ptr<Core::Device>& device) {
     if (identified) {
         const std::uint8_t* data = identify.GetBuffer();
         set(*drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME);
-        const std::string serial = Common::trim(field(data + 4, 20));
+        const std::string serial = Common::trim(FixedText(data + 4, 20));
         drive->SetIdentity(serial);
         set(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
-        set(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(field(data + 24, 40)));
-        set(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::trim(field(data + 68, 4)));
+        set(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(FixedText(data + 24, 40)));
+        set(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::trim(FixedText(data + 68, 4)));
     }
     return ReadSCSIDriveIdentity(device, true, identified);
 }

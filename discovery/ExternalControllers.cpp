@@ -44,10 +44,7 @@ constexpr std::uint8_t kDesignatorVendorSpecific = 0, kDesignatorNaa = 3;
 
 // A fixed-width text up to its first zero byte; empty outside the reply.
 std::string fieldText(const ReplyBytes& reply, std::uint64_t offset, std::uint64_t width) {
-    const std::uint8_t* bytes = reply.at(offset, width);
-    if (bytes == nullptr) return std::string();
-    const auto* text = reinterpret_cast<const char*>(bytes);
-    return std::string(text, strnlen(text, width));
+    return reply.holds(offset, width) ? reply.text(offset, width) : std::string();
 }
 
 void setIfNotEmpty(Core::Device& device, const char* name, const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "readers/ControllerAttributeNames.h"
 #include "readers/ReadArrayControllerInfo.h"
+#include "readers/ReplyBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,24 +24,7 @@ using Identify = ReadArrayControllerInfo::Identify;
 // The identify reply as the controller returned it. Its length is the
 // holder's, which the controller decides; a field lying beyond it reads as
 // zero (an empty text) rather than past the buffer.
-class IdentifyBytes {
-public:
-    explicit IdentifyBytes(const Identify& identify);
-
-    std::uint8_t u8(std::size_t offset) const;
-    std::uint16_t u16(std::size_t offset) const;
-    std::uint32_t u32(std::size_t offset) const;
-    // Bit n of the little-endian member at offset: bit n % 8 of its byte n / 8.
-    bool bit(std::size_t offset, unsigned n) const { return (u8(offset + n / 8) >> (n % 8) & 1u) != 0; }
-    // The bytes of a fixed-width field up to its first NUL.
-    std::string text(std::size_t offset, std::size_t width) const;
-    // All bytes of a fixed-width field, NUL bytes included.
-    std::string bytes(std::size_t offset, std::size_t width) const;
-
-private:
-    const std::uint8_t* m_bytes;
-    std::uint64_t m_length;
-};
+using IdentifyBytes = ReplyBytes;
 
 // Values derived once at the start of a publication and read by several groups.
 struct Facts {

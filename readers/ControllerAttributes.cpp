@@ -17,33 +17,6 @@ namespace ControllerAttributeFrame {
 namespace AC = Interface::RizededAra::ArrayController;
 using Capabilities = Interface::RizededAra::GlobalCapabilityMaskClass;
 
-IdentifyBytes::IdentifyBytes(const Identify& identify)
-    : m_bytes(reinterpret_cast<const std::uint8_t*>(identify.get())),
-      m_length(identify.get() == nullptr ? 0 : identify.byteLength()) {}
-
-std::uint8_t IdentifyBytes::u8(std::size_t offset) const { return offset < m_length ? m_bytes[offset] : 0; }
-
-std::uint16_t IdentifyBytes::u16(std::size_t offset) const {
-    return static_cast<std::uint16_t>(u8(offset) | u8(offset + 1) << 8);
-}
-
-std::uint32_t IdentifyBytes::u32(std::size_t offset) const {
-    return static_cast<std::uint32_t>(u16(offset)) | static_cast<std::uint32_t>(u16(offset + 2)) << 16;
-}
-
-std::string IdentifyBytes::text(std::size_t offset, std::size_t width) const {
-    std::string result;
-    for (std::size_t i = 0; i < width && offset + i < m_length && m_bytes[offset + i] != 0; ++i)
-        result.push_back(static_cast<char>(m_bytes[offset + i]));
-    return result;
-}
-
-std::string IdentifyBytes::bytes(std::size_t offset, std::size_t width) const {
-    std::string result;
-    for (std::size_t i = 0; i < width; ++i) result.push_back(static_cast<char>(u8(offset + i)));
-    return result;
-}
-
 Facts DeriveFacts(Schema::ArrayController& controller, const Identify& identify, const IdentifyBytes& bytes) {
     Facts facts;
     facts.qmrMode = bytes.bit(184, 5) && bytes.bit(133, 5) && bytes.u8(113) == 0;

@@ -8,6 +8,7 @@
 #include "common/Containers.h"
 #include "common/Convertible.h"
 #include "readers/ControllerPublishSupport.h"
+#include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 
 #include <bitset>
@@ -258,13 +259,14 @@ void ReadArrayControllerInfo::PublishCacheBatteryAndMemory(ReadArrayControllerIn
         if (infoSize != 0) {
             // The reply says how much of it is valid; a field beyond the
             // buffer itself counts as absent whatever the reply claims.
-            const std::uint32_t length = Little(info, infoSize, kSubsystemLengthOffset, 4);
+            const ReplyBytes bytes(info, infoSize);
+            const std::uint32_t length = static_cast<std::uint32_t>(bytes.field(kSubsystemLengthOffset, 4));
             if (length > kModuleDataWidthOffset && infoSize >= kModuleDataWidthOffset + 2)
                 IfNotEmpty(controller, kModuleDataWidth,
-                           static_cast<std::uint16_t>(Little(info, infoSize, kModuleDataWidthOffset, 2)));
+                           static_cast<std::uint16_t>(bytes.field(kModuleDataWidthOffset, 2)));
             if (length > kModuleTransferRateOffset && infoSize >= kModuleTransferRateOffset + 2)
                 IfNotEmpty(controller, kModuleTransferRate,
-                           static_cast<std::uint16_t>(Little(info, infoSize, kModuleTransferRateOffset, 2)));
+                           static_cast<std::uint16_t>(bytes.field(kModuleTransferRateOffset, 2)));
         }
     } else {
         IfNotEmpty(controller, kBoardPresent, TrueOrFalse(kBoardPresent, false));

@@ -12,6 +12,7 @@
 #include "core/GlobalCapabilityMask.h"
 #include "core/OperationReturn.h"
 #include "readers/ControllerPublishSupport.h"
+#include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 #include "schema/SendCommand.h"
 
@@ -209,7 +210,7 @@ public:
 
 private:
     std::uint32_t Word(std::size_t offset, unsigned width) const {
-        return Little(m_reply.data(), m_reply.size(), offset, width);
+        return static_cast<std::uint32_t>(ReplyBytes(m_reply.data(), m_reply.size()).field(offset, width));
     }
 
     void FeaturesAndStatusWord() {
@@ -228,7 +229,7 @@ private:
         m_controller.RemoveAttribute(kOneButtonSetupError);
         if (!(m_status >> kRecoveryParamsSetBit & 1)) return;
         if (!Sense<SetEncryptionRecoveryParamsTrait, 3u>(m_controller, m_local, m_reply)) return;
-        const std::string question = LeadingText(m_reply.data(), m_reply.size());
+        const std::string question = ReplyBytes(m_reply.data(), m_reply.size()).text(0, m_reply.size());
         const auto& oneButton = Schema::ArrayController::WriteSetEncryptionOneButtonSetupQuestion;
         Always(m_controller, kOneButtonMode, TrueOrFalse(kOneButtonMode, question == oneButton));
         // The boot password is read as the controller held it before this
@@ -306,7 +307,7 @@ private:
     void RecoveryQuestion() {
         m_controller.RemoveAttribute(kRecoveryQuestion);
         if (!Sense<SetEncryptionRecoveryParamsTrait, 3u>(m_controller, m_local, m_reply)) return;
-        const std::string question = LeadingText(m_reply.data(), m_reply.size());
+        const std::string question = ReplyBytes(m_reply.data(), m_reply.size()).text(0, m_reply.size());
         if (!question.empty()) Always(m_controller, kRecoveryQuestion, question);
     }
 

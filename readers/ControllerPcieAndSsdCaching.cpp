@@ -9,6 +9,7 @@
 #include "core/GlobalCapabilityMask.h"
 #include "core/OperationReturn.h"
 #include "readers/ControllerPublishSupport.h"
+#include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 #include "schema/SendCommand.h"
 
@@ -95,16 +96,15 @@ void PublishSsdCaching(Schema::ArrayController& controller, const Identify& iden
     Core::OperationReturn result;
     SendCommand(command, controller, result);
     if (!result.IsSuccess()) return;
-    const std::uint8_t* reply = command.GetBuffer();
-    const std::size_t size = command.GetBufferSize();
-    Always(controller, kSsdMemoryAvailable, Little(reply, size, 7, 4));
-    Always(controller, kSsdMemoryUsed, Little(reply, size, 3, 4));
-    const int records = (static_cast<int>(Little(reply, size, 0, 2)) - kHeaderBytes) / kRecordBytes;
+    const ReplyBytes bytes(command.GetBuffer(), command.GetBufferSize());
+    Always(controller, kSsdMemoryAvailable, static_cast<std::uint32_t>(bytes.field(7, 4)));
+    Always(controller, kSsdMemoryUsed, static_cast<std::uint32_t>(bytes.field(3, 4)));
+    const int records = (static_cast<int>(bytes.field(0, 2)) - kHeaderBytes) / kRecordBytes;
     for (int k = 0; k < kRecordCount && k < records; ++k) {
         const std::size_t at = kRecordsOffset + static_cast<std::size_t>(kRecordBytes * k);
         const std::string prefix = "ATTR_NAME_SSD_CACHING_ALGO" + std::to_string(k);
         for (const auto& field : kAlgorithmFields) {
-            const std::uint32_t value = Little(reply, size, at + field.offset, field.width);
+            const std::uint32_t value = static_cast<std::uint32_t>(bytes.field(at + field.offset, field.width));
             if (field.width == 2) Always(controller, prefix + field.suffix, static_cast<std::uint16_t>(value));
             else Always(controller, prefix + field.suffix, static_cast<std::uint8_t>(value));
         }

@@ -2,6 +2,7 @@
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
+#include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 #include "schema/SendCommand.h"
 
@@ -16,12 +17,6 @@ constexpr std::uint32_t kFlagsOffset = 8;
 constexpr std::uint32_t kFlagsBytes = 256;
 constexpr std::uint32_t kExtendedOffsetField = 264;
 
-std::uint32_t readLittle(const std::uint8_t* bytes, std::uint32_t offset, unsigned width) {
-    std::uint32_t value = 0;
-    for (unsigned i = 0; i < width; ++i) value |= std::uint32_t(bytes[offset + i]) << (8 * i);
-    return value;
-}
-
 // The per-drive blink bytes of the reply: up to 256 at offset 8 for
 // controllers of at most 128 drives, else one per drive behind the offset
 // field. Bytes outside the reply are not counted.
@@ -30,7 +25,7 @@ unsigned blinkingDevices(const std::uint8_t* reply, std::uint32_t length, unsign
     std::uint64_t count = maxPhysical < kFlagsBytes ? maxPhysical : kFlagsBytes;
     if (maxPhysical > 128) {
         if (length < kExtendedOffsetField + 2) return 0;
-        start = readLittle(reply, kExtendedOffsetField, 2);
+        start = ReplyBytes(reply, length).field(kExtendedOffsetField, 2);
         count = maxPhysical;
         if (start == 0) return 0;
     }
@@ -59,8 +54,9 @@ Core::OperationReturn ReadDeviceLEDInfo::visit(Schema::ArrayController& controll
     const std::uint8_t* reply = command.GetBuffer();
     const std::uint32_t length = command.GetBufferSize();
     if (length < 8) return result;
-    const std::uint32_t duration = readLittle(reply, 0, 4);
-    const std::uint32_t elapsed = readLittle(reply, 4, 4);
+    const ReplyBytes bytes(reply, length);
+    const std::uint32_t duration = static_cast<std::uint32_t>(bytes.field(0, 4));
+    const std::uint32_t elapsed = static_cast<std::uint32_t>(bytes.field(4, 4));
     setNumber(result, "ATTR_NAME_IDENTIFY_ORIGINAL_DURATION", duration);
     if (duration != 0) setNumber(result, "ATTR_NAME_IDENTIFY_ELAPSED_DURATION", elapsed);
     setNumber(result, "ATTR_NAME_NUM_DEVICES_IDENTIFYING", blinkingDevices(reply, length, controller.GetMaxPhysicalDevices()));

@@ -10,6 +10,7 @@
 #include "readers/DriveSanitize.h"
 #include "readers/MarketingBlocks.h"
 #include "readers/PhysicalDriveInfoNames.h"
+#include "readers/ReplyBytes.h"
 #include "readers/ReservedInformationSector.h"
 #include "schema/OwningDevice.h"
 #include "schema/Schema.h"
@@ -53,12 +54,8 @@ std::string decimal(std::uint64_t value) {
 }
 
 // A fixed-width text field up to its first zero byte.
-template <std::size_t N> std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-template <std::size_t N> std::string fieldText(const std::uint8_t (&field)[N]) {
-    const char* start = reinterpret_cast<const char*>(field);
-    return std::string(start, strnlen(start, N));
+template <class Field> std::string fieldText(const Field& field) {
+    return FixedText(field, sizeof field);
 }
 
 bool controllerHas(const Core::DevicePtr& controller, const char* name, const char* value) {
@@ -178,13 +175,6 @@ const char* const kEncryptionRemoved[] = {
 
 template <class T> bool IsAllOnes(T value) {
     return value == static_cast<T>(~T(0));
-}
-
-template <class T> T readLittle(const std::uint8_t* bytes) {
-    T value = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;)
-        value = static_cast<T>(value << 8 | bytes[i]);
-    return value;
 }
 
 // One counter of the reply: offset and width.
@@ -733,25 +723,25 @@ void ReadPhysicalDriveInfo::ReadMNPStatistics(Schema::PhysicalDrive& drive, Iden
     sense.SetParameters(0, 2);
     if (!sense.Send(drive)) return;
     if (sense.GetBufferSize() < SenseMNPStatisticsTrait::size) return;
-    const std::uint8_t* b = sense.GetBuffer();
+    const ReplyBytes b(sense.GetBuffer(), sense.GetBufferSize());
     setIfNotEmpty(drive, PDN::ATTR_NAME_MNP_SERVICE_HOURS,
-                  decimal(readLittle<std::uint32_t>(b + kMnpReferenceTime) / 60));
+                  decimal(static_cast<std::uint32_t>(b.field(kMnpReferenceTime, 4)) / 60));
     setIfNotEmpty(drive, PDN::ATTR_NAME_MNP_PREDICTIVE_FAILURES,
-                  decimal(readLittle<std::uint32_t>(b + kMnpPredictiveFailures)));
+                  decimal(static_cast<std::uint32_t>(b.field(kMnpPredictiveFailures, 4))));
     for (const auto& counter : kMnpCounters) {
         std::uint64_t value = 0;
         bool unkept = false;
         switch (counter.width) {
         case 2:
-            value = readLittle<std::uint16_t>(b + counter.offset);
+            value = b.field(counter.offset, 2);
             unkept = IsAllOnes(std::uint16_t(value));
             break;
         case 4:
-            value = readLittle<std::uint32_t>(b + counter.offset);
+            value = b.field(counter.offset, 4);
             unkept = IsAllOnes(std::uint32_t(value));
             break;
         default:
-            value = readLittle<std::uint64_t>(b + counter.offset);
+            value = b.field(counter.offset, 8);
             unkept = IsAllOnes(value);
             break;
         }
