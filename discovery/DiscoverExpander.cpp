@@ -3,8 +3,9 @@
 #include "commands/payload/PayloadLayouts.h"
 #include "common/Convert.h"
 #include "core/Filter.h"
-#include "readers/ReplyBytes.h"
 #include "readers/ControllerAttributeNames.h"
+#include "readers/ControllerPublishing.h"
+#include "readers/ReplyBytes.h"
 #include "schema/OwningDevice.h"
 #include "schema/Schema.h"
 #include "transport/scan/DeviceTables.h"
@@ -39,9 +40,7 @@ constexpr std::uint8_t kControllerBox = 0xFF;
 constexpr std::uint8_t kExpanderKind = 5;
 constexpr unsigned kPaths = 8;
 
-void set(Core::AttributeSource& device, const char* name, const std::string& text) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(text)));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 std::string portText(const PHYSICAL_DRIVE_STATUS& status, bool longNames) {
     std::string text;
@@ -54,14 +53,14 @@ std::string portText(const PHYSICAL_DRIVE_STATUS& status, bool longNames) {
 void publishExpander(Schema::Expander& expander, const PHYSICAL_DRIVE_STATUS& status,
                      const Core::Device* owner) {
     const bool longNames = owner && owner->IsAttributeTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
-    set(expander, E::ATTR_NAME_PORT, portText(status, longNames));
+    PublishIfNotEmpty(expander, E::ATTR_NAME_PORT, portText(status, longNames));
     if (status.bPhysicalBox != 0 && status.bPhysicalBox != 0xFF)
-        set(expander, E::ATTR_NAME_BOX, std::to_string(unsigned(status.bPhysicalBox)));
-    set(expander, E::ATTR_NAME_VENDOR_ID, FixedText(status.sDriveModel, 8));
-    set(expander, E::ATTR_NAME_PRODUCT_ID, FixedText(status.sDriveSerialNumber, 16));
-    set(expander, E::ATTR_NAME_FIRMWARE_REVISION,
-        FixedText(status.sDriveFirmwareRevision, sizeof status.sDriveFirmwareRevision));
-    set(expander, E::ATTR_NAME_WWID, ToHexString(status.bWWID, 8, ""));
+        PublishIfNotEmpty(expander, E::ATTR_NAME_BOX, std::to_string(unsigned(status.bPhysicalBox)));
+    PublishIfNotEmpty(expander, E::ATTR_NAME_VENDOR_ID, FixedText(status.sDriveModel, 8));
+    PublishIfNotEmpty(expander, E::ATTR_NAME_PRODUCT_ID, FixedText(status.sDriveSerialNumber, 16));
+    PublishIfNotEmpty(expander, E::ATTR_NAME_FIRMWARE_REVISION,
+                      FixedText(status.sDriveFirmwareRevision, sizeof status.sDriveFirmwareRevision));
+    PublishIfNotEmpty(expander, E::ATTR_NAME_WWID, ToHexString(status.bWWID, 8, ""));
 
     const unsigned path = status.bActivePathNumber;
     if (owner &&
@@ -69,9 +68,10 @@ void publishExpander(Schema::Expander& expander, const PHYSICAL_DRIVE_STATUS& st
                                  AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE) &&
         path < kPaths && (status.bRedundantPathPresentMap >> path & 1u)) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&status);
-        set(expander, E::ATTR_NAME_ACTIVE_PATH_PORT,
-            FixedText(bytes + offsetof(PHYSICAL_DRIVE_STATUS, sMultiPathPort1) + 2 * path, 2));
-        set(expander, E::ATTR_NAME_ACTIVE_PATH_BOX,
+        PublishIfNotEmpty(expander, E::ATTR_NAME_ACTIVE_PATH_PORT,
+                          FixedText(bytes + offsetof(PHYSICAL_DRIVE_STATUS, sMultiPathPort1) + 2 * path, 2));
+        PublishIfNotEmpty(
+            expander, E::ATTR_NAME_ACTIVE_PATH_BOX,
             std::to_string(unsigned(bytes[offsetof(PHYSICAL_DRIVE_STATUS, bMultiPathBox1) + path])));
     }
 }

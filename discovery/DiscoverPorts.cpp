@@ -4,8 +4,9 @@
 #include "commands/ControllerCommand.h"
 #include "common/Convert.h"
 #include "core/Filter.h"
-#include "readers/ReplyBytes.h"
 #include "readers/ControllerAttributeNames.h"
+#include "readers/ControllerPublishing.h"
+#include "readers/ReplyBytes.h"
 #include "schema/Schema.h"
 #include "schema/SendCommand.h"
 
@@ -76,9 +77,7 @@ static_assert(std::size(SUBSYSTEM_PARAMETERS{}.managedCableInfo) == kPortRecords
 static_assert(std::size(SUBSYSTEM_PARAMETERS{}.longConnectorNameExternal) == kPortRecords);
 constexpr unsigned kConnectorModes = std::size(CONTROLLER_PARAMETERS{}.bConnectorMode);
 
-void set(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 class DiscoverPortsFilter : public Core::Filter {
 public:
@@ -103,10 +102,10 @@ std::string DiscoverPorts::PortDisplayName(bool longNames, const LONG_CONNECTOR_
 void DiscoverPorts::PublishConnectionInfo(Schema::Port& port, const PHYSICAL_PORT_INFO&,
                                           const ADDITIONAL_PHYSICAL_PORT_INFO& connection, bool mixedMode,
                                           const CONTROLLER_PARAMETERS& parameters, std::uint8_t portNumber) {
-    set(port, P::ATTR_NAME_SAS_ADDRESS,
-        ToHexString(connection.bSASAddress, sizeof connection.bSASAddress, ""));
+    PublishIfNotEmpty(port, P::ATTR_NAME_SAS_ADDRESS,
+                      ToHexString(connection.bSASAddress, sizeof connection.bSASAddress, ""));
     if (!mixedMode) {
-        set(port, P::ATTR_NAME_PORT_CONNECTION_NUMBER, portNumber);
+        PublishIfNotEmpty(port, P::ATTR_NAME_PORT_CONNECTION_NUMBER, portNumber);
         return;
     }
     const std::uint8_t number = connection.bConnectionNumber;
@@ -115,12 +114,13 @@ void DiscoverPorts::PublishConnectionInfo(Schema::Port& port, const PHYSICAL_POR
     // connection number beyond them has no known pending mode.
     const std::uint8_t pending =
         number < kConnectorModes ? clampedMode(parameters.bConnectorMode[number]) : kUnknownMode;
-    set(port, P::ATTR_NAME_PORT_CONNECTION_NUMBER, number);
-    set(port, P::ATTR_NAME_PORT_MODE, kModeTexts[current].current);
-    set(port, P::ATTR_NAME_PENDING_PORT_MODE, kModeTexts[pending].pending);
-    set(port, P::ATTR_NAME_PORT_MODE_SUPPORT_BITMAP, connection.bConnModeSupport);
-    set(port, P::ATTR_NAME_PORT_MODE_CHANGED,
-        current != pending ? P::ATTR_VALUE_PORT_MODE_CHANGED_TRUE : P::ATTR_VALUE_PORT_MODE_CHANGED_FALSE);
+    PublishIfNotEmpty(port, P::ATTR_NAME_PORT_CONNECTION_NUMBER, number);
+    PublishIfNotEmpty(port, P::ATTR_NAME_PORT_MODE, kModeTexts[current].current);
+    PublishIfNotEmpty(port, P::ATTR_NAME_PENDING_PORT_MODE, kModeTexts[pending].pending);
+    PublishIfNotEmpty(port, P::ATTR_NAME_PORT_MODE_SUPPORT_BITMAP, connection.bConnModeSupport);
+    PublishIfNotEmpty(port, P::ATTR_NAME_PORT_MODE_CHANGED,
+                      current != pending ? P::ATTR_VALUE_PORT_MODE_CHANGED_TRUE
+                                         : P::ATTR_VALUE_PORT_MODE_CHANGED_FALSE);
 }
 
 void DiscoverPorts::PublishManagedCableInfo(Schema::ArrayController& controller, Schema::Port& port,
@@ -133,10 +133,11 @@ void DiscoverPorts::PublishManagedCableInfo(Schema::ArrayController& controller,
     const MANAGED_CABLE_INFO& cable = subsystem.managedCableInfo[index];
     const std::uint32_t state = cable.dwCableState;
     if ((state & 0x1u) == 0) {
-        set(port, P::ATTR_NAME_MANAGED_CABLE_CONNECTED, P::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE);
+        PublishIfNotEmpty(port, P::ATTR_NAME_MANAGED_CABLE_CONNECTED,
+                          P::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE);
         return;
     }
-    set(port, P::ATTR_NAME_MANAGED_CABLE_CONNECTED, P::ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE);
+    PublishIfNotEmpty(port, P::ATTR_NAME_MANAGED_CABLE_CONNECTED, P::ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE);
     struct Flag {
         std::uint32_t bit;
         const char* name;
@@ -152,14 +153,14 @@ void DiscoverPorts::PublishManagedCableInfo(Schema::ArrayController& controller,
         {1u << 17, P::ATTR_NAME_MANAGED_CABLE_FW_DISABLED, P::ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE},
     };
     for (const Flag& flag : flags)
-        if (state & flag.bit) set(port, flag.name, flag.value);
-    set(port, P::ATTR_NAME_MANAGED_CABLE_LENGTH, std::uint16_t(cable.wCableLength));
-    set(port, P::ATTR_NAME_MANAGED_CABLE_SERIALNO,
-        Common::trim(FixedText(cable.bVendorSerialNumber, sizeof cable.bVendorSerialNumber)));
-    set(port, P::ATTR_NAME_MANAGED_CABLE_REVISION,
-        Common::trim(FixedText(cable.bVendorRevision, sizeof cable.bVendorRevision)));
-    set(port, P::ATTR_NAME_MANAGED_CABLE_PARTNO,
-        Common::trim(FixedText(cable.bVendorPartNumber, sizeof cable.bVendorPartNumber)));
+        if (state & flag.bit) PublishIfNotEmpty(port, flag.name, flag.value);
+    PublishIfNotEmpty(port, P::ATTR_NAME_MANAGED_CABLE_LENGTH, std::uint16_t(cable.wCableLength));
+    PublishIfNotEmpty(port, P::ATTR_NAME_MANAGED_CABLE_SERIALNO,
+                      Common::trim(FixedText(cable.bVendorSerialNumber, sizeof cable.bVendorSerialNumber)));
+    PublishIfNotEmpty(port, P::ATTR_NAME_MANAGED_CABLE_REVISION,
+                      Common::trim(FixedText(cable.bVendorRevision, sizeof cable.bVendorRevision)));
+    PublishIfNotEmpty(port, P::ATTR_NAME_MANAGED_CABLE_PARTNO,
+                      Common::trim(FixedText(cable.bVendorPartNumber, sizeof cable.bVendorPartNumber)));
 }
 
 Core::OperationReturn DiscoverPorts::visit(Schema::ArrayController& controller) {
@@ -196,15 +197,17 @@ Core::OperationReturn DiscoverPorts::visit(Schema::ArrayController& controller) 
     auto addPort = [&](unsigned record, std::uint8_t number, bool internal) {
         auto* port = new Schema::Port(descriptor, number);
         Core::DevicePtr held(port);
-        set(*port, P::ATTR_NAME_PORT_ID, number);
+        PublishIfNotEmpty(*port, P::ATTR_NAME_PORT_ID, number);
         const auto& info = internal ? subsystem.internalPortInfo[record] : subsystem.externalPortInfo[record];
         const auto& longName = internal ? subsystem.longConnectorNameInternal[record]
                                         : subsystem.longConnectorNameExternal[record];
         const auto& connection = internal ? subsystem.additionalInternalPortInfo[record]
                                           : subsystem.additionalExternalPortInfo[record];
-        set(*port, P::ATTR_NAME_PORT_NAME, PortDisplayName(longNames, longName, info, record, internal));
-        set(*port, P::ATTR_NAME_PORT_LOCATION,
-            internal ? P::ATTR_VALUE_PORT_LOCATION_INTERNAL : P::ATTR_VALUE_PORT_LOCATION_EXTERNAL);
+        PublishIfNotEmpty(*port, P::ATTR_NAME_PORT_NAME,
+                          PortDisplayName(longNames, longName, info, record, internal));
+        PublishIfNotEmpty(*port, P::ATTR_NAME_PORT_LOCATION,
+                          internal ? P::ATTR_VALUE_PORT_LOCATION_INTERNAL
+                                   : P::ATTR_VALUE_PORT_LOCATION_EXTERNAL);
         PublishConnectionInfo(*port, info, connection, mixedMode, parameters, number);
         PublishManagedCableInfo(controller, *port, subsystem, record);
         controller.OnDeviceAdded(held);

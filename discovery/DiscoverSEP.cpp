@@ -9,6 +9,7 @@
 #include "discovery/EnclosureModelRows.h"
 #include "discovery/EnclosureNames.h"
 #include "discovery/ProductId.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/OwningDevice.h"
 #include "schema/Schema.h"
 #include "transport/scan/DeviceDescriptor.h"
@@ -89,9 +90,7 @@ std::uint8_t byteAt(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& reply, std::s
     return bytes && offset < reply.byteLength() ? bytes[offset] : 0;
 }
 
-void setIfNotEmpty(Core::AttributeSource& device, const char* name, const std::string& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(value)));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 bool isType(const Core::Device& device, const char* type) {
     return device.HasAttributeValue(KM::Device::ATTR_NAME_TYPE, type);
@@ -178,16 +177,16 @@ Core::OperationReturn DiscoverSEP::AddSEP(Core::Device& parent, const Core::Devi
     if (owningController && owningController->IsAttributeTrue(N::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED))
         port = Common::trim(textAt(reply, kLongConnectorName, 64));
     if (port.empty()) port = textAt(reply, kPhysicalPort, 2);
-    setIfNotEmpty(sep, N::ATTR_NAME_PORT, port == "??" ? std::string(N::ATTR_VALUE_PORT_UNKNOWN) : port);
+    PublishIfNotEmpty(sep, N::ATTR_NAME_PORT, port == "??" ? std::string(N::ATTR_VALUE_PORT_UNKNOWN) : port);
     const std::uint8_t box = byteAt(reply, kPhysicalBox);
-    if (box != 0 && box != 0xFF) setIfNotEmpty(sep, N::ATTR_NAME_BOX, std::to_string(unsigned(box)));
-    setIfNotEmpty(sep, N::ATTR_NAME_VENDOR_ID, textAt(reply, kVendor, 8));
-    setIfNotEmpty(sep, N::ATTR_NAME_PRODUCT_ID, textAt(reply, kProduct, 16));
-    setIfNotEmpty(sep, N::ATTR_NAME_FIRMWARE_REVISION, textAt(reply, kFirmware, 8));
+    if (box != 0 && box != 0xFF) PublishIfNotEmpty(sep, N::ATTR_NAME_BOX, std::to_string(unsigned(box)));
+    PublishIfNotEmpty(sep, N::ATTR_NAME_VENDOR_ID, textAt(reply, kVendor, 8));
+    PublishIfNotEmpty(sep, N::ATTR_NAME_PRODUCT_ID, textAt(reply, kProduct, 16));
+    PublishIfNotEmpty(sep, N::ATTR_NAME_FIRMWARE_REVISION, textAt(reply, kFirmware, 8));
     std::uint8_t wwid[8];
     for (std::size_t i = 0; i < 8; ++i)
         wwid[i] = byteAt(reply, kWwid + i);
-    setIfNotEmpty(sep, N::ATTR_NAME_WWID, ToHexString(wwid, sizeof wwid, ""));
+    PublishIfNotEmpty(sep, N::ATTR_NAME_WWID, ToHexString(wwid, sizeof wwid, ""));
 
     if (owningController) {
         Core::DeviceFinder finder(owningController);
@@ -199,9 +198,10 @@ Core::OperationReturn DiscoverSEP::AddSEP(Core::Device& parent, const Core::Devi
                                                         N::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)) {
             const unsigned active = byteAt(reply, kActivePath);
             if (active < 8 && (byteAt(reply, kPathPresent) & (1u << active))) {
-                setIfNotEmpty(sep, N::ATTR_NAME_ACTIVE_PATH_PORT, textAt(reply, kPathPorts + 2 * active, 2));
-                setIfNotEmpty(sep, N::ATTR_NAME_ACTIVE_PATH_BOX,
-                              std::to_string(unsigned(byteAt(reply, kPathBoxes + active))));
+                PublishIfNotEmpty(sep, N::ATTR_NAME_ACTIVE_PATH_PORT,
+                                  textAt(reply, kPathPorts + 2 * active, 2));
+                PublishIfNotEmpty(sep, N::ATTR_NAME_ACTIVE_PATH_BOX,
+                                  std::to_string(unsigned(byteAt(reply, kPathBoxes + active))));
             }
         }
     }
@@ -223,19 +223,19 @@ void DiscoverSEP::ReadSEPVersions(const Core::DevicePtr& sepPtr) {
         ReadEnclosureSubcomponentVersions versions(buffer.data());
         if (!versions.Send(*sep) || !versions.ParseVersions()) return;
         for (unsigned i = 0; i < ReadEnclosureSubcomponentVersions::kKinds; ++i)
-            setIfNotEmpty(*sep, kSevenComponentNames[i], versions.GetVersions()[i]);
+            PublishIfNotEmpty(*sep, kSevenComponentNames[i], versions.GetVersions()[i]);
         return;
     }
     if (code != kConfigurationPageProduct) return;
     std::vector<std::uint8_t> configuration(ReadEnclosureConfigurationDiagnosticPage::kPageLength, 0);
     ReadEnclosureConfigurationDiagnosticPage page(configuration.data());
     if (!page.Send(*sep)) return;
-    setIfNotEmpty(*sep, N::ATTR_NAME_SEP_VERSION, "(1) " + page.GetProductRevision());
+    PublishIfNotEmpty(*sep, N::ATTR_NAME_SEP_VERSION, "(1) " + page.GetProductRevision());
     std::vector<std::uint8_t> descriptors(ReadEnclosureSubcomponentVersions2::kPageLength, 0);
     ReadEnclosureSubcomponentVersions2 versions(descriptors.data());
     if (!versions.Send(*sep) || !versions.ParseVersions(configuration.data())) return;
     for (unsigned i = 0; i < ReadEnclosureSubcomponentVersions2::kPositions; ++i)
-        setIfNotEmpty(*sep, kTwentyTwoComponentNames[i], versions.GetVersions()[i]);
+        PublishIfNotEmpty(*sep, kTwentyTwoComponentNames[i], versions.GetVersions()[i]);
 }
 
 void DiscoverSEP::SetMarketingName(Core::Device& sep) {
@@ -248,7 +248,7 @@ void DiscoverSEP::SetMarketingName(Core::Device& sep) {
         auto hit = table.find(sep.GetValueAsString(N::ATTR_NAME_PRODUCT_ID));
         if (hit != table.end()) name = hit->second;
     }
-    setIfNotEmpty(sep, N::ATTR_NAME_MARKETING_NAME, name);
+    PublishIfNotEmpty(sep, N::ATTR_NAME_MARKETING_NAME, name);
 }
 
 } // namespace Operations

@@ -11,6 +11,7 @@
 #include "discovery/EnclosureNames.h"
 #include "discovery/ProductId.h"
 #include "operations/ControllerStatusFilters.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/ReplyBytes.h"
 #include "schema/Schema.h"
 #include "schema/SendCommand.h"
@@ -60,13 +61,9 @@ std::string textAt(const std::vector<std::uint8_t>& data, std::size_t offset, st
     return ReplyBytes(data.data(), data.size()).text(offset, width);
 }
 
-void setIfNotEmpty(Core::AttributeSource& device, const char* name, const std::string& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(value)));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
-void replace(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttribute(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::Publish;
 
 Core::DeviceList enclosuresBelow(const Core::DevicePtr& start) {
     Core::DeviceFinder finder(start);
@@ -151,7 +148,7 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureOnBus(Schema::ArrayController& c
             if (enclosure == nullptr || enclosure->GetIdentity() != identity) continue;
             enclosure->AddPath(Schema::StorageEnclosure::Path(busIndex, secondIndex));
             MergeHealth(*enclosure, health);
-            replace(*enclosure, N::ATTR_NAME_BOX_INDEX, Core::AttributeValue(busIndex));
+            Publish(*enclosure, N::ATTR_NAME_BOX_INDEX, Core::AttributeValue(busIndex));
             break;
         }
         return true;
@@ -168,12 +165,12 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureOnBus(Schema::ArrayController& c
     if (controller.IsAttributeTrue(N::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED))
         port = Common::trim(textAt(bus, kLongConnectorName, 64));
     if (port.empty()) port = textAt(bus, kPhysicalPort, 2);
-    setIfNotEmpty(*built, N::ATTR_NAME_PORT, port);
-    replace(*built, N::ATTR_NAME_BOX_INDEX, Core::AttributeValue(busIndex));
+    PublishIfNotEmpty(*built, N::ATTR_NAME_PORT, port);
+    Publish(*built, N::ATTR_NAME_BOX_INDEX, Core::AttributeValue(busIndex));
     if (byteAt(bus, kInquiryValid) != 0) {
-        replace(*built, N::ATTR_NAME_PRODUCT_ID, Core::AttributeValue(textAt(bus, kProduct, 16)));
-        replace(*built, N::ATTR_NAME_VENDOR_ID, Core::AttributeValue(textAt(bus, kVendor, 8)));
-        replace(*built, N::ATTR_NAME_FIRMWARE_REVISION, Core::AttributeValue(textAt(bus, kRevision, 4)));
+        Publish(*built, N::ATTR_NAME_PRODUCT_ID, Core::AttributeValue(textAt(bus, kProduct, 16)));
+        Publish(*built, N::ATTR_NAME_VENDOR_ID, Core::AttributeValue(textAt(bus, kVendor, 8)));
+        Publish(*built, N::ATTR_NAME_FIRMWARE_REVISION, Core::AttributeValue(textAt(bus, kRevision, 4)));
     }
     if (byteAt(identify, kYetMoreFlagsByte2) & 0x02) PublishRedundantPaths(*built, bus);
     PublishBackplaneInfo(*built, bus);
@@ -218,27 +215,27 @@ EnclosureHealth DiscoverStorageEnclosure::ComputeHealth(const BusData& bus) {
 }
 
 void DiscoverStorageEnclosure::PublishHealth(Core::Device& enclosure, const EnclosureHealth& health) {
-    setIfNotEmpty(enclosure, N::ATTR_NAME_LOCATION, health.location);
-    setIfNotEmpty(enclosure, N::ATTR_NAME_FAN_STATUS, health.fan);
-    setIfNotEmpty(enclosure, N::ATTR_NAME_POWER_SUPPLY_STATUS, health.powerSupply);
-    setIfNotEmpty(enclosure, N::ATTR_NAME_TEMPERATURE_STATUS, health.temperature);
-    setIfNotEmpty(enclosure, N::ATTR_NAME_STATUS, health.status);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_LOCATION, health.location);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_FAN_STATUS, health.fan);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_POWER_SUPPLY_STATUS, health.powerSupply);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_TEMPERATURE_STATUS, health.temperature);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_STATUS, health.status);
 }
 
 void DiscoverStorageEnclosure::MergeHealth(Core::Device& enclosure, EnclosureHealth health) {
     if (enclosure.HasAttribute(N::ATTR_NAME_FAN_STATUS))
         health.fan = enclosure.GetValueAsString(N::ATTR_NAME_FAN_STATUS);
     else
-        setIfNotEmpty(enclosure, N::ATTR_NAME_FAN_STATUS, health.fan);
+        PublishIfNotEmpty(enclosure, N::ATTR_NAME_FAN_STATUS, health.fan);
     const std::string power = enclosure.GetValueAsString(N::ATTR_NAME_POWER_SUPPLY_STATUS);
     if (power != N::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT)
         health.powerSupply = power;
     else
-        setIfNotEmpty(enclosure, N::ATTR_NAME_POWER_SUPPLY_STATUS, health.powerSupply);
+        PublishIfNotEmpty(enclosure, N::ATTR_NAME_POWER_SUPPLY_STATUS, health.powerSupply);
     if (enclosure.HasAttribute(N::ATTR_NAME_TEMPERATURE_STATUS))
         health.temperature = enclosure.GetValueAsString(N::ATTR_NAME_TEMPERATURE_STATUS);
     else
-        setIfNotEmpty(enclosure, N::ATTR_NAME_TEMPERATURE_STATUS, health.temperature);
+        PublishIfNotEmpty(enclosure, N::ATTR_NAME_TEMPERATURE_STATUS, health.temperature);
     // Degraded is tested first here, unlike on a box's first answer.
     if (health.fan == N::ATTR_VALUE_FAN_STATUS_DEGRADED ||
         health.powerSupply == N::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED ||
@@ -247,7 +244,7 @@ void DiscoverStorageEnclosure::MergeHealth(Core::Device& enclosure, EnclosureHea
     else if (health.fan == N::ATTR_VALUE_FAN_STATUS_FAILURE ||
              health.temperature == N::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION)
         health.status = N::ATTR_VALUE_STATUS_CRITICAL;
-    setIfNotEmpty(enclosure, N::ATTR_NAME_STATUS, health.status);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_STATUS, health.status);
 }
 
 void DiscoverStorageEnclosure::PublishMultiDomainStatus(Core::Device& enclosure, const BusData& bus) {
@@ -257,7 +254,7 @@ void DiscoverStorageEnclosure::PublishMultiDomainStatus(Core::Device& enclosure,
                          : (wordAt(bus, kConnectionFlags) & 0x6000) != 0
                              ? N::ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED
                              : N::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK;
-    replace(enclosure, N::ATTR_NAME_MULTI_DOMAIN_STATUS, Core::AttributeValue(status));
+    Publish(enclosure, N::ATTR_NAME_MULTI_DOMAIN_STATUS, Core::AttributeValue(status));
 }
 
 void DiscoverStorageEnclosure::PublishRedundantPaths(Core::Device& enclosure, const BusData& bus) {
@@ -280,7 +277,7 @@ void DiscoverStorageEnclosure::PublishRedundantPaths(Core::Device& enclosure, co
         list.push_back(Core::AttributeValue(entry));
     }
     // A list's text does not tell whether it holds paths; its size does.
-    if (!list.empty()) replace(enclosure, N::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(list));
+    if (!list.empty()) Publish(enclosure, N::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(list));
 }
 
 void DiscoverStorageEnclosure::PublishBackplaneInfo(Core::Device& enclosure, const BusData& bus) {
@@ -289,21 +286,22 @@ void DiscoverStorageEnclosure::PublishBackplaneInfo(Core::Device& enclosure, con
     bool pic = false;
     for (unsigned i = 0; i < count; ++i)
         pic = pic || byteAt(bus, kSepTypes + i) == 5;
-    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_PRESENT,
-                  pic ? N::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE : N::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_PRESENT,
+                      pic ? N::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE
+                          : N::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
     if (!pic) return;
-    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION,
-                  ByteToString(byteAt(bus, kBackplane)));
-    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION,
-                  ByteToString(byteAt(bus, kBackplane + 1)));
-    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER,
-                  byteAt(bus, kBackplane + 3) == 1 ? N::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE
-                                                   : N::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE);
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION,
+                      ByteToString(byteAt(bus, kBackplane)));
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION,
+                      ByteToString(byteAt(bus, kBackplane + 1)));
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER,
+                      byteAt(bus, kBackplane + 3) == 1 ? N::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE
+                                                       : N::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE);
     // The product string is a fixed field: blanks and zero bytes pad it.
     std::string product;
     for (std::size_t i = 0; i < 16; ++i)
         product += char(byteAt(bus, kBackplane + 4 + i));
-    setIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME, Common::trim(product));
+    PublishIfNotEmpty(enclosure, N::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME, Common::trim(product));
 }
 
 Common::map<std::string, std::string>& EnclosureMarketingNames() {
@@ -322,7 +320,7 @@ void DiscoverStorageEnclosure::PublishMarketingName(const Core::DevicePtr& enclo
         if (hit == table.end()) hit = table.find(getProductId(enclosure));
         if (hit != table.end()) name = hit->second;
     }
-    replace(*enclosure, N::ATTR_NAME_MARKETING_NAME, Core::AttributeValue(name));
+    Publish(*enclosure, N::ATTR_NAME_MARKETING_NAME, Core::AttributeValue(name));
 }
 
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter) {
@@ -383,11 +381,11 @@ void DiscoverStorageEnclosure::DiscoverEnclosuresBehindExpander(
         const std::vector<std::uint8_t> data(inquiry, inquiry + sizeof inquiry);
         const std::string product = textAt(data, kProduct, 16);
         const std::string firmware = Common::trimRight(textAt(data, kRevision, 4));
-        setIfNotEmpty(*sep, N::ATTR_NAME_BOX, std::to_string(level));
-        setIfNotEmpty(*sep, N::ATTR_NAME_PORT, ByteToString(Table::GetPort(descriptor)));
-        setIfNotEmpty(*sep, N::ATTR_NAME_WWID, Table::GetDeviceAddress(descriptor));
-        setIfNotEmpty(*sep, N::ATTR_NAME_FIRMWARE_REVISION, firmware);
-        setIfNotEmpty(*sep, N::ATTR_NAME_PRODUCT_ID, product);
+        PublishIfNotEmpty(*sep, N::ATTR_NAME_BOX, std::to_string(level));
+        PublishIfNotEmpty(*sep, N::ATTR_NAME_PORT, ByteToString(Table::GetPort(descriptor)));
+        PublishIfNotEmpty(*sep, N::ATTR_NAME_WWID, Table::GetDeviceAddress(descriptor));
+        PublishIfNotEmpty(*sep, N::ATTR_NAME_FIRMWARE_REVISION, firmware);
+        PublishIfNotEmpty(*sep, N::ATTR_NAME_PRODUCT_ID, product);
 
         std::uint8_t page[VPDPage80::kLength] = {};
         VPDPage80 serialPage(page);
@@ -405,8 +403,8 @@ void DiscoverStorageEnclosure::DiscoverEnclosuresBehindExpander(
             new Schema::StorageEnclosure(std::uint8_t(level), serial, Table::GetDeviceAddress(descriptor), 0);
         current = Core::DevicePtr(enclosure);
         enclosure->m_processor = sepPtr;
-        setIfNotEmpty(*enclosure, N::ATTR_NAME_FIRMWARE_REVISION, firmware);
-        setIfNotEmpty(*enclosure, N::ATTR_NAME_PRODUCT_ID, product);
+        PublishIfNotEmpty(*enclosure, N::ATTR_NAME_FIRMWARE_REVISION, firmware);
+        PublishIfNotEmpty(*enclosure, N::ATTR_NAME_PRODUCT_ID, product);
     }
     if (current) {
         static_cast<Schema::StorageEnclosure&>(*current).m_descriptors = drives;

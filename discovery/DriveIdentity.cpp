@@ -6,6 +6,7 @@
 #include "commands/ModeLogCommands.h"
 #include "commands/NVMECommand.h"
 #include "common/Convert.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/MarketingBlocks.h"
 #include "readers/ReplyBytes.h"
 #include "schema/Drives.h"
@@ -38,9 +39,7 @@ constexpr std::uint32_t kTimeout = 15;
 constexpr std::uint32_t kInquiryLength = 96;
 constexpr std::uint32_t kLongestPageList = 92; // page codes that fit behind the 4-byte header
 
-void set(Core::Device& drive, const char* name, const std::string& value) {
-    drive.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(value)));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 using Operations::FixedText;
 
@@ -177,17 +176,17 @@ bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool 
 
         if (!wwid.empty()) {
             drive->SetIdentity(nvme ? wwid + ":" + serial : wwid);
-            set(*drive, PD::ATTR_NAME_WWID, wwid);
+            PublishIfNotEmpty(*drive, PD::ATTR_NAME_WWID, wwid);
             const char* interface =
                 nvme ? PD::ATTR_VALUE_INTERFACE_NVME
                 : rotation == 1
                     ? (ataPage ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SAS_SSD)
                     : (ataPage ? PD::ATTR_VALUE_INTERFACE_SATA : PD::ATTR_VALUE_INTERFACE_SAS);
-            set(*drive, PD::ATTR_NAME_INTERFACE, interface);
-            set(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
-            set(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
+            PublishIfNotEmpty(*drive, PD::ATTR_NAME_INTERFACE, interface);
+            PublishIfNotEmpty(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+            PublishIfNotEmpty(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
             result = true;
-            set(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+            PublishIfNotEmpty(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
         }
     }
 
@@ -210,8 +209,8 @@ bool ReadSCSIDriveIdentity(const Common::shared_ptr<Core::Device>& device, bool 
             blocks = capacityIn512(capacity10[0], capacity10[1]);
         }
     }
-    set(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, decimal(blocks));
-    set(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, GetMarketingBlocks(*drive));
+    PublishIfNotEmpty(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, decimal(blocks));
+    PublishIfNotEmpty(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, GetMarketingBlocks(*drive));
     return result;
 }
 
@@ -227,7 +226,7 @@ bool ReadATADriveIdentity(const Common::shared_ptr<Core::Device>& device) {
     std::string identity;
     if (wwn != "0000000000000000") {
         identity = wwn;
-        set(*drive, PD::ATTR_NAME_WWID, wwn);
+        PublishIfNotEmpty(*drive, PD::ATTR_NAME_WWID, wwn);
     } else if (!serial.empty()) {
         identity = serial;
     } else {
@@ -236,16 +235,16 @@ bool ReadATADriveIdentity(const Common::shared_ptr<Core::Device>& device) {
     drive->SetIdentity(identity);
 
     const unsigned rotation = unsigned(data[434]) | unsigned(data[435]) << 8;
-    set(*drive, PD::ATTR_NAME_INTERFACE,
-        rotation == 1 ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SATA);
+    PublishIfNotEmpty(*drive, PD::ATTR_NAME_INTERFACE,
+                      rotation == 1 ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SATA);
     std::uint64_t sectors = 0;
     std::memcpy(&sectors, data + 200, sizeof sectors);
-    set(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, decimal(sectors));
-    set(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(FixedText(data + 54, 40)));
-    set(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
+    PublishIfNotEmpty(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, decimal(sectors));
+    PublishIfNotEmpty(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(FixedText(data + 54, 40)));
+    PublishIfNotEmpty(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
     std::string firmware = Common::trimRight(FixedText(data + 46, 8));
     if (firmware.size() == 8) firmware = firmware.substr(4);
-    set(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+    PublishIfNotEmpty(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
     return true;
 }
 
@@ -256,12 +255,12 @@ bool ReadNVMEDriveIdentity(const Common::shared_ptr<Core::Device>& device) {
     const bool identified = identify.Send(static_cast<NVMEDevice&>(*drive));
     if (identified) {
         const std::uint8_t* data = identify.GetBuffer();
-        set(*drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME);
+        PublishIfNotEmpty(*drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME);
         const std::string serial = Common::trim(FixedText(data + 4, 20));
         drive->SetIdentity(serial);
-        set(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
-        set(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(FixedText(data + 24, 40)));
-        set(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::trim(FixedText(data + 68, 4)));
+        PublishIfNotEmpty(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
+        PublishIfNotEmpty(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::trim(FixedText(data + 24, 40)));
+        PublishIfNotEmpty(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::trim(FixedText(data + 68, 4)));
     }
     return ReadSCSIDriveIdentity(device, true, identified);
 }

@@ -3,6 +3,7 @@
 #include "commands/InquiryCommands.h"
 #include "common/Convert.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 #include "schema/Drives.h"
@@ -47,22 +48,20 @@ std::string fieldText(const ReplyBytes& reply, std::uint64_t offset, std::uint64
     return reply.holds(offset, width) ? reply.text(offset, width) : std::string();
 }
 
-void setIfNotEmpty(Core::Device& device, const char* name, const std::string& text) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(text)));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 void publishIdentity(Core::Device& device, const ReplyBytes& reply) {
-    setIfNotEmpty(device, kVendorId, fieldText(reply, kVendorAt, kVendorWidth));
-    setIfNotEmpty(device, kProductId, fieldText(reply, kProductAt, kProductWidth));
-    setIfNotEmpty(device, kFirmwareRevision, fieldText(reply, kFirmwareAt, kFirmwareWidth));
+    PublishIfNotEmpty(device, kVendorId, fieldText(reply, kVendorAt, kVendorWidth));
+    PublishIfNotEmpty(device, kProductId, fieldText(reply, kProductAt, kProductWidth));
+    PublishIfNotEmpty(device, kFirmwareRevision, fieldText(reply, kFirmwareAt, kFirmwareWidth));
     const std::string port = fieldText(reply, kPortAt, kPortWidth);
     if (!port.empty() && port != "  ")
-        setIfNotEmpty(device, kControllerPort, port == "??" ? kControllerPortUnknown : port);
+        PublishIfNotEmpty(device, kControllerPort, port == "??" ? kControllerPortUnknown : port);
     if (const std::uint8_t* wwid = reply.at(kWwidAt, kWwidWidth))
-        setIfNotEmpty(device, kWwid, ToHexString(wwid, kWwidWidth, ""));
+        PublishIfNotEmpty(device, kWwid, ToHexString(wwid, kWwidWidth, ""));
     const std::uint8_t active = reply.byte(kActivePathAt);
     if (active < 8 && (reply.byte(kPathPresentAt) & (1u << active)) != 0)
-        setIfNotEmpty(device, kActivePort, fieldText(reply, kPathPortsAt + 2u * active, 2));
+        PublishIfNotEmpty(device, kActivePort, fieldText(reply, kPathPortsAt + 2u * active, 2));
 }
 
 std::string hexBytes(const std::vector<std::uint8_t>& bytes, std::size_t count) {
@@ -90,12 +89,12 @@ void publishAddresses(Schema::ExternalArrayController& device) {
                 firstNaa = false;
                 continue;
             }
-            setIfNotEmpty(device, kEnclosureAddress, hexBytes(it->bIdentifier, 8));
+            PublishIfNotEmpty(device, kEnclosureAddress, hexBytes(it->bIdentifier, 8));
         } else if (type == kDesignatorVendorSpecific && length >= 20) {
             const auto& b = it->bIdentifier;
-            setIfNotEmpty(device, kTbmAddress,
-                          std::to_string(b[16]) + "." + std::to_string(b[17]) + "." + std::to_string(b[18]) +
-                              "." + std::to_string(b[19]));
+            PublishIfNotEmpty(device, kTbmAddress,
+                              std::to_string(b[16]) + "." + std::to_string(b[17]) + "." +
+                                  std::to_string(b[18]) + "." + std::to_string(b[19]));
         }
     }
 }
@@ -152,10 +151,11 @@ Core::OperationReturn DiscoverRemoteVolumes::visit(Schema::ArrayController& cont
         ParseDeviceDescriptor(descriptor, fields);
         auto* volume = new Schema::RemoteVolume();
         Core::DevicePtr held(volume);
-        setIfNotEmpty(*volume, RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, fields[Descriptor::kUniqueVolumeId]);
-        setIfNotEmpty(*volume, RV::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
-                      std::to_string(GetDescriptorBoxIndex(descriptor)));
-        setIfNotEmpty(*volume, RV::ATTR_NAME_VOLUME_NUMBER, fields[Descriptor::kDeviceNumber]);
+        PublishIfNotEmpty(*volume, RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER,
+                          fields[Descriptor::kUniqueVolumeId]);
+        PublishIfNotEmpty(*volume, RV::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
+                          std::to_string(GetDescriptorBoxIndex(descriptor)));
+        PublishIfNotEmpty(*volume, RV::ATTR_NAME_VOLUME_NUMBER, fields[Descriptor::kDeviceNumber]);
         controller.OnDeviceAdded(held);
     }
     return Core::OperationReturn(Success::ATTR_VALUE_STATUS_SUCCESS);

@@ -2,6 +2,7 @@
 
 #include "common/Convert.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/Controllers.h"
 #include "schema/OwningDevice.h"
 #include "schema/Volumes.h"
@@ -27,9 +28,7 @@ constexpr const char kInUseFalse[] = "ATTR_VALUE_VOLUME_IN_USE_FALSE";
 constexpr const char kControllerModeMixed[] = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
 constexpr const char kLogicalDriveIdentifier[] = "ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER";
 
-void set(Core::Device& device, const char* name, const std::string& text) {
-    device.SetAttribute(Core::AttributePair(name, Core::AttributeValue(text)));
-}
+using Operations::ControllerPublishing::Publish;
 
 std::string busType(const std::string& field) {
     if (field == "RAID") return kBusRaid;
@@ -48,10 +47,10 @@ void discoverVolumes(Core::Device& adapter, const std::string& adapterDescriptor
             new Schema::StorageVolume(descriptor, fields[Descriptor::kUniqueVolumeId],
                                       fields[Descriptor::kProductText], fields[Descriptor::kSerialNumber]);
         Core::DevicePtr held(volume);
-        set(*volume, SV::ATTR_NAME_DRIVE_ACCESS_NAME, fields[Descriptor::kAccessName]);
-        set(*volume, SV::ATTR_NAME_VOLUME_BUS_TYPE, busType(fields[Descriptor::kVolumeBusType]));
-        set(*volume, SV::ATTR_NAME_VOLUME_IN_USE,
-            fields[Descriptor::kInUse] == "YES" ? SV::ATTR_VALUE_VOLUME_IN_USE_TRUE : kInUseFalse);
+        Publish(*volume, SV::ATTR_NAME_DRIVE_ACCESS_NAME, fields[Descriptor::kAccessName]);
+        Publish(*volume, SV::ATTR_NAME_VOLUME_BUS_TYPE, busType(fields[Descriptor::kVolumeBusType]));
+        Publish(*volume, SV::ATTR_NAME_VOLUME_IN_USE,
+                fields[Descriptor::kInUse] == "YES" ? SV::ATTR_VALUE_VOLUME_IN_USE_TRUE : kInUseFalse);
         BlockDeviceGeometry geometry;
         if (readBlockDeviceGeometry(descriptor, geometry)) {
             const struct {
@@ -69,7 +68,7 @@ void discoverVolumes(Core::Device& adapter, const std::string& adapterDescriptor
             };
             for (const auto& quantity : kQuantities)
                 if (geometry.flags & quantity.flag)
-                    set(*volume, quantity.name, std::to_string(quantity.value));
+                    Publish(*volume, quantity.name, std::to_string(quantity.value));
         }
         adapter.OnDeviceAdded(held);
     }

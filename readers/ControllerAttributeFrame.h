@@ -5,6 +5,7 @@
 // and its tests use this header.
 
 #include "readers/ControllerAttributeNames.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/ReadArrayControllerInfo.h"
 #include "readers/ReplyBytes.h"
 
@@ -59,11 +60,9 @@ struct FlagRow {
 void PublishFlags(Schema::ArrayController& controller, const IdentifyBytes& bytes, const Facts& facts,
                   std::span<const FlagRow> rows);
 
-// Publishing ways: always (insert or replace), and only when the value's text
-// is not empty (an empty text leaves an earlier value in place).
-void Publish(Schema::ArrayController& controller, const char* name, const Core::AttributeValue& value);
-void PublishIfNotEmpty(Schema::ArrayController& controller, const char* name, const Core::AttributeValue& value);
-std::string Decimal(unsigned value);
+using ControllerPublishing::Decimal;
+using ControllerPublishing::Publish;
+using ControllerPublishing::PublishIfNotEmpty;
 
 // The groups built in this slice, in the order the publication calls them.
 void PublishLimitsAndCounts(Schema::ArrayController& controller, const Identify& identify,

@@ -8,8 +8,6 @@
 #include "core/GlobalCapabilityMask.h"
 #include "schema/Controllers.h"
 
-#include <cstdio>
-
 namespace Operations {
 
 namespace ControllerAttributeFrame {
@@ -64,20 +62,6 @@ void PublishFlags(Schema::ArrayController& controller, const IdentifyBytes& byte
         const bool value = (set != row.trueWhenClear) && alsoHolds(row.also, facts);
         Publish(controller, row.name, Core::AttributeValue(value ? row.yes : row.no));
     }
-}
-
-void Publish(Schema::ArrayController& controller, const char* name, const Core::AttributeValue& value) {
-    controller.SetAttribute(Core::AttributePair(name, value));
-}
-
-void PublishIfNotEmpty(Schema::ArrayController& controller, const char* name, const Core::AttributeValue& value) {
-    controller.SetAttributeIfNotEmpty(Core::AttributePair(name, value), false);
-}
-
-std::string Decimal(unsigned value) {
-    char text[21] = {};
-    std::snprintf(text, sizeof text, "%u", value);
-    return text;
 }
 
 } // namespace ControllerAttributeFrame

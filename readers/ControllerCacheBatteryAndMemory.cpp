@@ -7,7 +7,7 @@
 
 #include "common/Containers.h"
 #include "common/Convertible.h"
-#include "readers/ControllerPublishSupport.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 
@@ -20,7 +20,9 @@ namespace Operations {
 
 namespace {
 
-using namespace PublishSupport;
+using ControllerPublishing::Publish;
+using ControllerPublishing::PublishIfNotEmpty;
+using ControllerPublishing::TwoValued;
 
 constexpr const char* kCacheStatus = "ATTR_NAME_CACHE_STATUS";
 constexpr const char* kCacheState = "ATTR_NAME_CACHE_STATE";
@@ -186,7 +188,7 @@ void ReadArrayControllerInfo::PublishCacheBatteryAndMemory(ReadArrayControllerIn
 
     bool dirty = false;
     if ((id.pbFeaturesSupported[3] & 0x06) == 0x06) {
-        IfNotEmpty(controller, kCacheAutoRevision, static_cast<std::uint8_t>(cache.bCacheAutoRev));
+        PublishIfNotEmpty(controller, kCacheAutoRevision, static_cast<std::uint8_t>(cache.bCacheAutoRev));
         unsigned long long logicalDrives = 0;
         if (controller.HasAttribute(kLogicalDriveCount))
             Common::Convertible::parseUInt64(logicalDrives, controller.GetValueAsString(kLogicalDriveCount));
@@ -196,8 +198,8 @@ void ReadArrayControllerInfo::PublishCacheBatteryAndMemory(ReadArrayControllerIn
     std::string status = "ATTR_VALUE_CACHE_STATUS_OK";
     std::string state;
     if (board) {
-        IfNotEmpty(controller, kCacheDisabled,
-                   TrueOrFalse(kCacheDisabled, flags & (kTemporarilyDisabled | kPermanentlyDisabled)));
+        PublishIfNotEmpty(controller, kCacheDisabled,
+                          TwoValued(kCacheDisabled, flags & (kTemporarilyDisabled | kPermanentlyDisabled)));
         if (!(flags & kConfigured)) {
             status = "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED";
             if (flags & (kTemporarilyDisabled | kPermanentlyDisabled)) {
@@ -215,45 +217,52 @@ void ReadArrayControllerInfo::PublishCacheBatteryAndMemory(ReadArrayControllerIn
         state = "ATTR_VALUE_CACHE_STATE_DISABLED_INCOMPATIBLE_CACHE_MODULE";
         controller.SetNotOkState("ATTR_VALUE_CONTROLLER_STATE_INCOMPATIBLE_CACHE_MODULE_ATTACHED");
     }
-    if (flags & kFlashDetached) IfNotEmpty(controller, kFlashMemoryDetached, TrueOrFalse(kFlashMemoryDetached, true));
+    if (flags & kFlashDetached)
+        PublishIfNotEmpty(controller, kFlashMemoryDetached, TwoValued(kFlashMemoryDetached, true));
 
     const bool canWait = cache.bCacheSupportFlags >> 2 & 1;
-    Always(controller, kCanWaitForCacheRoom, TrueOrFalse(kCanWaitForCacheRoom, canWait));
-    if (canWait) IfNotEmpty(controller, kWaitForCacheRoom, TrueOrFalse(kWaitForCacheRoom, cache.bCacheConfigurationFlags >> 2 & 1));
-    Always(controller, kAllowsRecoverCacheModule, TrueOrFalse(kAllowsRecoverCacheModule, cache.bCacheSupportFlags >> 5 & 1));
+    Publish(controller, kCanWaitForCacheRoom, TwoValued(kCanWaitForCacheRoom, canWait));
+    if (canWait)
+        PublishIfNotEmpty(controller, kWaitForCacheRoom,
+                          TwoValued(kWaitForCacheRoom, cache.bCacheConfigurationFlags >> 2 & 1));
+    Publish(controller, kAllowsRecoverCacheModule,
+            TwoValued(kAllowsRecoverCacheModule, cache.bCacheSupportFlags >> 5 & 1));
     const bool glowworm = id.dwYetMoreControllerFlags >> 31 & 1;
-    Always(controller, kGlowwormSupported, TrueOrFalse(kGlowwormSupported, glowworm));
-    if (glowworm) IfNotEmpty(controller, kGlowwormInstalled, TrueOrFalse(kGlowwormInstalled, flags & kGlowwormInstalledBit));
+    Publish(controller, kGlowwormSupported, TwoValued(kGlowwormSupported, glowworm));
+    if (glowworm)
+        PublishIfNotEmpty(controller, kGlowwormInstalled,
+                          TwoValued(kGlowwormInstalled, flags & kGlowwormInstalledBit));
 
     if (dirty) state = "ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_ORCHIDE_CACHE";
     if (evenMore & kFailsafeSpeed) state = "ATTR_VALUE_CACHE_STATE_DEGRADED_MODULE_RUNNING_AT_FAILSAFE_SPEED";
-    IfNotEmpty(controller, kCacheStatus, status);
-    IfNotEmpty(controller, kCacheState, state);
+    PublishIfNotEmpty(controller, kCacheStatus, status);
+    PublishIfNotEmpty(controller, kCacheState, state);
 
     for (const char* name : kRemovedBeforeSizes) controller.RemoveAttribute(name);
 
     if (board) {
-        IfNotEmpty(controller, kBoardPresent, TrueOrFalse(kBoardPresent, true));
+        PublishIfNotEmpty(controller, kBoardPresent, TwoValued(kBoardPresent, true));
         const std::uint16_t batteries = cache.wBatteryCount;
         const std::uint16_t failed = cache.wFailedBatteries;
-        IfNotEmpty(controller, kBatteryPackCount, Decimal(batteries));
+        PublishIfNotEmpty(controller, kBatteryPackCount, Decimal(batteries));
         if (batteries != 0) {
             const auto charged = std::bitset<16>(cache.wBatteryStatus).count();
             const char* text = failed != 0            ? "ATTR_VALUE_BATTERY_STATUS_FAILED"
                                : charged != batteries ? "ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED"
                                                       : "ATTR_VALUE_BATTERY_STATUS_OK";
-            IfNotEmpty(controller, kBatteryStatus, text);
+            PublishIfNotEmpty(controller, kBatteryStatus, text);
         }
         if (batteries != 0 && failed != 0) {
             Common::list<Core::AttributeValue> numbers;
             for (unsigned bit = 0; bit < 16; ++bit)
                 if (failed >> bit & 1) numbers.push_back(Core::AttributeValue(static_cast<std::uint8_t>(bit)));
-            IfNotEmpty(controller, kBatteryFailedList, Core::AttributeValue(numbers));
+            PublishIfNotEmpty(controller, kBatteryFailedList, Core::AttributeValue(numbers));
         }
         PublishCacheSizes(operation, controller, cacheStatus, identify);
-        IfNotEmpty(controller, kNoBatteryWriteCache,
-                   (cache.bCacheConfigurationFlags >> 1 & 1) ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
-                                                             : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
+        PublishIfNotEmpty(controller, kNoBatteryWriteCache,
+                          (cache.bCacheConfigurationFlags >> 1 & 1)
+                              ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
+                              : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
         const std::uint8_t* info = reinterpret_cast<const std::uint8_t*>(subsystem.get());
         const std::size_t infoSize = subsystem.get() ? static_cast<std::size_t>(subsystem.byteLength()) : 0;
         if (infoSize != 0) {
@@ -262,19 +271,19 @@ void ReadArrayControllerInfo::PublishCacheBatteryAndMemory(ReadArrayControllerIn
             const ReplyBytes bytes(info, infoSize);
             const std::uint32_t length = static_cast<std::uint32_t>(bytes.field(kSubsystemLengthOffset, 4));
             if (length > kModuleDataWidthOffset && infoSize >= kModuleDataWidthOffset + 2)
-                IfNotEmpty(controller, kModuleDataWidth,
-                           static_cast<std::uint16_t>(bytes.field(kModuleDataWidthOffset, 2)));
+                PublishIfNotEmpty(controller, kModuleDataWidth,
+                                  static_cast<std::uint16_t>(bytes.field(kModuleDataWidthOffset, 2)));
             if (length > kModuleTransferRateOffset && infoSize >= kModuleTransferRateOffset + 2)
-                IfNotEmpty(controller, kModuleTransferRate,
-                           static_cast<std::uint16_t>(bytes.field(kModuleTransferRateOffset, 2)));
+                PublishIfNotEmpty(controller, kModuleTransferRate,
+                                  static_cast<std::uint16_t>(bytes.field(kModuleTransferRateOffset, 2)));
         }
     } else {
-        IfNotEmpty(controller, kBoardPresent, TrueOrFalse(kBoardPresent, false));
+        PublishIfNotEmpty(controller, kBoardPresent, TwoValued(kBoardPresent, false));
         controller.RemoveAttribute(kCacheStatus);
         if (evenMore & kSizesWithoutBoard) PublishCacheSizes(operation, controller, cacheStatus, identify);
-        Always(controller, kTransformationCacheSize, Decimal(2u * controller.GetExpansionMemorySize()));
-        Always(controller, kPowerlessTransformation,
-               TrueOrFalse(kPowerlessTransformation, controller.IsPowerlessTransformationSupported()));
+        Publish(controller, kTransformationCacheSize, Decimal(2u * controller.GetExpansionMemorySize()));
+        Publish(controller, kPowerlessTransformation,
+                TwoValued(kPowerlessTransformation, controller.IsPowerlessTransformationSupported()));
     }
 }
 
@@ -285,23 +294,23 @@ void ReadArrayControllerInfo::PublishCacheSizes(ReadArrayControllerInfo&, Schema
     const std::uint8_t shift = cache.bMemorySizeShiftFactor;
 
     if (cache.bBoardPresent != 0) {
-        IfNotEmpty(controller, kParityReadErrors, Decimal(cache.wParityReadErrors));
-        IfNotEmpty(controller, kParityWriteErrors, Decimal(cache.wParityWriteErrors));
+        PublishIfNotEmpty(controller, kParityReadErrors, Decimal(cache.wParityReadErrors));
+        PublishIfNotEmpty(controller, kParityWriteErrors, Decimal(cache.wParityWriteErrors));
     }
     if (EvenMoreFlags(identify) & kSizesWithoutBoard) {
-        IfNotEmpty(controller, kSizeRead, Decimal(Size(cache.wReadCacheSize, shift)));
-        IfNotEmpty(controller, kSizeWrite, Decimal(Size(cache.wWriteCacheSize, shift)));
+        PublishIfNotEmpty(controller, kSizeRead, Decimal(Size(cache.wReadCacheSize, shift)));
+        PublishIfNotEmpty(controller, kSizeWrite, Decimal(Size(cache.wWriteCacheSize, shift)));
     } else {
-        IfNotEmpty(controller, kSizeTotal, Decimal(Size(cache.wTotalMemorySize, shift)));
+        PublishIfNotEmpty(controller, kSizeTotal, Decimal(Size(cache.wTotalMemorySize, shift)));
         // Read and write sizes of a split the firmware still rounds are not shown.
         if (unsigned(cache.bPercentReadCache) + cache.bPercentWriteCache <= 98) {
-            IfNotEmpty(controller, kSizeRead, Decimal(Size(cache.wReadCacheSize, shift)));
-            IfNotEmpty(controller, kSizeWrite, Decimal(Size(cache.wWriteCacheSize, shift)));
+            PublishIfNotEmpty(controller, kSizeRead, Decimal(Size(cache.wReadCacheSize, shift)));
+            PublishIfNotEmpty(controller, kSizeWrite, Decimal(Size(cache.wWriteCacheSize, shift)));
         }
     }
-    IfNotEmpty(controller, kSizeNotBacked, Decimal(Size(cache.wNonBatteryBackedMemorySize, shift)));
+    PublishIfNotEmpty(controller, kSizeNotBacked, Decimal(Size(cache.wNonBatteryBackedMemorySize, shift)));
     const std::uint32_t backed = Shifted(cache.wTotalMemorySize, shift) - Shifted(cache.wNonBatteryBackedMemorySize, shift);
-    IfNotEmpty(controller, kSizeBacked, Decimal(2u * backed));
+    PublishIfNotEmpty(controller, kSizeBacked, Decimal(2u * backed));
 
     std::uint32_t memory = 0;
     if (cache.wBatteryCount != 0) {
@@ -314,7 +323,7 @@ void ReadArrayControllerInfo::PublishCacheSizes(ReadArrayControllerInfo&, Schema
 
     bool exempt = false;
     if (identify->bControllerFlags & 0x04)
-        exempt = controller.HasAttributeValue(kBoardPresent, TrueOrFalse(kBoardPresent, true)) ||
+        exempt = controller.HasAttributeValue(kBoardPresent, TwoValued(kBoardPresent, true)) ||
                  controller.IsPowerlessTransformationSupported();
     const std::string version = controller.GetValueAsString(kFirmwareVersion);
     const float firmware = static_cast<float>(std::strtod(version.c_str(), nullptr));
@@ -324,12 +333,12 @@ void ReadArrayControllerInfo::PublishCacheSizes(ReadArrayControllerInfo&, Schema
     bool needsUpdate = false;
     for (const auto& row : kSurfaceAnalysisRows)
         if (name == row.controllerName && firmware < row.threshold) needsUpdate = true;
-    Always(controller, kSurfaceAnalysisUpdate, TrueOrFalse(kSurfaceAnalysisUpdate, needsUpdate));
+    Publish(controller, kSurfaceAnalysisUpdate, TwoValued(kSurfaceAnalysisUpdate, needsUpdate));
 
     std::uint32_t transformation = 2u * memory;
     if (transformation > 0xFFFF && !exempt) transformation = 0xFFFF;
-    Always(controller, kTransformationCacheSize, Decimal(transformation));
-    Always(controller, kHasBbwc, TrueOrFalse(kHasBbwc, backed != 0));
+    Publish(controller, kTransformationCacheSize, Decimal(transformation));
+    Publish(controller, kHasBbwc, TwoValued(kHasBbwc, backed != 0));
 
     for (const char* model : kNoCacheRatio)
         if (name == model) return;

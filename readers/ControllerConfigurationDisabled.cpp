@@ -4,7 +4,7 @@
 
 #include "readers/ReadArrayControllerInfo.h"
 
-#include "readers/ControllerPublishSupport.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/Controllers.h"
 
 #include <cstdint>
@@ -14,7 +14,8 @@ namespace Operations {
 
 namespace {
 
-using namespace PublishSupport;
+using ControllerPublishing::PublishIfNotEmpty;
+using ControllerPublishing::TwoValued;
 
 constexpr const char* kStatus = "ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS";
 constexpr const char* kUnsupportedSasDrives = "ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES";
@@ -67,9 +68,11 @@ void ReadArrayControllerInfo::PublishConfigurationDisabledStatus(ReadArrayContro
         if (step.chain != 0) chainTaken = step.chain;
     }
     const std::uint16_t yetMore = identify->wYetMoreSwappedCableFlags;
-    IfNotEmpty(controller, kUnsupportedSasDrives, TrueOrFalse(kUnsupportedSasDrives, yetMore & kUnsupportedSasDrivesBit));
-    if (yetMore & kR5WithoutCacheBit) IfNotEmpty(controller, kR5WithoutCache, TrueOrFalse(kR5WithoutCache, true));
-    IfNotEmpty(controller, kStatus, status);
+    PublishIfNotEmpty(controller, kUnsupportedSasDrives,
+                      TwoValued(kUnsupportedSasDrives, yetMore & kUnsupportedSasDrivesBit));
+    if (yetMore & kR5WithoutCacheBit)
+        PublishIfNotEmpty(controller, kR5WithoutCache, TwoValued(kR5WithoutCache, true));
+    PublishIfNotEmpty(controller, kStatus, status);
 }
 
 } // namespace Operations

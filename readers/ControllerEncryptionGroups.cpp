@@ -11,7 +11,7 @@
 #include "commands/ControllerCommand.h"
 #include "core/GlobalCapabilityMask.h"
 #include "core/OperationReturn.h"
-#include "readers/ControllerPublishSupport.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 #include "schema/SendCommand.h"
@@ -24,7 +24,9 @@ namespace Operations::ControllerAttributeGroups {
 
 namespace {
 
-using namespace Operations::PublishSupport;
+using ControllerPublishing::Publish;
+using ControllerPublishing::TwoValued;
+using ControllerPublishing::ValueOf;
 
 constexpr const char* kTrue = "_TRUE";
 constexpr const char* kFalse = "_FALSE";
@@ -177,7 +179,8 @@ std::string InitialStatusText(std::uint8_t code) {
 
 void PublishBits(Core::AttributeSource& target, std::uint32_t word, const BitRow* begin, const BitRow* end) {
     for (const BitRow* row = begin; row != end; ++row)
-        Always(target, row->name, ValueOf(row->name, (word >> row->bit & 1) ? row->whenSet : row->whenClear));
+        Publish(target, row->name,
+                ValueOf(row->name, (word >> row->bit & 1) ? row->whenSet : row->whenClear));
 }
 
 // One encryption sense into the shared result. Fills reply with the answer
@@ -217,41 +220,45 @@ private:
         PublishBits(m_controller, m_identify.pbFeaturesSupported[8], std::begin(kFeatureBits), std::end(kFeatureBits));
         m_controller.RemoveAttribute(kEncryptionMode);
         const unsigned mode = m_identify.dwExtraControllerFlags & 0x3;
-        if (mode < std::size(kModeTexts)) Always(m_controller, kEncryptionMode, kModeTexts[mode]);
+        if (mode < std::size(kModeTexts)) Publish(m_controller, kEncryptionMode, kModeTexts[mode]);
         PublishBits(m_controller, m_status, std::begin(kStatusBitsBeforeReason), std::end(kStatusBitsBeforeReason));
         const unsigned reason = m_status >> 20 & 0xF;
-        Always(m_controller, kReasonRtf, reason < std::size(kReasonTexts) ? kReasonTexts[reason] : kReasonUnknown);
+        Publish(m_controller, kReasonRtf,
+                reason < std::size(kReasonTexts) ? kReasonTexts[reason] : kReasonUnknown);
         PublishBits(m_controller, m_status, std::begin(kStatusBitsAfterReason), std::end(kStatusBitsAfterReason));
     }
 
     void OneButtonSetup() {
-        Always(m_controller, kOneButtonMode, TrueOrFalse(kOneButtonMode, false));
+        Publish(m_controller, kOneButtonMode, TwoValued(kOneButtonMode, false));
         m_controller.RemoveAttribute(kOneButtonSetupError);
         if (!(m_status >> kRecoveryParamsSetBit & 1)) return;
         if (!Sense<SetEncryptionRecoveryParamsTrait, 3u>(m_controller, m_local, m_reply)) return;
         const std::string question = ReplyBytes(m_reply.data(), m_reply.size()).text(0, m_reply.size());
         const auto& oneButton = Schema::ArrayController::WriteSetEncryptionOneButtonSetupQuestion;
-        Always(m_controller, kOneButtonMode, TrueOrFalse(kOneButtonMode, question == oneButton));
+        Publish(m_controller, kOneButtonMode, TwoValued(kOneButtonMode, question == oneButton));
         // The boot password is read as the controller held it before this
         // reading: its own group re-reads it only later.
-        const bool consistent = m_controller.HasAttributeValue(kEnabled, TrueOrFalse(kEnabled, true)) &&
-                                m_controller.HasAttributeValue(kStandalone, TrueOrFalse(kStandalone, true)) &&
-                                m_controller.HasAttributeValue(kLocalKekSet, TrueOrFalse(kLocalKekSet, true)) &&
-                                !m_controller.HasAttributeValue(kBootPasswordSet, TrueOrFalse(kBootPasswordSet, true)) &&
-                                !m_controller.HasAttributeValue(kFirmwareLocked, TrueOrFalse(kFirmwareLocked, true));
-        if (!consistent) Always(m_controller, kOneButtonSetupError, TrueOrFalse(kOneButtonSetupError, true));
+        const bool consistent =
+            m_controller.HasAttributeValue(kEnabled, TwoValued(kEnabled, true)) &&
+            m_controller.HasAttributeValue(kStandalone, TwoValued(kStandalone, true)) &&
+            m_controller.HasAttributeValue(kLocalKekSet, TwoValued(kLocalKekSet, true)) &&
+            !m_controller.HasAttributeValue(kBootPasswordSet, TwoValued(kBootPasswordSet, true)) &&
+            !m_controller.HasAttributeValue(kFirmwareLocked, TwoValued(kFirmwareLocked, true));
+        if (!consistent) Publish(m_controller, kOneButtonSetupError, TwoValued(kOneButtonSetupError, true));
     }
 
     void LocalKeyCache() {
         m_controller.RemoveAttribute(kCachePersistent);
         if (!Sense<SenseEncryptionLocalKEKCacheAttributesTrait, 1u>(m_controller, m_local, m_reply)) return;
         const std::uint32_t supportedBits = Word(0, 4);
-        Always(m_controller, kCacheSupported, TrueOrFalse(kCacheSupported, supportedBits & 1));
+        Publish(m_controller, kCacheSupported, TwoValued(kCacheSupported, supportedBits & 1));
         if (!(supportedBits & 1)) return;
         if (!(m_status >> kStandaloneBit & 1))
-            Always(m_controller, kCachePersistent, TrueOrFalse(kCachePersistent, Word(16, 4) >> 1 & 1));
-        if (supportedBits >> 1 & 1) Always(m_controller, kCacheRetryAttempts, static_cast<std::uint16_t>(Word(8, 2)));
-        if (supportedBits >> 2 & 1) Always(m_controller, kCacheRetryInterval, static_cast<std::uint16_t>(Word(14, 2)));
+            Publish(m_controller, kCachePersistent, TwoValued(kCachePersistent, Word(16, 4) >> 1 & 1));
+        if (supportedBits >> 1 & 1)
+            Publish(m_controller, kCacheRetryAttempts, static_cast<std::uint16_t>(Word(8, 2)));
+        if (supportedBits >> 2 & 1)
+            Publish(m_controller, kCacheRetryInterval, static_cast<std::uint16_t>(Word(14, 2)));
     }
 
     void BootPasswordStatus() {
@@ -260,15 +267,18 @@ private:
         if (!Sense<SenseEncryptionBootPasswordStatusTrait, 6u>(m_controller, m_local, m_reply)) return;
         const std::uint32_t status = Word(0, 2);
         for (unsigned bit = 0; bit < std::size(kBootPasswordAttributes); ++bit)
-            Always(m_controller, kBootPasswordAttributes[bit], TrueOrFalse(kBootPasswordAttributes[bit], status >> bit & 1));
-        Always(m_controller, kBootPasswordUnlockAttempts, static_cast<std::uint16_t>((status & 0xF000) >> 12));
+            Publish(m_controller, kBootPasswordAttributes[bit],
+                    TwoValued(kBootPasswordAttributes[bit], status >> bit & 1));
+        Publish(m_controller, kBootPasswordUnlockAttempts,
+                static_cast<std::uint16_t>((status & 0xF000) >> 12));
     }
 
     void PasswordStatus() {
         for (const auto& row : kPasswordCounters) m_controller.RemoveAttribute(row.name);
         if (!Sense<SenseEncryptionPasswordStatusTrait, 9u>(m_controller, m_local, m_reply)) return;
         if (Word(0, 4) == 0) return;   // no roles: nothing to count
-        for (const auto& row : kPasswordCounters) Always(m_controller, row.name, Word(row.offset, 4));
+        for (const auto& row : kPasswordCounters)
+            Publish(m_controller, row.name, Word(row.offset, 4));
     }
 
     void KeyManagerStatus() {
@@ -277,11 +287,11 @@ private:
         if (!Sense<SenseEncryptionKeyManagerStatusTrait, 10u>(m_controller, m_local, m_reply)) return;
         const std::uint32_t retrieval = Word(0, 1);
         if (retrieval < std::size(kRetrievalTexts))
-            Always(m_controller, kRetrievalStatus, kRetrievalTexts[retrieval]);
+            Publish(m_controller, kRetrievalStatus, kRetrievalTexts[retrieval]);
         if (retrieval != kRetrievalValid) return;
         const std::uint32_t connection = Word(1, 1);
         if (connection < std::size(kConnectionTexts))
-            Always(m_controller, kConnectionStatus, kConnectionTexts[connection]);
+            Publish(m_controller, kConnectionStatus, kConnectionTexts[connection]);
     }
 
     void BootStatus() {
@@ -290,25 +300,27 @@ private:
         if (Word(0, 4) != 1) return;   // the boot-time checks have not completed
         const std::uint32_t reasons = Word(4, 4);
         for (unsigned bit = 0; bit < std::size(kDisabledReasons); ++bit)
-            Always(m_controller, kDisabledReasons[bit], TrueOrFalse(kDisabledReasons[bit], reasons >> bit & 1));
+            Publish(m_controller, kDisabledReasons[bit],
+                    TwoValued(kDisabledReasons[bit], reasons >> bit & 1));
     }
 
     void InitialKeyStatus() {
         for (const char* name : kIkekAttributes) m_controller.RemoveAttribute(name);
         // Only a controller that takes its keys from a key manager has them.
-        if (!m_controller.HasAttributeValue(kEnabled, TrueOrFalse(kEnabled, true)) ||
-            !m_controller.HasAttributeValue(kStandalone, TrueOrFalse(kStandalone, false)))
+        if (!m_controller.HasAttributeValue(kEnabled, TwoValued(kEnabled, true)) ||
+            !m_controller.HasAttributeValue(kStandalone, TwoValued(kStandalone, false)))
             return;
         if (!Sense<SenseEncryptionIKEKStatusTrait, 7u>(m_controller, m_local, m_reply)) return;
         for (unsigned i = 0; i < std::size(kIkekAttributes); ++i)
-            Always(m_controller, kIkekAttributes[i], InitialStatusText(static_cast<std::uint8_t>(Word(i, 1))));
+            Publish(m_controller, kIkekAttributes[i],
+                    InitialStatusText(static_cast<std::uint8_t>(Word(i, 1))));
     }
 
     void RecoveryQuestion() {
         m_controller.RemoveAttribute(kRecoveryQuestion);
         if (!Sense<SetEncryptionRecoveryParamsTrait, 3u>(m_controller, m_local, m_reply)) return;
         const std::string question = ReplyBytes(m_reply.data(), m_reply.size()).text(0, m_reply.size());
-        if (!question.empty()) Always(m_controller, kRecoveryQuestion, question);
+        if (!question.empty()) Publish(m_controller, kRecoveryQuestion, question);
     }
 
     Schema::ArrayController& m_controller;

@@ -8,7 +8,7 @@
 #include "commands/SsdCacheRamInfoCommand.h"
 #include "core/GlobalCapabilityMask.h"
 #include "core/OperationReturn.h"
-#include "readers/ControllerPublishSupport.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/ReplyBytes.h"
 #include "schema/Controllers.h"
 #include "schema/SendCommand.h"
@@ -20,7 +20,8 @@ namespace Operations::ControllerAttributeGroups {
 
 namespace {
 
-using namespace Operations::PublishSupport;
+using ControllerPublishing::Publish;
+using ControllerPublishing::TwoValued;
 
 constexpr const char* kFirmwareFamily = "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY";
 constexpr const char* kPcieFamilies[] = {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VORNAX",
@@ -75,8 +76,9 @@ void PublishPcieLink(Schema::ArrayController& controller, const Identify& identi
     if (family != kPcieFamilies[0] && family != kPcieFamilies[1]) return;
     const unsigned generation = identify->bPCIEGeneration;
     if (generation == 0 || generation > std::size(kPcieGenerations)) return;
-    Always(controller, kPcieGen, kPcieGenerations[generation - 1]);
-    if (identify->bPCIEWidth != 0) Always(controller, kPcieWidth, static_cast<std::uint8_t>(identify->bPCIEWidth));
+    Publish(controller, kPcieGen, kPcieGenerations[generation - 1]);
+    if (identify->bPCIEWidth != 0)
+        Publish(controller, kPcieWidth, static_cast<std::uint8_t>(identify->bPCIEWidth));
 }
 
 void PublishSsdCaching(Schema::ArrayController& controller, const Identify& identify) {
@@ -84,29 +86,32 @@ void PublishSsdCaching(Schema::ArrayController& controller, const Identify& iden
     const std::uint8_t features = identify->pbFeaturesSupported[6];
     const std::uint8_t version = identify->pbFeaturesSupported[7];
     const bool supported = (features & 1) && (Interface::RizededAra::GlobalCapabilityMaskClass::m_VelarCacheSupport & 1);
-    Always(controller, kSsdSupported, TrueOrFalse(kSsdSupported, supported));
+    Publish(controller, kSsdSupported, TwoValued(kSsdSupported, supported));
     if (!supported) return;
     // The RAID-level enables mean something from caching version 2 on.
     const bool versionHolds = version > 1;
     for (unsigned i = 0; i < std::size(kSsdLevels); ++i)
-        Always(controller, kSsdLevels[i], TrueOrFalse(kSsdLevels[i], versionHolds && (features >> (i + 1) & 1)));
-    Always(controller, kSsdVersion, version);
+        Publish(controller, kSsdLevels[i],
+                TwoValued(kSsdLevels[i], versionHolds && (features >> (i + 1) & 1)));
+    Publish(controller, kSsdVersion, version);
 
     SenseControllerCacheRamInfo command;
     Core::OperationReturn result;
     SendCommand(command, controller, result);
     if (!result.IsSuccess()) return;
     const ReplyBytes bytes(command.GetBuffer(), command.GetBufferSize());
-    Always(controller, kSsdMemoryAvailable, static_cast<std::uint32_t>(bytes.field(7, 4)));
-    Always(controller, kSsdMemoryUsed, static_cast<std::uint32_t>(bytes.field(3, 4)));
+    Publish(controller, kSsdMemoryAvailable, static_cast<std::uint32_t>(bytes.field(7, 4)));
+    Publish(controller, kSsdMemoryUsed, static_cast<std::uint32_t>(bytes.field(3, 4)));
     const int records = (static_cast<int>(bytes.field(0, 2)) - kHeaderBytes) / kRecordBytes;
     for (int k = 0; k < kRecordCount && k < records; ++k) {
         const std::size_t at = kRecordsOffset + static_cast<std::size_t>(kRecordBytes * k);
         const std::string prefix = "ATTR_NAME_SSD_CACHING_ALGO" + std::to_string(k);
         for (const auto& field : kAlgorithmFields) {
             const std::uint32_t value = static_cast<std::uint32_t>(bytes.field(at + field.offset, field.width));
-            if (field.width == 2) Always(controller, prefix + field.suffix, static_cast<std::uint16_t>(value));
-            else Always(controller, prefix + field.suffix, static_cast<std::uint8_t>(value));
+            if (field.width == 2)
+                Publish(controller, prefix + field.suffix, static_cast<std::uint16_t>(value));
+            else
+                Publish(controller, prefix + field.suffix, static_cast<std::uint8_t>(value));
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// What the controller publishers share: reading a reply that the reader hands
-// them (a missing buffer reads as all zero, and nothing past the structure is
-// ever read), the logical drive count of the identify data, and the spelling
-// of two-valued attributes.
+// What the publishers share: reading a reply that the reader hands them (a
+// missing buffer reads as all zero, and nothing past the structure is ever
+// read), the logical drive count of the identify data, the spelling of
+// two-valued attributes and the two ways of publishing.
 
 #include "commands/payload/PayloadLayouts.h"
 #include "common/Pointers.h"
@@ -33,32 +33,45 @@ inline bool Bit(std::uint64_t word, unsigned bit) {
     return (word >> bit & 1u) != 0;
 }
 
-// The value of a two-valued attribute: its name with ATTR_NAME_ turned into
-// ATTR_VALUE_, then the suffix.
-inline std::string TwoValued(const char* name, bool on, const char* onSuffix = "_TRUE",
-                             const char* offSuffix = "_FALSE") {
+// The value constant of an attribute: its name with ATTR_NAME_ turned into
+// ATTR_VALUE_, then the suffix ("_TRUE", "_FAILED", ...).
+inline std::string ValueOf(const std::string& name, const char* suffix) {
     std::string value = name;
     if (value.compare(0, 10, "ATTR_NAME_") == 0) value.replace(0, 10, "ATTR_VALUE_");
-    return value + (on ? onSuffix : offSuffix);
+    return value + suffix;
 }
 
-inline void Publish(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
+// The value of a two-valued attribute.
+inline std::string TwoValued(const std::string& name, bool on, const char* onSuffix = "_TRUE",
+                             const char* offSuffix = "_FALSE") {
+    return ValueOf(name, on ? onSuffix : offSuffix);
+}
+
+// Publishing ways: always (insert or replace, an empty value included), and
+// only when the value renders as non-empty text (an empty text leaves an
+// earlier value in place).
+inline void Publish(Core::AttributeSource& device, const std::string& name,
+                    const Core::AttributeValue& value) {
     device.SetAttribute(Core::AttributePair(name, value));
 }
-inline void Publish(Core::AttributeSource& device, const char* name, const std::string& text) {
-    device.SetAttribute(Core::AttributePair(name, Core::AttributeValue(text)));
+inline void Publish(Core::AttributeSource& device, const std::string& name, const std::string& text) {
+    Publish(device, name, Core::AttributeValue(text));
 }
-inline void Publish(Core::AttributeSource& device, const char* name, const char* text) {
+inline void Publish(Core::AttributeSource& device, const std::string& name, const char* text) {
     Publish(device, name, std::string(text));
 }
-inline void PublishTrueFalse(Core::AttributeSource& device, const char* name, bool on) {
+inline void PublishIfNotEmpty(Core::AttributeSource& device, const std::string& name,
+                              const Core::AttributeValue& value) {
+    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value), false);
+}
+inline void PublishTrueFalse(Core::AttributeSource& device, const std::string& name, bool on) {
     Publish(device, name, TwoValued(name, on));
 }
-inline void PublishEnabledDisabled(Core::AttributeSource& device, const char* name, bool on) {
+inline void PublishEnabledDisabled(Core::AttributeSource& device, const std::string& name, bool on) {
     Publish(device, name, TwoValued(name, on, "_ENABLED", "_DISABLED"));
 }
 // Present with its _TRUE value.
-inline bool IsTrue(const Core::AttributeSource& device, const char* name) {
+inline bool IsTrue(const Core::AttributeSource& device, const std::string& name) {
     return device.HasAttributeValue(name, TwoValued(name, true));
 }
 

@@ -10,6 +10,7 @@
 #include "commands/BmicTraits.h"
 #include "commands/CacheConfigCommands.h"
 #include "commands/ControllerCommand.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/ControllerDriveMaps.h"
 #include "schema/LogicalDevices.h"
 #include "schema/OwningDevice.h"
@@ -21,9 +22,7 @@ namespace {
 namespace LD = Interface::RizededAra::LogicalDrive;
 namespace AC = Interface::RizededAra::ArrayController;
 
-void publish(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 const char* CacheStateText(std::uint8_t code) {
     switch (code) {
@@ -96,8 +95,9 @@ void ReadLogicalDriveInfo::PublishCacheAttributes(ReadLogicalDriveInfo&, Schema:
                 accelerator = !(number < disabled.GetEntryCount() && disabled.HasDrive(number));
         }
     }
-    publish(drive, LD::ATTR_NAME_ARRAY_ACCELERATOR,
-            accelerator ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_ARRAY_ACCELERATOR,
+                      accelerator ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED
+                                  : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
 
     const Core::DevicePtr controller = FindOwningArrayController(drive.SharedFromThis());
     const bool ssdCaching = controller && controller->HasAttributeValue(AC::ATTR_NAME_SSD_CACHING_SUPPORTED,
@@ -112,27 +112,30 @@ void ReadLogicalDriveInfo::PublishCacheAttributes(ReadLogicalDriveInfo&, Schema:
     const std::uint16_t other = static_cast<std::uint16_t>(reply.field(271, 2));
     bool primary = false;
     auto cacheRole = [&] {
-        publish(drive, LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN);
-        publish(drive, LD::ATTR_NAME_PRIMARY_LUN, other);
-        publish(drive, LD::ATTR_NAME_CACHE_LUN, number);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHING_ASSOCIATION,
+                          LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_PRIMARY_LUN, other);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_LUN, number);
     };
     auto primaryRole = [&] {
-        publish(drive, LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
-        publish(drive, LD::ATTR_NAME_CACHE_LUN, other);
-        publish(drive, LD::ATTR_NAME_PRIMARY_LUN, number);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHING_ASSOCIATION,
+                          LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_LUN, other);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_PRIMARY_LUN, number);
         primary = true;
     };
 
     if (!ssdCaching) {
         if (reply.field(264, 4) <= 268 || bits == 0) {
-            publish(drive, LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHING_ASSOCIATION,
+                              LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
         } else if (bits & 0x03) {
             if (bits & 0x01) cacheRole();
             else primaryRole();
-            publish(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY, WritePolicyText(reply.byte(274)));
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY, WritePolicyText(reply.byte(274)));
         }
     } else if (bits == 0) {
-        publish(drive, LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
     } else {
         bool destroyed = false;
         {
@@ -141,14 +144,17 @@ void ReadLogicalDriveInfo::PublishCacheAttributes(ReadLogicalDriveInfo&, Schema:
                 const ReplyBytes stats(statistics.GetBuffer(), statistics.GetBufferSize());
                 const std::uint8_t state = stats.byte(3);
                 destroyed = state == 16;
-                publish(drive, LD::ATTR_NAME_LU_CACHE_STATE, CacheStateText(state));
+                PublishIfNotEmpty(drive, LD::ATTR_NAME_LU_CACHE_STATE, CacheStateText(state));
                 const std::uint32_t dirty = static_cast<std::uint32_t>(stats.field(4, 4));
                 const std::uint32_t starting = static_cast<std::uint32_t>(stats.field(108, 4));
-                if (bits & 0x03) publish(drive, LD::ATTR_NAME_DIRTY_CACHE_LINES, std::to_string(dirty));
+                if (bits & 0x03)
+                    PublishIfNotEmpty(drive, LD::ATTR_NAME_DIRTY_CACHE_LINES, std::to_string(dirty));
                 if (starting != 0) {
-                    publish(drive, LD::ATTR_NAME_STARTING_DIRTY_CACHE_LINES, std::to_string(starting));
-                    publish(drive, LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
-                            (static_cast<double>(starting) - static_cast<double>(dirty)) / static_cast<double>(starting));
+                    PublishIfNotEmpty(drive, LD::ATTR_NAME_STARTING_DIRTY_CACHE_LINES,
+                                      std::to_string(starting));
+                    PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
+                                      (static_cast<double>(starting) - static_cast<double>(dirty)) /
+                                          static_cast<double>(starting));
                 }
             }
         }
@@ -159,16 +165,19 @@ void ReadLogicalDriveInfo::PublishCacheAttributes(ReadLogicalDriveInfo&, Schema:
             if (role == 1) cacheRole();
             else primaryRole();
             const char* algorithm = AlgorithmText(reply.byte(273));
-            publish(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY, WritePolicyText(reply.byte(274)));
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY, WritePolicyText(reply.byte(274)));
             SenseControllerCacheConfigSettings settings(bits & 0x02 ? other : number);
             if (settings.Send(transport) &&
                 !controller->HasAttributeValue(AC::ATTR_NAME_SSD_CACHING_VERSION, "1")) {
                 const ReplyBytes sense(settings.GetBuffer(), settings.GetBufferSize());
-                publish(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY_STATUS, WritePolicyStatusText(sense.byte(14)));
-                publish(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED, RequestedWritePolicyText(sense.byte(13)));
+                PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY_STATUS,
+                                  WritePolicyStatusText(sense.byte(14)));
+                PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED,
+                                  RequestedWritePolicyText(sense.byte(13)));
             }
-            publish(drive, LD::ATTR_NAME_CACHE_ALGORITHM, algorithm);
-            publish(drive, LD::ATTR_NAME_CACHE_LINE_SIZE, static_cast<std::uint32_t>(reply.field(275, 4)));
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_ALGORITHM, algorithm);
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_CACHE_LINE_SIZE,
+                              static_cast<std::uint32_t>(reply.field(275, 4)));
         }
     }
 
@@ -176,7 +185,7 @@ void ReadLogicalDriveInfo::PublishCacheAttributes(ReadLogicalDriveInfo&, Schema:
     if (accelerator && !primary) summary = LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE;
     else if (reply.byte(26) & 0x08) summary = LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS;
     else if (primary) summary = LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE;
-    publish(drive, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, summary);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, summary);
 }
 
 } // namespace Operations

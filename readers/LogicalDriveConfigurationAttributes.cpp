@@ -13,6 +13,7 @@
 #include "common/Convert.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/LogicalDevices.h"
 #include "schema/OwningDevice.h"
 
@@ -27,9 +28,7 @@ namespace LD = Interface::RizededAra::LogicalDrive;
 namespace AC = Interface::RizededAra::ArrayController;
 namespace AR = Interface::RizededAra::Array;
 
-void publish(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 std::string decimal(std::uint64_t value) { return std::to_string(value); }
 
@@ -78,36 +77,40 @@ std::string BackupTimestampText(std::uint32_t stamp) {
 void ReadLogicalDriveInfo::PublishConfigurationAttributes(ReadLogicalDriveInfo&, Schema::LogicalDrive& drive,
                                                           const Config& config) {
     const ReplyBytes reply(config);
-    publish(drive, LD::ATTR_NAME_SIGNATURE, decimal(reply.field(0, 4)));
-    publish(drive, LD::ATTR_NAME_SIGNATURE_OTHER, decimal(reply.field(58, 4)));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_SIGNATURE, decimal(reply.field(0, 4)));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_SIGNATURE_OTHER, decimal(reply.field(58, 4)));
     const std::uint8_t bios = reply.byte(73);
-    publish(drive, LD::ATTR_NAME_IS_VOLUME_HIDDEN,
-            bios & 0x02 ? LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE : LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
-    publish(drive, "ATTR_NAME_DRIVE_MIX", reply.byte(131) == 1 ? "ATTR_VALUE_DRIVE_MIX_TRUE" : "ATTR_VALUE_DRIVE_MIX_FALSE");
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_IS_VOLUME_HIDDEN,
+                      bios & 0x02 ? LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE
+                                  : LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
+    PublishIfNotEmpty(drive, "ATTR_NAME_DRIVE_MIX",
+                      reply.byte(131) == 1 ? "ATTR_VALUE_DRIVE_MIX_TRUE" : "ATTR_VALUE_DRIVE_MIX_FALSE");
 
     const std::uint8_t distribution = reply.byte(6);
     const std::uint16_t consumed = static_cast<std::uint16_t>(reply.field(14, 2));
     const std::string raid =
         Schema::LogicalDrive::RaidLevelText(static_cast<std::uint8_t>(reply.field(12, 2)), distribution, consumed);
-    publish(drive, LD::ATTR_NAME_RAID, raid);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_RAID, raid);
 
     drive.RemoveAttribute(LD::ATTR_NAME_PARITY_GROUP_COUNT);
-    if (distribution == 7) publish(drive, LD::ATTR_NAME_PARITY_GROUP_COUNT, reply.byte(29));
-    publish(drive, LD::ATTR_NAME_STRIPE_SIZE, decimal(reply.field(50, 2)));
+    if (distribution == 7) PublishIfNotEmpty(drive, LD::ATTR_NAME_PARITY_GROUP_COUNT, reply.byte(29));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_STRIPE_SIZE, decimal(reply.field(50, 2)));
     std::uint64_t offset = 0, blocksPerDrive = 0;
     drive.GetDataOffsetAndBlocksPerDrive(config, offset, blocksPerDrive);
-    publish(drive, LD::ATTR_NAME_DATA_OFFSET, decimal(offset));
-    publish(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE, decimal(consumed));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_DATA_OFFSET, decimal(offset));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE, decimal(consumed));
 
     drive.RemoveAttribute(LD::ATTR_NAME_PARITY_SHIFT);
     drive.RemoveAttribute(LD::ATTR_NAME_PARITY_DISTRIBUTION);
     if (raid != LD::ATTR_VALUE_RAID_0 && raid != LD::ATTR_VALUE_RAID_1 && raid != LD::ATTR_VALUE_RAID_10 &&
         raid != LD::ATTR_VALUE_RAID_1E) {
-        publish(drive, LD::ATTR_NAME_PARITY_SHIFT, ParityShiftText(reply.byte(72)));
-        publish(drive, LD::ATTR_NAME_PARITY_DISTRIBUTION, kParityDistribution[reply.byte(71) & 0x03]);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_PARITY_SHIFT, ParityShiftText(reply.byte(72)));
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_PARITY_DISTRIBUTION,
+                          kParityDistribution[reply.byte(71) & 0x03]);
     }
-    publish(drive, LD::ATTR_NAME_BOOT_SUPPORT,
-            bios & 0x01 ? LD::ATTR_VALUE_BOOT_SUPPORT_DISABLED : LD::ATTR_VALUE_BOOT_SUPPORT_ENABLED);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_BOOT_SUPPORT,
+                      bios & 0x01 ? LD::ATTR_VALUE_BOOT_SUPPORT_DISABLED
+                                  : LD::ATTR_VALUE_BOOT_SUPPORT_ENABLED);
     if (reply.byte(57) & 0x01) Schema::LogicalDrive::AddState(drive, LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP);
 
     drive.RemoveAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
@@ -116,23 +119,26 @@ void ReadLogicalDriveInfo::PublishConfigurationAttributes(ReadLogicalDriveInfo&,
         BMICDevice& transport = drive;
         if (identify.Send(transport)) {
             const ReplyBytes data(identify.GetBuffer(), identify.GetBufferSize());
-            if (const std::uint8_t* label = data.at(30, 64)) publish(drive, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, CleanLabel(label, 64));
+            if (const std::uint8_t* label = data.at(30, 64))
+                PublishIfNotEmpty(drive, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, CleanLabel(label, 64));
             const std::uint8_t* page83 = data.at(102, 16);
             if (page83 && std::any_of(page83, page83 + 16, [](std::uint8_t b) { return b != 0; }))
-                publish(drive, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, ToHexString(page83, 16, ""));
+                PublishIfNotEmpty(drive, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, ToHexString(page83, 16, ""));
         }
     }
     if (!drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)) {
         std::uint8_t record[32] = {};
         VolumeIdentification inquiry(record);
         SCSIDevice& transport = drive;
-        if (inquiry.Send(transport)) publish(drive, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, ToHexString(record, 16, ""));
+        if (inquiry.Send(transport))
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, ToHexString(record, 16, ""));
     }
 
     if (const std::uint32_t stamp = static_cast<std::uint32_t>(reply.field(89, 4)); stamp != 0)
-        publish(drive, LD::ATTR_NAME_BACKUP_TIMESTAMP, BackupTimestampText(stamp));
-    publish(drive, AR::ATTR_NAME_SPARE_REBUILD_MODE,
-            reply.byte(26) & 0x01 ? AR::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING : AR::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_BACKUP_TIMESTAMP, BackupTimestampText(stamp));
+    PublishIfNotEmpty(drive, AR::ATTR_NAME_SPARE_REBUILD_MODE,
+                      reply.byte(26) & 0x01 ? AR::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING
+                                            : AR::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
 
     // Mixing warning: the encryption value seen here is the one of the
     // previous read, as the status step publishes the new one later.
@@ -147,7 +153,8 @@ void ReadLogicalDriveInfo::PublishConfigurationAttributes(ReadLogicalDriveInfo&,
         const Core::DevicePtr controller = FindOwningArrayController(drive.SharedFromThis());
         if (controller && controller->HasAttributeValue(AC::ATTR_NAME_ENCRYPTION_VOLTARA_MIXING_SUPPORTED,
                                                         AC::ATTR_VALUE_ENCRYPTION_VOLTARA_MIXING_SUPPORTED_FALSE))
-            publish(drive, AC::ATTR_NAME_ENCRYPTION_VOLTARA_MIXING_WARNING, AC::ATTR_VALUE_ENCRYPTION_VOLTARA_MIXING_WARNING_TRUE);
+            PublishIfNotEmpty(drive, AC::ATTR_NAME_ENCRYPTION_VOLTARA_MIXING_WARNING,
+                              AC::ATTR_VALUE_ENCRYPTION_VOLTARA_MIXING_WARNING_TRUE);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/Convertible.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/LogicalDevices.h"
 #include "schema/OwningDevice.h"
 
@@ -19,9 +20,7 @@ namespace {
 namespace LD = Interface::RizededAra::LogicalDrive;
 namespace AC = Interface::RizededAra::ArrayController;
 
-void publish(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 // a - b, or 0 when b is larger: an array with fewer drives than its level's
 // parity drives has no full stripe to speak of.
@@ -42,20 +41,23 @@ std::uint64_t FullStripeSize(const std::string& raid, std::uint64_t stripe, std:
 void ReadLogicalDriveInfo::PublishGeometryAttributes(ReadLogicalDriveInfo&, Schema::LogicalDrive& drive,
                                                      const Config& config) {
     const ReplyBytes reply(config);
-    publish(drive, LD::ATTR_NAME_HEADS, std::to_string(reply.byte(32)));
-    publish(drive, LD::ATTR_NAME_SECTORS, std::to_string(reply.byte(44)));
-    publish(drive, LD::ATTR_NAME_CYLINDERS, std::to_string(reply.field(30, 2)));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_HEADS, std::to_string(reply.byte(32)));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_SECTORS, std::to_string(reply.byte(44)));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_CYLINDERS, std::to_string(reply.field(30, 2)));
     std::uint64_t offset = 0, blocksPerDrive = 0;
     drive.GetDataOffsetAndBlocksPerDrive(config, offset, blocksPerDrive);
-    publish(drive, LD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(reply.field(10, 2) * blocksPerDrive));
-    publish(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE, std::to_string(blocksPerDrive));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(reply.field(10, 2) * blocksPerDrive));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE, std::to_string(blocksPerDrive));
     const std::uint64_t onVolume = reply.field(74, 4);
-    publish(drive, LD::ATTR_NAME_USEABLE_BLOCKS, std::to_string(onVolume == 0xFFFFFFFFull ? reply.field(16, 8) : onVolume));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_USEABLE_BLOCKS,
+                      std::to_string(onVolume == 0xFFFFFFFFull ? reply.field(16, 8) : onVolume));
     std::uint64_t blockSize = reply.field(24, 2);
     if (blockSize == 0) blockSize = 512;
-    publish(drive, LD::ATTR_NAME_BLOCK_SIZE, std::to_string(blockSize));
-    if (reply.byte(87) & 0x01) publish(drive, LD::ATTR_NAME_IS_BIG_LOGICAL_DRIVE, LD::ATTR_VALUE_IS_BIG_LOGICAL_DRIVE_TRUE);
-    publish(drive, LD::ATTR_NAME_ALIGNMENT_SIZE, std::to_string(blockSize));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_BLOCK_SIZE, std::to_string(blockSize));
+    if (reply.byte(87) & 0x01)
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_IS_BIG_LOGICAL_DRIVE,
+                          LD::ATTR_VALUE_IS_BIG_LOGICAL_DRIVE_TRUE);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_ALIGNMENT_SIZE, std::to_string(blockSize));
 }
 
 void ReadLogicalDriveInfo::PublishTransformStripeLimit(ReadLogicalDriveInfo&, Schema::LogicalDrive& drive,
@@ -77,15 +79,15 @@ void ReadLogicalDriveInfo::PublishTransformStripeLimit(ReadLogicalDriveInfo&, Sc
     }
     drive.RemoveAttribute(LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM);
     const Core::DevicePtr controller = FindOwningArrayController(drive.SharedFromThis());
-    publish(drive, AC::ATTR_NAME_STRIPE_SIZE_FULL_VOLUME, full);
+    PublishIfNotEmpty(drive, AC::ATTR_NAME_STRIPE_SIZE_FULL_VOLUME, full);
     if (controller && controller->HasAttribute(AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE)) {
         const std::uint64_t limit =
             std::min(Common::Convertible::toUInt64Zeroed(controller->GetValueAsString(AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE)),
                      Common::Convertible::toUInt64Zeroed(controller->GetValueAsString(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE)));
         if (limit != 0)
-            publish(drive, LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
-                    limit < full ? LD::ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE
-                                 : LD::ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_FALSE);
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
+                              limit < full ? LD::ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE
+                                           : LD::ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_FALSE);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/DeviceFinder.h"
 #include "core/GlobalCapabilityMask.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/ControllerDriveMaps.h"
 #include "schema/LogicalDevices.h"
 #include "schema/OwningDevice.h"
@@ -26,12 +27,8 @@ namespace LD = Interface::RizededAra::LogicalDrive;
 namespace AC = Interface::RizededAra::ArrayController;
 namespace PD = Interface::RizededAra::PhysicalDrive;
 
-void publish(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
-void set(Core::AttributeSource& device, const char* name, const char* value) {
-    device.SetAttribute(Core::AttributePair(name, Core::AttributeValue(value)));
-}
+using Operations::ControllerPublishing::Publish;
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 bool controllerHas(const Core::DevicePtr& controller, const char* name, const char* value) {
     return controller && controller->HasAttributeValue(name, value);
@@ -116,13 +113,14 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(ReadLogicalDriveInfo& operati
     const Core::DevicePtr parent = drive.GetParent();
     const Core::DevicePtr controller = parent ? FindOwningArrayController(parent) : Core::DevicePtr();
 
-    publish(drive, LD::ATTR_NAME_STATUS, Schema::LogicalDrive::StatusText(status));
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_STATUS, Schema::LogicalDrive::StatusText(status));
 
     if (controllerHas(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
         const std::uint8_t flags = reply.byte(1026);
         const bool encrypted = flags & 0x01;
-        set(drive, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
-            encrypted ? LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON : LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF);
+        Publish(drive, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
+                encrypted ? LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON
+                          : LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF);
         // The sense reports into a result of its own; only the cache-volume
         // bit is read, and a failed sense leaves it clear.
         SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> command(Schema::LogicalDrive::GetDriveNumber(drive));
@@ -131,21 +129,24 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(ReadLogicalDriveInfo& operati
         const std::uint8_t property =
             local.IsSuccess() ? ReplyBytes(command.GetBuffer(), command.GetBufferSize()).byte(87) : std::uint8_t(0);
         if (encrypted && !(property & 0x04)) {
-            for (const Flag& f : kEncryptionFlags) set(drive, f.name, flags >> f.bit & 1 ? f.isTrue : f.isFalse);
+            for (const Flag& f : kEncryptionFlags)
+                Publish(drive, f.name, flags >> f.bit & 1 ? f.isTrue : f.isFalse);
             if (reply.field(1044, 4) > 1051) {
                 const std::uint8_t more = reply.byte(1051);
-                for (const Flag& f : kVolatileFlags) set(drive, f.name, more >> f.bit & 1 ? f.isTrue : f.isFalse);
+                for (const Flag& f : kVolatileFlags)
+                    Publish(drive, f.name, more >> f.bit & 1 ? f.isTrue : f.isFalse);
                 const unsigned code = (more & 0x1C) >> 2;
-                set(drive, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
-                    code < 5 ? kVolatileStatus[code] : kVolatileStatus[0]);
+                Publish(drive, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                        code < 5 ? kVolatileStatus[code] : kVolatileStatus[0]);
             }
         }
     }
 
     if (controller && controller->HasAttribute(AC::ATTR_NAME_MULTI_PATH_SUPPORTED) &&
         controller->GetValueAsString(AC::ATTR_NAME_MULTI_PATH_SUPPORTED) == AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)
-        set(drive, LD::ATTR_NAME_MULTI_DOMAIN_STATUS,
-            reply.byte(1027) & 0x02 ? LD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE : LD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
+        Publish(drive, LD::ATTR_NAME_MULTI_DOMAIN_STATUS,
+                reply.byte(1027) & 0x02 ? LD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+                                        : LD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
 
     const std::uint64_t left = BlocksLeftToRecover(reply);
     for (const char* name : {LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND,
@@ -176,26 +177,26 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(ReadLogicalDriveInfo& operati
                         if (progress[i] >= 1 && progress[i] <= 99) MarkRebuildingDrives(operation, owner, i, replacements);
             }
         }
-        publish(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, std::to_string(left));
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, std::to_string(left));
         const std::optional<double> percent = PercentDone(perDrive, left);
         if (percent) {
-            publish(drive, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, *percent);
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, *percent);
             const std::uint16_t ft = Common::Convertible::toUInt16(drive.GetValueAsString(LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
             if (ft != 0 && ft >= replacing)
-                publish(drive, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
-                        *percent / ft + static_cast<double>(ft - replacing) * (100.0 / ft));
+                PublishIfNotEmpty(drive, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
+                                  *percent / ft + static_cast<double>(ft - replacing) * (100.0 / ft));
         }
     } else if (text == LD::ATTR_VALUE_STATUS_READY_FOR_RECOVERY) {
-        publish(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, std::to_string(left));
-        publish(drive, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, 0.0);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, std::to_string(left));
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, 0.0);
     } else if (text == LD::ATTR_VALUE_STATUS_EXPANDING || text == LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING ||
                text == LD::ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION) {
-        publish(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, std::to_string(left));
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, std::to_string(left));
         if (const auto percent = PercentDone(ReadTotal(drive, LD::ATTR_NAME_USEABLE_BLOCKS), left))
-            publish(drive, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, *percent);
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, *percent);
     } else if (text == LD::ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION) {
-        publish(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, std::to_string(left));
-        publish(drive, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, 0.0);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, std::to_string(left));
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, 0.0);
     } else if (text == LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS) {
         if (const auto percent = PercentDone(perDrive, left))
             drive.SetAttributeIfNotEmpty(
@@ -203,24 +204,27 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(ReadLogicalDriveInfo& operati
     }
 
     drive.RemoveAttribute(LD::ATTR_NAME_MEDIA_EXCHANGE_READY);
-    if (reply.byte(535) != 0) publish(drive, LD::ATTR_NAME_MEDIA_EXCHANGE_READY, LD::ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE);
+    if (reply.byte(535) != 0)
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_MEDIA_EXCHANGE_READY,
+                          LD::ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE);
     drive.RemoveAttribute(LD::ATTR_NAME_EXPAND_FAILURE);
-    if (reply.byte(537) != 0) publish(drive, LD::ATTR_NAME_EXPAND_FAILURE, LD::ATTR_VALUE_EXPAND_FAILURE_TRUE);
+    if (reply.byte(537) != 0)
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_EXPAND_FAILURE, LD::ATTR_VALUE_EXPAND_FAILURE_TRUE);
     if (!controllerHas(controller, AC::ATTR_NAME_SSD_CACHING_SUPPORTED, AC::ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE) &&
         !drive.HasAttributeValue(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE))
-        publish(drive, LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
 }
 
 void ReadLogicalDriveInfo::MarkRebuildingDrives(ReadLogicalDriveInfo&, const Core::DevicePtr& controller,
                                                 std::uint16_t rebuilding, const DriveMap& replacements) {
     if (!controller) return;
     if (const Core::DevicePtr drive = FindPhysicalDrive(controller, rebuilding))
-        publish(*drive, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_REBUILDING);
+        PublishIfNotEmpty(*drive, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_REBUILDING);
     for (std::uint64_t i = 0; i < replacements.GetEntryCount(); ++i) {
         if (i == rebuilding || !replacements.HasDrive(static_cast<std::uint16_t>(i))) continue;
         const Core::DevicePtr drive = FindPhysicalDrive(controller, static_cast<unsigned>(i));
         if (drive && drive->GetValueAsString(PD::ATTR_NAME_STATUS) == PD::ATTR_VALUE_STATUS_OK)
-            publish(*drive, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_REBUILD_WAIT);
+            PublishIfNotEmpty(*drive, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_REBUILD_WAIT);
     }
 }
 
@@ -230,9 +234,11 @@ void ReadLogicalDriveInfo::PublishSpareStatusAttributes(ReadLogicalDriveInfo&, S
     const Core::DevicePtr parent = drive.GetParent();
     const Core::DevicePtr controller = parent ? FindOwningController(parent) : Core::DevicePtr();
     if (Interface::RizededAra::GlobalCapabilityMaskClass::m_EnableExperimental)
-        for (const Flag& f : kSpareFlags) publish(drive, f.name, spare >> f.bit & 1 ? f.isTrue : f.isFalse);
+        for (const Flag& f : kSpareFlags)
+            PublishIfNotEmpty(drive, f.name, spare >> f.bit & 1 ? f.isTrue : f.isFalse);
     if (controllerHas(controller, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
-        for (const Flag& f : kPredictiveFlags) publish(drive, f.name, spare >> f.bit & 1 ? f.isTrue : f.isFalse);
+        for (const Flag& f : kPredictiveFlags)
+            PublishIfNotEmpty(drive, f.name, spare >> f.bit & 1 ? f.isTrue : f.isFalse);
 }
 
 } // namespace Operations

@@ -8,6 +8,7 @@
 #include "readers/ReplyBytes.h"
 
 #include "common/Convertible.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/LogicalDevices.h"
 
 #include <optional>
@@ -18,9 +19,7 @@ namespace {
 
 namespace LD = Interface::RizededAra::LogicalDrive;
 
-void publish(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 // An entry of a per-logical-drive array at the offset a reply field holds;
 // absent when the field is 0 or the entry lies outside the reply.
@@ -57,11 +56,14 @@ void ReadLogicalDriveInfo::PublishSurfaceAnalysisAttributes(ReadLogicalDriveInfo
     const std::uint8_t bits = Common::Convertible::toUInt8(std::to_string(*entry));
 
     if ((bits & 0x30) == 0x30)
-        publish(drive, LD::ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR, LD::ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_BOTH_PASSES);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR,
+                          LD::ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_BOTH_PASSES);
     else if (bits & 0x20)
-        publish(drive, LD::ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR, LD::ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_CURRENT_PASS);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR,
+                          LD::ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_CURRENT_PASS);
     else if (bits & 0x10)
-        publish(drive, LD::ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR, LD::ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_PREVIOUS_PASS);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR,
+                          LD::ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_PREVIOUS_PASS);
 
     const bool b0 = bits & 0x01, b1 = bits & 0x02, b2 = bits & 0x04, b7 = bits & 0x80;
     const char* state = LD::ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS;
@@ -74,12 +76,13 @@ void ReadLogicalDriveInfo::PublishSurfaceAnalysisAttributes(ReadLogicalDriveInfo
     else if (!b7) {
         if (reply.field(1430, 4) > 1442) {
             if (const auto percent = entryAt(reply, 1442, number, 1))
-                publish(drive, LD::ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE, static_cast<std::uint8_t>(*percent));
+                PublishIfNotEmpty(drive, LD::ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE,
+                                  static_cast<std::uint8_t>(*percent));
         } else if (number == reply.field(1390, 2)) {
-            publish(drive, LD::ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE, reply.byte(1392));
+            PublishIfNotEmpty(drive, LD::ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE, reply.byte(1392));
         }
     }
-    publish(drive, LD::ATTR_NAME_PARITY_INITIALIZATION_STATUS, state);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_PARITY_INITIALIZATION_STATUS, state);
 
     struct Counter {
         const char* name;
@@ -92,7 +95,7 @@ void ReadLogicalDriveInfo::PublishSurfaceAnalysisAttributes(ReadLogicalDriveInfo
         std::optional<std::uint64_t> value;
         if (supported > 32) value = entryAt(reply, c.offsetField, number, 4);
         else if (reply.holds(c.legacy + 4ull * number, 4)) value = reply.field(c.legacy + 4ull * number, 4);
-        if (value) publish(drive, c.name, static_cast<std::uint32_t>(*value));
+        if (value) PublishIfNotEmpty(drive, c.name, static_cast<std::uint32_t>(*value));
     }
 }
 

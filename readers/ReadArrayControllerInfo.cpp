@@ -4,6 +4,7 @@
 #include "commands/ControllerCommand.h"
 #include "core/KeelMod.h"
 #include "discovery/WriteBusRescanType.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/Controllers.h"
 #include "schema/RizededAraNames.h"
 #include "schema/SendCommand.h"
@@ -93,15 +94,13 @@ bool extendedFieldValid(const IDENTIFY_CONTROLLER& identify, std::uint32_t offse
     return (identify.dwYetMoreControllerFlags & kExtendedFieldsValid) != 0 && identify.dwFixedStructureLength > offset;
 }
 
-void set(Schema::ArrayController& controller, const char* name, const Core::AttributeValue& value) {
-    controller.SetAttribute(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::Publish;
 
 void setFlag(Schema::ArrayController& controller, const char* name, bool value) {
     // Two-valued attributes: the name with NAME turned into VALUE, then _TRUE or _FALSE.
     std::string text = name;
     text.replace(text.find("_NAME_"), 6, "_VALUE_");
-    set(controller, name, Core::AttributeValue(text + (value ? "_TRUE" : "_FALSE")));
+    Publish(controller, name, Core::AttributeValue(text + (value ? "_TRUE" : "_FALSE")));
 }
 
 // A private copy of a command's reply at least as large as the structure, so
@@ -185,19 +184,19 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     // The cached identify flags follow the last identify reply read.
     if (identified) controller.UpdateIdentifyFlags(identify);
 
-    set(controller, Names::kStatus, Core::AttributeValue(Names::kStatusOk));
+    Publish(controller, Names::kStatus, Core::AttributeValue(Names::kStatusOk));
     controller.RemoveAttribute(Names::kControllerState);
 
     const std::string name = controller.GetValueAsString(Names::kControllerName);
     const std::string family = GetControllerFirmwareFamily(name);
-    set(controller, Names::kFirmwareFamily, Core::AttributeValue(family));
+    Publish(controller, Names::kFirmwareFamily, Core::AttributeValue(family));
 
     const char* adapterType = Names::kGenericArrayController;
     if (family != Names::kFamilyUnknown) {
         adapterType = Names::kVelarArray;
         if (family == Names::kFamilyGlenmoor && listed(kHostBusAdapterNames, name)) adapterType = Names::kVelarHba;
     }
-    set(controller, Names::kAdapterType, Core::AttributeValue(adapterType));
+    Publish(controller, Names::kAdapterType, Core::AttributeValue(adapterType));
 
     const std::string firmwareVersion = controller.GetValueAsString(Names::kFirmwareVersion);
     if (listed(kFirmware204Names, name) && firmwareVersion == "2.04")
@@ -220,7 +219,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         if (name == kLockoutName) {
             controller.RemoveAttribute(Names::kEncryptionConfigLockout);
             if ((data.dwEncryptionStatus & 1u) == 0)
-                set(controller, Names::kEncryptionConfigLockout, Core::AttributeValue(Names::kEncryptionConfigLockoutTrue));
+                Publish(controller, Names::kEncryptionConfigLockout,
+                        Core::AttributeValue(Names::kEncryptionConfigLockoutTrue));
         }
 
         if (HasEvenMoreControllerFlags(identify) && (data.dwEvenMoreControllerFlags & kQmrMode) != 0)
@@ -254,8 +254,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
                     subsystem = copyReply<SUBSYSTEM_PARAMETERS>(command);
                     PublishSubsystemInformation(*this, controller, subsystem);
                     if (HasExtraControllerFlags(identify))
-                        set(controller, Names::kCurrentPower,
-                            Core::AttributeValue(std::uint32_t(subsystem->dwCurrentControllerPowermW)));
+                        Publish(controller, Names::kCurrentPower,
+                                Core::AttributeValue(std::uint32_t(subsystem->dwCurrentControllerPowermW)));
                 }
             }
 
@@ -290,7 +290,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     }
 
     const std::string marketingName = GetMarketingName(controller.SharedFromThis());
-    if (!marketingName.empty()) set(controller, Names::kMarketingName, Core::AttributeValue(marketingName));
+    if (!marketingName.empty())
+        Publish(controller, Names::kMarketingName, Core::AttributeValue(marketingName));
 
     if (!result.IsSuccess()) controller.SetNotOkState(Names::kStateCommunication);
     return result;

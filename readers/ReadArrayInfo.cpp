@@ -5,6 +5,7 @@
 #include "commands/payload/PayloadLayouts.h"
 #include "common/Convertible.h"
 #include "core/DeviceFinder.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/LeastCommonMultiple.h"
 #include "schema/Drives.h"
 #include "schema/LogicalDevices.h"
@@ -29,9 +30,7 @@ namespace LD = Interface::RizededAra::LogicalDrive;
 namespace PD = Interface::RizededAra::PhysicalDrive;
 using Keel = Interface::KeelMod;
 
-void publish(Core::Device& device, const char* name, const std::string& text) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, Core::AttributeValue(text)));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 std::string decimal(std::uint64_t value) { return std::to_string(value); }
 
@@ -175,14 +174,15 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array) {
             status = AR::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS;
         else if (!sparesLargeEnough) status = AR::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL;
         else if (initializing) status = AR::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE;
-        publish(array, AR::ATTR_NAME_STATUS, status);
+        PublishIfNotEmpty(array, AR::ATTR_NAME_STATUS, status);
     }
 
     Core::DevicePtr owner = FindOwningController(array.SharedFromThis());
     if (controllerHas(owner, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
-        publish(array, AR::ATTR_NAME_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD,
-                HasPredictiveSpareFailedDrive(array) ? AR::ATTR_VALUE_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD_TRUE
-                                                     : AR::ATTR_VALUE_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD_FALSE);
+        PublishIfNotEmpty(array, AR::ATTR_NAME_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD,
+                          HasPredictiveSpareFailedDrive(array)
+                              ? AR::ATTR_VALUE_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD_TRUE
+                              : AR::ATTR_VALUE_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD_FALSE);
     return result;
 }
 
@@ -250,16 +250,16 @@ bool ReadArrayInfo::ReadMemberDrives(Schema::Array& array, bool& erasing) {
     // Without a data drive there is no smallest drive: no blocks.
     if (!anyDrive) smallest = 0;
 
-    publish(array, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, decimal(smallest));
-    publish(array, AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, decimal(reserved));
-    publish(array, AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, decimal(blockSize));
-    publish(array, AR::ATTR_NAME_INTERFACE, interfaceText);
-    publish(array, AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recordingText);
-    publish(array, AR::ATTR_NAME_ALIGNMENT_SIZE, decimal(alignment));
+    PublishIfNotEmpty(array, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, decimal(smallest));
+    PublishIfNotEmpty(array, AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, decimal(reserved));
+    PublishIfNotEmpty(array, AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, decimal(blockSize));
+    PublishIfNotEmpty(array, AR::ATTR_NAME_INTERFACE, interfaceText);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recordingText);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_ALIGNMENT_SIZE, decimal(alignment));
     if (controllerHas(controller, AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE))
-        publish(array, AR::ATTR_NAME_ACCELERATION_MODE,
-                array.IsAccelerated() ? AR::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH
-                                      : AR::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
+        PublishIfNotEmpty(array, AR::ATTR_NAME_ACCELERATION_MODE,
+                          array.IsAccelerated() ? AR::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH
+                                                : AR::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
     return usable;
 }
 
@@ -274,7 +274,7 @@ void ReadArrayInfo::PublishArrayLabel(Schema::Array& array) {
         if (n < 26) break;
         n = n / 26 - 1;
     }
-    publish(array, AR::ATTR_NAME_ARRAY_LABEL, label);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_ARRAY_LABEL, label);
 }
 
 // --- Extents ----------------------------------------------------------------------
@@ -301,8 +301,9 @@ void ReadArrayInfo::ReadLogicalDriveExtents(Schema::Array& array, bool arrayFail
     DriveMap& logicalDrives = array.GetLogicalDriveMap();
     if (logicalDrives.CountDrives() == 0) {
         if (!array.HasAttribute(AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE)) return;
-        publish(array, AR::ATTR_NAME_NEXT_DATA_OFFSET, "0");
-        publish(array, AR::ATTR_NAME_FREE_BLOCKS, decimal(ArrayLayout::FreeBlocks(false, total, reserved, 0, dataDrives)));
+        PublishIfNotEmpty(array, AR::ATTR_NAME_NEXT_DATA_OFFSET, "0");
+        PublishIfNotEmpty(array, AR::ATTR_NAME_FREE_BLOCKS,
+                          decimal(ArrayLayout::FreeBlocks(false, total, reserved, 0, dataDrives)));
         return;
     }
 
@@ -342,17 +343,20 @@ void ReadArrayInfo::ReadLogicalDriveExtents(Schema::Array& array, bool arrayFail
     if (!result.IsSuccess()) return;
 
     const ArrayLayout::Layout layout = ArrayLayout::Lay(extents, blockSize, alignment);
-    if (layout.gaps) publish(array, AR::ATTR_NAME_ARRAY_HAS_GAPS, AR::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE);
-    publish(array, AR::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, faultText);
-    publish(array, AR::ATTR_NAME_IS_ARRAY_TRANSFORMING, transformingText);
-    publish(array, AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, decimal(layout.last));
-    publish(array, AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
-            layout.unaligned ? AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE
-                             : AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE);
-    publish(array, AR::ATTR_NAME_NEXT_DATA_OFFSET, decimal(layout.nextDataOffset));
-    publish(array, AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, decimal(layout.maxAlignedBytes));
-    publish(array, AR::ATTR_NAME_FREE_BLOCKS,
-            decimal(ArrayLayout::FreeBlocks(arrayFailed, total, reserved, layout.packedEnd, dataDrives)));
+    if (layout.gaps)
+        PublishIfNotEmpty(array, AR::ATTR_NAME_ARRAY_HAS_GAPS, AR::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, faultText);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_IS_ARRAY_TRANSFORMING, transformingText);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, decimal(layout.last));
+    PublishIfNotEmpty(array, AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
+                      layout.unaligned ? AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE
+                                       : AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_NEXT_DATA_OFFSET, decimal(layout.nextDataOffset));
+    PublishIfNotEmpty(array, AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE,
+                      decimal(layout.maxAlignedBytes));
+    PublishIfNotEmpty(
+        array, AR::ATTR_NAME_FREE_BLOCKS,
+        decimal(ArrayLayout::FreeBlocks(arrayFailed, total, reserved, layout.packedEnd, dataDrives)));
 }
 
 // --- Spares and predictive spare rebuild ---------------------------------------------
@@ -438,14 +442,15 @@ void ReadArrayInfo::PublishArrayType(Schema::Array& array) {
         type = type == BACKUP ? ORPHAN : DATA;
         const char* retyped = type == ORPHAN ? LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN
                                              : LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA;
-        for (auto it = drives.begin(); it != drives.end(); ++it) publish(**it, LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, retyped);
+        for (auto it = drives.begin(); it != drives.end(); ++it)
+            PublishIfNotEmpty(**it, LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, retyped);
     }
     static const char* const kArrayTypes[] = {AR::ATTR_VALUE_ARRAY_TYPE_DATA, AR::ATTR_VALUE_ARRAY_TYPE_CACHE,
                                               AR::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY,
                                               AR::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP,
                                               AR::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN,
                                               AR::ATTR_VALUE_ARRAY_TYPE_DATA};
-    publish(array, AR::ATTR_NAME_ARRAY_TYPE, kArrayTypes[type]);
+    PublishIfNotEmpty(array, AR::ATTR_NAME_ARRAY_TYPE, kArrayTypes[type]);
 }
 
 } // namespace Operations

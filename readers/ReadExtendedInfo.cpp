@@ -4,6 +4,7 @@
 #include "commands/ModeLogCommands.h"
 #include "commands/NVMECommand.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/Drives.h"
 
 #include <climits>
@@ -76,9 +77,7 @@ constexpr WarningBit kWarningBits[] = {
 constexpr std::uint32_t kTimeout = 15;
 constexpr std::size_t kLogPageSize = 512;
 
-void set(Core::Device& drive, const char* name, const Core::AttributeValue& value) {
-    drive.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -155,16 +154,16 @@ void ReadExtendedInfo::PublishWearEstimate(Core::Device& drive, double utilizati
         double shown = 0;
         const double days = daysUntilWearout(utilization, hours, shown);
         if (utilization > 100) utilization = 100;
-        set(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
-            format("%u", static_cast<unsigned>(shown)));
+        PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
+                          format("%u", static_cast<unsigned>(shown)));
         if (days <= 56) dayWarning = PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE;
         if (utilization >= 98)
             utilizationWarning = PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT;
         else if (utilization >= 95)
             utilizationWarning = PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT;
     }
-    set(drive, PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING, dayWarning);
-    set(drive, PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING, utilizationWarning);
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING, dayWarning);
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING, utilizationWarning);
 }
 
 void ReadExtendedInfo::ReadSasLogs(Core::Device& drive, SCSIDevice& scsi) {
@@ -183,15 +182,17 @@ void ReadExtendedInfo::ReadSasLogs(Core::Device& drive, SCSIDevice& scsi) {
             wearRead = true;
             hours = big16(record + 18);
             utilization = big16(record + 26) / 100.0;
-            set(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, format("%u", big16(record + 18)));
-            set(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, format("%f", utilization));
-            set(drive, PD::ATTR_NAME_EXINFO_LOG_FULL,
-                record[28] == 0xFF && record[29] == 0xFF ? PD::ATTR_VALUE_EXINFO_LOG_FULL_TRUE
-                                                         : PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE);
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, format("%u", big16(record + 18)));
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, format("%f", utilization));
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_LOG_FULL,
+                              record[28] == 0xFF && record[29] == 0xFF
+                                  ? PD::ATTR_VALUE_EXINFO_LOG_FULL_TRUE
+                                  : PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE);
         }
     }
-    set(drive, PD::ATTR_NAME_EXINFO_SUPPORTED,
-        wearRead ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SUPPORTED,
+                      wearRead ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE
+                               : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
 
     bool tripped = false;
     if (isSet(supported, 0x2F)) {
@@ -199,9 +200,9 @@ void ReadExtendedInfo::ReadSasLogs(Core::Device& drive, SCSIDevice& scsi) {
         ReadWLLSmartPageParam0 exception(parameter0);
         if (sendScsi(exception, scsi)) {
             tripped = parameter0[8] == 0x5D && parameter0[9] == 0x73;
-            set(drive, PD::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
-                tripped ? PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE
-                        : PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE);
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
+                              tripped ? PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE
+                                      : PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE);
         }
         std::uint8_t parameter4[ReadWLLSmartPageParam4::kLength] = {};
         ReadWLLSmartPageParam4 cycles(parameter4);
@@ -209,7 +210,7 @@ void ReadExtendedInfo::ReadSasLogs(Core::Device& drive, SCSIDevice& scsi) {
             const std::uint32_t count = std::uint32_t(parameter4[8]) << 24 |
                                         std::uint32_t(parameter4[9]) << 16 |
                                         std::uint32_t(parameter4[10]) << 8 | parameter4[11];
-            set(drive, kPowerCycles, format("%ld", static_cast<long>(count)));
+            PublishIfNotEmpty(drive, kPowerCycles, format("%ld", static_cast<long>(count)));
         }
     }
     if (wearRead && !tripped) PublishWearEstimate(drive, utilization, hours);
@@ -235,60 +236,63 @@ void ReadExtendedInfo::ReadSataLogs(Core::Device& drive, ATADevice& ata) {
             wearRead = true;
             const unsigned hours = big16(log + 18);
             double utilization = big16(log + 26) / 100.0;
-            set(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, format("%u", hours));
-            set(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, format("%f", utilization));
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, format("%u", hours));
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, format("%f", utilization));
             if (utilization > 0 && hours != 0) {
                 double shown = 0;
                 const double days = daysUntilWearout(utilization, hours, shown);
                 if (utilization > 100) utilization = 100;
-                set(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
-                    format("%u", static_cast<unsigned>(shown)));
-                set(drive, PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING,
-                    days <= 56 ? PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE
-                               : PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE);
-                set(drive, PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
-                    utilization >= 98   ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT
-                    : utilization >= 95 ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT
-                                        : PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE);
+                PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
+                                  format("%u", static_cast<unsigned>(shown)));
+                PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING,
+                                  days <= 56 ? PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE
+                                             : PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE);
+                PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
+                                  utilization >= 98   ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT
+                                  : utilization >= 95 ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT
+                                                      : PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE);
             }
-            set(drive, PD::ATTR_NAME_EXINFO_LOG_FULL,
-                log[28] == 0xFF && log[29] == 0xFF ? PD::ATTR_VALUE_EXINFO_LOG_FULL_TRUE
-                                                   : PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE);
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_LOG_FULL,
+                              log[28] == 0xFF && log[29] == 0xFF ? PD::ATTR_VALUE_EXINFO_LOG_FULL_TRUE
+                                                                 : PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE);
         }
     }
-    set(drive, PD::ATTR_NAME_EXINFO_SUPPORTED,
-        wearRead ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SUPPORTED,
+                      wearRead ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE
+                               : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
 }
 
 void ReadExtendedInfo::ReadNvmeHealth(Core::Device& drive, NVMEDevice& nvme, SCSIDevice& scsi) {
     NVMEGetLogPage health;
     const bool read = health.Send(nvme);
-    set(drive, PD::ATTR_NAME_EXINFO_SUPPORTED,
-        read ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SUPPORTED,
+                      read ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
     if (read) {
         const std::vector<std::uint8_t> log(health.GetBuffer(), health.GetBuffer() + NVMEGetLogPage::kSize);
         const std::uint8_t warning = log[0];
-        set(drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME);
-        set(drive, PD::ATTR_NAME_STATUS,
-            (warning & 0x0F) ? PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE : PD::ATTR_VALUE_STATUS_OK);
+        PublishIfNotEmpty(drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME);
+        PublishIfNotEmpty(drive, PD::ATTR_NAME_STATUS,
+                          (warning & 0x0F) ? PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE
+                                           : PD::ATTR_VALUE_STATUS_OK);
         for (unsigned bit = 0; bit < 5; ++bit)
-            set(drive, kWarningBits[bit].name,
-                (warning >> bit & 1) ? kWarningBits[bit].yes : kWarningBits[bit].no);
+            PublishIfNotEmpty(drive, kWarningBits[bit].name,
+                              (warning >> bit & 1) ? kWarningBits[bit].yes : kWarningBits[bit].no);
         const unsigned kelvin = unsigned(log[1]) | unsigned(log[2]) << 8;
         if (kelvin != 273)
-            set(drive, PD::ATTR_NAME_CURRENT_TEMPERATURE, static_cast<std::uint16_t>(kelvin - 273));
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_CURRENT_TEMPERATURE,
+                              static_cast<std::uint16_t>(kelvin - 273));
         const unsigned used = log[5];
-        set(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, format("%u", used));
+        PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, format("%u", used));
         std::uint64_t hours = 0;
         for (int i = 7; i >= 0; --i)
             hours = hours << 8 | log[128 + i];
-        set(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS,
-            format("%llu", static_cast<unsigned long long>(hours)));
+        PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS,
+                          format("%llu", static_cast<unsigned long long>(hours)));
         const bool tripped = (warning & 0x04) && used >= 100;
         if (!tripped) PublishWearEstimate(drive, used, static_cast<double>(hours));
-        set(drive, PD::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
-            tripped ? PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE
-                    : PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE);
+        PublishIfNotEmpty(drive, PD::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
+                          tripped ? PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE
+                                  : PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE);
         return;
     }
     std::uint8_t supported[64] = {};
@@ -300,7 +304,8 @@ void ReadExtendedInfo::ReadNvmeHealth(Core::Device& drive, NVMEDevice& nvme, SCS
         std::uint8_t parameter0[ReadWLLSmartPageParam0::kLength] = {};
         ReadWLLSmartPageParam0 exception(parameter0);
         if (sendScsi(exception, scsi) && parameter0[10] != 0 && parameter0[10] != 0xFF)
-            set(drive, PD::ATTR_NAME_CURRENT_TEMPERATURE, static_cast<std::uint8_t>(parameter0[10]));
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_CURRENT_TEMPERATURE,
+                              static_cast<std::uint8_t>(parameter0[10]));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "commands/ControllerCommand.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "schema/LogicalDevices.h"
 #include "schema/OwningDevice.h"
 #include "schema/SendCommand.h"
@@ -18,9 +19,7 @@ namespace {
 namespace LD = Interface::RizededAra::LogicalDrive;
 namespace AC = Interface::RizededAra::ArrayController;
 
-void publish(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value) {
-    device.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 
 // Erase entry bits 0-2 and 5-7.
 const char* const kEraseStatus[8] = {
@@ -97,10 +96,11 @@ void ReadLogicalDriveInfo::PublishEraseProgress(Schema::LogicalDrive& drive, con
     if (offset == 0 || !reply.holds(offset + 2ull * number, 2)) return;
     const std::uint16_t entry = static_cast<std::uint16_t>(reply.field(offset + 2ull * number, 2));
     const unsigned code = entry & 0x07;
-    publish(drive, LD::ATTR_NAME_ERASE_STATUS, kEraseStatus[code]);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_ERASE_STATUS, kEraseStatus[code]);
     if (code == 1 || code == 2) {
-        publish(drive, LD::ATTR_NAME_ERASE_PATTERN, kErasePattern[(entry >> 5) & 0x07]);
-        publish(drive, LD::ATTR_NAME_ERASE_PERCENT_COMPLETE, static_cast<std::uint8_t>((entry >> 8) & 0x7F));
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_ERASE_PATTERN, kErasePattern[(entry >> 5) & 0x07]);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_ERASE_PERCENT_COMPLETE,
+                          static_cast<std::uint8_t>((entry >> 8) & 0x7F));
     }
 }
 
@@ -111,7 +111,7 @@ void ReadLogicalDriveInfo::PublishBootTarget(Schema::LogicalDrive& drive) {
     const std::string secondary = controller->GetValueAsString(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY);
     const std::string identifier = drive.GetValueAsString(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
     if (identifier == primary || identifier == secondary)
-        publish(drive, LD::ATTR_NAME_BOOT_TARGET, LD::ATTR_VALUE_BOOT_TARGET_TRUE);
+        PublishIfNotEmpty(drive, LD::ATTR_NAME_BOOT_TARGET, LD::ATTR_VALUE_BOOT_TARGET_TRUE);
 }
 
 void ReadLogicalDriveInfo::PublishLogicalDriveType(ReadLogicalDriveInfo&, Schema::LogicalDrive& drive) {
@@ -155,7 +155,7 @@ void ReadLogicalDriveInfo::PublishLogicalDriveType(ReadLogicalDriveInfo&, Schema
             type = LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY;
         }
     }
-    publish(drive, LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, type);
+    PublishIfNotEmpty(drive, LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, type);
 }
 
 } // namespace Operations

@@ -6,6 +6,7 @@
 #include "core/DeviceFinder.h"
 #include "core/GlobalCapabilityMask.h"
 #include "core/KeelMod.h"
+#include "readers/ControllerPublishing.h"
 #include "readers/DriveLocationHint.h"
 #include "readers/DriveSanitize.h"
 #include "readers/MarketingBlocks.h"
@@ -31,21 +32,8 @@ using Reply = PHYSICAL_DRIVE_STATUS;
 
 // --- Publishing --------------------------------------------------------------
 
-void setIfNotEmpty(Core::Device& drive, const char* name, const Core::AttributeValue& value) {
-    drive.SetAttributeIfNotEmpty(Core::AttributePair(name, value));
-}
-void set(Core::Device& drive, const char* name, const Core::AttributeValue& value) {
-    drive.SetAttribute(Core::AttributePair(name, value));
-}
-void setIfNotEmpty(Core::Device& drive, const char* name, const std::string& text) {
-    setIfNotEmpty(drive, name, Core::AttributeValue(text));
-}
-void setIfNotEmpty(Core::Device& drive, const char* name, const char* text) {
-    setIfNotEmpty(drive, name, Core::AttributeValue(text));
-}
-void set(Core::Device& drive, const char* name, const char* text) {
-    set(drive, name, Core::AttributeValue(text));
-}
+using Operations::ControllerPublishing::Publish;
+using Operations::ControllerPublishing::PublishIfNotEmpty;
 const char* choose(bool condition, const char* whenTrue, const char* whenFalse) {
     return condition ? whenTrue : whenFalse;
 }
@@ -83,10 +71,10 @@ const char* failedStatus(const Reply& reply) {
 }
 
 void publishProgress(Core::Device& drive, const EraseProgress& progress) {
-    setIfNotEmpty(drive, PDN::ATTR_NAME_STATUS, progress.status);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_ERASE_STATUS, progress.eraseStatus);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_ERASE_PATTERN, progress.pattern);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_ERASE_PERCENT_COMPLETE, Core::AttributeValue(progress.percent));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_STATUS, progress.status);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_ERASE_STATUS, progress.eraseStatus);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_ERASE_PATTERN, progress.pattern);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_ERASE_PERCENT_COMPLETE, Core::AttributeValue(progress.percent));
 }
 
 // --- Authentication ----------------------------------------------------------
@@ -263,7 +251,7 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
         PublishStatus(drive, identify, arrayController, bigDrives, sanitize);
         PublishIdentityAndHealth(drive, identify, owningController, arrayController, bigDrives);
     } else {
-        setIfNotEmpty(drive, PDN::ATTR_NAME_STATUS, failedStatus(*identify.get()));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_STATUS, failedStatus(*identify.get()));
     }
 
     PublishBootTarget(drive, arrayController);
@@ -321,8 +309,8 @@ void ReadPhysicalDriveInfo::PublishStatus(Schema::PhysicalDrive& drive, const Id
         if (sanitizable && sanitize.DirectSanitize()) {
             const EraseProgress progress = sanitize.EraseStatus();
             if (progress.status == PDN::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS) {
-                setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_RUNNING,
-                              PDN::ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
+                PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_RUNNING,
+                                  PDN::ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
                 publishProgress(drive, progress);
                 eraseRunning = true;
             }
@@ -338,10 +326,10 @@ void ReadPhysicalDriveInfo::PublishStatus(Schema::PhysicalDrive& drive, const Id
         return;
     }
     if (decision.status == nullptr) return;
-    setIfNotEmpty(drive, PDN::ATTR_NAME_STATUS, decision.status);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_STATUS, decision.status);
     if (decision.notSupported)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_QVM_SUPPORT,
-                      Schema::ArrayController::QVMSupportText(reply.bQVMSupport));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_QVM_SUPPORT,
+                          Schema::ArrayController::QVMSupportText(reply.bQVMSupport));
 }
 
 // --- Identity, size and health -----------------------------------------------
@@ -351,17 +339,17 @@ void ReadPhysicalDriveInfo::PublishIdentityAndHealth(Schema::PhysicalDrive& driv
                                                      const Core::DevicePtr& arrayController,
                                                      bool bigDrivesSupported) {
     const Reply& r = *identify.get();
-    setIfNotEmpty(drive, PDN::ATTR_NAME_TOTAL_BLOCKS, decimal(TotalBlocks(r, bigDrivesSupported)));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_RIS_BLOCKS, decimal(r.dwReservedBlocks));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_BLOCK_SIZE, decimal(r.wLogicalBlockSize));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_MARKETING_BLOCKS, GetMarketingBlocks(drive));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_LOCATION_HINT, GetLocationHint(owningController, drive));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_TOTAL_BLOCKS, decimal(TotalBlocks(r, bigDrivesSupported)));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_RIS_BLOCKS, decimal(r.dwReservedBlocks));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_BLOCK_SIZE, decimal(r.wLogicalBlockSize));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_MARKETING_BLOCKS, GetMarketingBlocks(drive));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_LOCATION_HINT, GetLocationHint(owningController, drive));
     const std::uint32_t native =
         (std::uint32_t(1) << (r.bLogicalBlocksPerPhysicalBlock & 31)) * r.wLogicalBlockSize;
-    setIfNotEmpty(drive, PDN::ATTR_NAME_NATIVE_BLOCK_SIZE, decimal(native));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_NATIVE_BLOCK_SIZE, decimal(native));
     const std::string model = fieldText(r.sDriveModel);
-    setIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_MODEL, model);
-    setIfNotEmpty(drive, PD::ATTR_NAME_SERIAL_NUMBER, fieldText(r.sDriveSerialNumber));
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_SERIAL_NUMBER, fieldText(r.sDriveSerialNumber));
 
     const std::string trimmedModel = Common::trim(std::string(r.sDriveModel, sizeof r.sDriveModel));
     const std::string firmware =
@@ -372,71 +360,71 @@ void ReadPhysicalDriveInfo::PublishIdentityAndHealth(Schema::PhysicalDrive& driv
         for (const char* old : kFirmwareRule.oldRevisions)
             if (firmware == old) minimum = kFirmwareRule.minimum;
     if (!minimum.empty()) {
-        setIfNotEmpty(drive, PDN::ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION, minimum);
-        setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE,
-                      choose(firmware < minimum, PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE,
-                             PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION, minimum);
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE,
+                          choose(firmware < minimum, PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE,
+                                 PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE));
     } else {
-        setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE,
-                      PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE);
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE,
+                          PDN::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE);
     }
 
-    setIfNotEmpty(drive, PD::ATTR_NAME_WWID, ToHexString(r.bWWID, 8, ""));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_FIRMWARE_REVISION, fieldText(r.sDriveFirmwareRevision));
-    setIfNotEmpty(
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_WWID, ToHexString(r.bWWID, 8, ""));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_FIRMWARE_REVISION, fieldText(r.sDriveFirmwareRevision));
+    PublishIfNotEmpty(
         drive, PDN::ATTR_NAME_STAMPED,
         choose(r.bTrevianDriveStamped != 0, PDN::ATTR_VALUE_STAMPED_YES, PDN::ATTR_VALUE_STAMPED_NO));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_LAST_FAILURE_REASON,
-                  Schema::PhysicalDrive::LastFailureReasonText(r.bLastFailureReason));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_PHY_COUNT, decimal(r.wPHYCount));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_LAST_FAILURE_REASON,
+                      Schema::PhysicalDrive::LastFailureReasonText(r.bLastFailureReason));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_PHY_COUNT, decimal(r.wPHYCount));
     if (r.dwRPM > 1 && r.bDeviceType <= 2)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_ROTATIONAL_SPEED,
-                      decimal((std::uint64_t(r.dwRPM) + 50) / 100 * 100));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_ROTATIONAL_SPEED,
+                          decimal((std::uint64_t(r.dwRPM) + 50) / 100 * 100));
     if (r.bDeviceType == 1) {
         const bool capable = (r.bEvenMoreDeviceFlags & 0x40) != 0;
-        set(drive, PDN::ATTR_NAME_NCQ_CAPABLE,
-            choose(capable, PDN::ATTR_VALUE_NCQ_CAPABLE_TRUE, PDN::ATTR_VALUE_NCQ_CAPABLE_FALSE));
+        Publish(drive, PDN::ATTR_NAME_NCQ_CAPABLE,
+                choose(capable, PDN::ATTR_VALUE_NCQ_CAPABLE_TRUE, PDN::ATTR_VALUE_NCQ_CAPABLE_FALSE));
         if (capable)
-            set(drive, PDN::ATTR_NAME_NCQ_ENABLED,
-                choose(r.bEvenMoreDeviceFlags & 0x80, PDN::ATTR_VALUE_NCQ_ENABLED_TRUE,
-                       PDN::ATTR_VALUE_NCQ_ENABLED_FALSE));
+            Publish(drive, PDN::ATTR_NAME_NCQ_ENABLED,
+                    choose(r.bEvenMoreDeviceFlags & 0x80, PDN::ATTR_VALUE_NCQ_ENABLED_TRUE,
+                           PDN::ATTR_VALUE_NCQ_ENABLED_FALSE));
     }
     if (r.bRedundantPathPresentMap != 0)
-        set(drive, PDN::ATTR_NAME_MULTI_DOMAIN_STATUS,
-            choose(r.bRedundantPathFailureMap != 0, PDN::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE,
-                   PDN::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK));
-    set(drive, PDN::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER,
-        choose(r.wExtraDeviceFlags & 0x0040, PDN::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE,
-               PDN::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_FALSE));
+        Publish(drive, PDN::ATTR_NAME_MULTI_DOMAIN_STATUS,
+                choose(r.bRedundantPathFailureMap != 0, PDN::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE,
+                       PDN::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK));
+    Publish(drive, PDN::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER,
+            choose(r.wExtraDeviceFlags & 0x0040, PDN::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE,
+                   PDN::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_FALSE));
     if (r.bCurrentTemperature != 0 && r.bCurrentTemperature != 0xFF)
-        set(drive, PDN::ATTR_NAME_CURRENT_TEMPERATURE,
-            Core::AttributeValue(std::uint8_t(r.bCurrentTemperature)));
+        Publish(drive, PDN::ATTR_NAME_CURRENT_TEMPERATURE,
+                Core::AttributeValue(std::uint8_t(r.bCurrentTemperature)));
     if (r.bTemperatureThreshold != 0)
-        set(drive, PDN::ATTR_NAME_TEMPERATURE_THRESHOLD,
-            Core::AttributeValue(std::uint8_t(r.bTemperatureThreshold)));
+        Publish(drive, PDN::ATTR_NAME_TEMPERATURE_THRESHOLD,
+                Core::AttributeValue(std::uint8_t(r.bTemperatureThreshold)));
     if (r.bMaximumTemperature != 0)
-        set(drive, PDN::ATTR_NAME_MAXIMUM_TEMPERATURE,
-            Core::AttributeValue(std::uint8_t(r.bMaximumTemperature)));
+        Publish(drive, PDN::ATTR_NAME_MAXIMUM_TEMPERATURE,
+                Core::AttributeValue(std::uint8_t(r.bMaximumTemperature)));
     if (controllerHas(arrayController, AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED,
                       AC::ATTR_VALUE_RAPID_PARITY_INITIALIZATION_SUPPORTED_TRUE))
-        setIfNotEmpty(drive, PDN::ATTR_NAME_RPI_CAPABLE,
-                      choose(r.wExtraDeviceFlags & 0x4000, PDN::ATTR_VALUE_RPI_CAPABLE_TRUE,
-                             PDN::ATTR_VALUE_RPI_CAPABLE_FALSE));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_RPI_CAPABLE,
+                          choose(r.wExtraDeviceFlags & 0x4000, PDN::ATTR_VALUE_RPI_CAPABLE_TRUE,
+                                 PDN::ATTR_VALUE_RPI_CAPABLE_FALSE));
 
     if (Interface::RizededAra::GlobalCapabilityMaskClass::m_PDriveControllerInfo) {
         ReservedInformationSector sector(drive);
         if (sector.IsValid()) {
-            set(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER,
-                Core::AttributeValue(sector.GetCreatingControllerSerialNumber()));
-            set(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX,
-                Core::AttributeValue(sector.GetCreatingControllerDriveBox()));
-            set(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BAY,
-                Core::AttributeValue(sector.GetCreatingControllerDriveBay()));
-            set(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_DRIVE_INDEX,
-                Core::AttributeValue(sector.GetCreatingControllerDriveIndex()));
-            set(drive, PDN::ATTR_NAME_RIS_VALID, PDN::ATTR_VALUE_RIS_VALID_TRUE);
+            Publish(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER,
+                    Core::AttributeValue(sector.GetCreatingControllerSerialNumber()));
+            Publish(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX,
+                    Core::AttributeValue(sector.GetCreatingControllerDriveBox()));
+            Publish(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BAY,
+                    Core::AttributeValue(sector.GetCreatingControllerDriveBay()));
+            Publish(drive, PDN::ATTR_NAME_CREATING_CONTROLLER_DRIVE_INDEX,
+                    Core::AttributeValue(sector.GetCreatingControllerDriveIndex()));
+            Publish(drive, PDN::ATTR_NAME_RIS_VALID, PDN::ATTR_VALUE_RIS_VALID_TRUE);
         } else {
-            set(drive, PDN::ATTR_NAME_RIS_VALID, PDN::ATTR_VALUE_RIS_VALID_FALSE);
+            Publish(drive, PDN::ATTR_NAME_RIS_VALID, PDN::ATTR_VALUE_RIS_VALID_FALSE);
         }
     }
 }
@@ -448,27 +436,27 @@ std::string ReadPhysicalDriveInfo::PublishInterfaceAndWear(Schema::PhysicalDrive
                                                            const Core::DevicePtr& arrayController) {
     const Reply& r = *identify.get();
     const std::string interface = Schema::PhysicalDrive::InterfaceTypeText(identify);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_INTERFACE, interface);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT,
-                  Schema::PhysicalDrive::ShingledRecordingText(identify));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_INTERFACE, interface);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT,
+                      Schema::PhysicalDrive::ShingledRecordingText(identify));
 
     if (controllerHas(arrayController, AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT,
                       AC::ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT_TRUE)) {
         if (r.bVelarCarrierAuthentication == 0) {
-            setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
-                          PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK);
-            setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS,
-                          PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK);
+            PublishIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
+                              PDN::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK);
+            PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS,
+                              PDN::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK);
         } else {
-            setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS,
-                          driveAuthenticationText(r.bDriveAuthentication));
-            setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
-                          carrierAuthenticationText(r.bVelarCarrierAuthentication));
+            PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS,
+                              driveAuthenticationText(r.bDriveAuthentication));
+            PublishIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
+                              carrierAuthenticationText(r.bVelarCarrierAuthentication));
         }
-        setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_APPLICATION_VERSION,
-                      decimal(r.bVelarCarrierApplicationVersion));
-        setIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_BOOTLOADER_VERSION,
-                      decimal(r.bVelarCarrierBootloaderVersion));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_APPLICATION_VERSION,
+                          decimal(r.bVelarCarrierApplicationVersion));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_CARRIER_BOOTLOADER_VERSION,
+                          decimal(r.bVelarCarrierBootloaderVersion));
     }
 
     const bool solidState =
@@ -477,37 +465,37 @@ std::string ReadPhysicalDriveInfo::PublishInterfaceAndWear(Schema::PhysicalDrive
                                       AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE))
         return interface;
     const bool extended = (r.wExtraDeviceFlags & 0x0400) != 0;
-    setIfNotEmpty(
+    PublishIfNotEmpty(
         drive, PDN::ATTR_NAME_EXINFO_SUPPORTED,
         choose(extended, PDN::ATTR_VALUE_EXINFO_SUPPORTED_TRUE, PDN::ATTR_VALUE_EXINFO_SUPPORTED_FALSE));
     if (!extended) return interface;
     const unsigned hours = r.wPowerOnHours;
     const bool tripped = (r.wExtraDeviceFlags & 0x0200) != 0;
-    setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_POWER_ON_HOURS, decimal(hours));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
-                  choose(tripped, PDN::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE,
-                         PDN::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_POWER_ON_HOURS, decimal(hours));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
+                      choose(tripped, PDN::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE,
+                             PDN::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE));
     double used = (r.wPercentEnduranceUsed & 0x7FFF) / 100.0;
     char text[64];
     std::snprintf(text, sizeof text, "%f", used);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_SSD_UTILIZATION, std::string(text));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_SSD_UTILIZATION, std::string(text));
     // Both divisors are non-zero here: used > 0 and hours != 0.
     if (!tripped && used > 0 && hours != 0) {
         if (used > 100) used = 100;
         const double days = (100 - used) / ((used / hours) * 24);
-        setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
-                      decimal(static_cast<std::uint64_t>(days)));
-        setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_HAS_56DAY_WARNING,
-                      choose(days <= 56, PDN::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
-                             PDN::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE));
-        setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
-                      used < 95   ? PDN::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE
-                      : used < 98 ? PDN::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT
-                                  : PDN::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT);
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT,
+                          decimal(static_cast<std::uint64_t>(days)));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_HAS_56DAY_WARNING,
+                          choose(days <= 56, PDN::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
+                                 PDN::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
+                          used < 95   ? PDN::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE
+                          : used < 98 ? PDN::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT
+                                      : PDN::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT);
     }
-    setIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_LOG_FULL,
-                  choose(r.wPercentEnduranceUsed & 0x8000, PDN::ATTR_VALUE_EXINFO_LOG_FULL_TRUE,
-                         PDN::ATTR_VALUE_EXINFO_LOG_FULL_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_EXINFO_LOG_FULL,
+                      choose(r.wPercentEnduranceUsed & 0x8000, PDN::ATTR_VALUE_EXINFO_LOG_FULL_TRUE,
+                             PDN::ATTR_VALUE_EXINFO_LOG_FULL_FALSE));
     return interface;
 }
 
@@ -524,54 +512,55 @@ void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& 
             drive.RemoveAttribute(name);
         if (encrypted && r.bEncryptionFlags != 0)
             for (const auto& flag : kEncryptionFlags)
-                if (r.bEncryptionFlags & flag.bit) setIfNotEmpty(drive, flag.name, flag.value);
-        setIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE,
-                      choose(encrypted, PDN::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE,
-                             PDN::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE));
+                if (r.bEncryptionFlags & flag.bit) PublishIfNotEmpty(drive, flag.name, flag.value);
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE,
+                          choose(encrypted, PDN::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE,
+                                 PDN::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE));
         if (encrypted)
-            setIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME,
-                          Common::trim(fieldText(r.sEncryptionKeyName)));
-        setIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE,
-                      choose(r.wDriveEncryptionFlags & 0x08,
-                             PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE,
-                             PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE));
-        set(drive, PDN::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP,
-            choose(r.wDriveEncryptionFlags & 0x10, PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE,
-                   PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_FALSE));
+            PublishIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME,
+                              Common::trim(fieldText(r.sEncryptionKeyName)));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE,
+                          choose(r.wDriveEncryptionFlags & 0x08,
+                                 PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE,
+                                 PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE));
+        Publish(drive, PDN::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP,
+                choose(r.wDriveEncryptionFlags & 0x10,
+                       PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE,
+                       PDN::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_FALSE));
     }
 
     for (const auto& mode : kWriteBufferModes) {
         if (r.dwMiscDriveFlags & mode.bit)
-            set(drive, mode.name, mode.value);
+            Publish(drive, mode.name, mode.value);
         else
             drive.RemoveAttribute(mode.name);
     }
 
     const bool masked = (r.dwMiscDriveFlags & 0x80) != 0;
-    set(drive, PDN::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS,
-        choose(masked, PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE,
-               PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE));
+    Publish(drive, PDN::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS,
+            choose(masked, PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE,
+                   PDN::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE));
     const bool controllerInHbaMode =
         controllerHas(arrayController, AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
-                  choose(controllerInHbaMode && !masked, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
-                         PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
+                      choose(controllerInHbaMode && !masked, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
+                             PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE));
 
     const char* exposedWhenHba =
         choose(masked, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
     if (!controllerHas(arrayController, AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED,
                        AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)) {
         if (drive.HasAttributeValue(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE))
-            setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS, exposedWhenHba);
+            PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS, exposedWhenHba);
         return;
     }
 
-    setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_UNIQUE_ID,
-                  ToHexString(r.bDeviceUniqueID, sizeof r.bDeviceUniqueID, ""));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_UNIQUE_ID,
+                      ToHexString(r.bDeviceUniqueID, sizeof r.bDeviceUniqueID, ""));
     const char* driveMode = kPortModeTexts[portModeIndex(r)];
-    setIfNotEmpty(drive, PDN::ATTR_NAME_PORT_MODE, driveMode);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_PORT_MODE, driveMode);
     for (unsigned i = 0; i < 4; ++i)
-        setIfNotEmpty(drive, kConnectorNames[i], Core::AttributeValue(std::uint8_t(r.bConnectorInfo[i])));
+        PublishIfNotEmpty(drive, kConnectorNames[i], Core::AttributeValue(std::uint8_t(r.bConnectorInfo[i])));
 
     bool match = true, anyHba = false, pendingHba = false;
     unsigned count = 0;
@@ -595,61 +584,62 @@ void ReadPhysicalDriveInfo::PublishEncryptionAndHostMode(Schema::PhysicalDrive& 
                     pendingHba = true;
             }
         }
-        setIfNotEmpty(
+        PublishIfNotEmpty(
             drive, PDN::ATTR_NAME_DRIVE_PORTS_MATCH,
             choose(match, PDN::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE, PDN::ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE));
     }
     if (anyHba) {
-        setIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE);
-        setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS, exposedWhenHba);
+        PublishIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE);
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS, exposedWhenHba);
     } else {
         const int kind = drive.GetDriveTypeCode();
         const bool exposed = !masked && portModeIndex(r) == 2 && (kind == 5 || kind == 6 || kind == 2);
-        setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
-                      choose(exposed, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
-                             PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
+                          choose(exposed, PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
+                                 PDN::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE));
         if (pendingHba)
-            setIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING);
+            PublishIfNotEmpty(drive, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING);
     }
-    setIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN,
-                  choose(count >= 2, PDN::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE,
-                         PDN::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN,
+                      choose(count >= 2, PDN::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE,
+                             PDN::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_FALSE));
 }
 
 void ReadPhysicalDriveInfo::PublishSanitizeAbilities(Schema::PhysicalDrive& drive, const Identify& identify,
                                                      const DriveSanitize& sanitize) {
     if (!sanitize.Supported()) {
-        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED,
-                      PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE);
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED,
+                          PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE);
         return;
     }
     const Reply& r = *identify.get();
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE,
-                  choose(sanitize.IsWhitelisted(std::string(r.sDriveModel, sizeof r.sDriveModel)),
-                         PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_TRUE,
-                         PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED,
-                  PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED,
-                  choose(sanitize.CryptoScramble(),
-                         PDN::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_TRUE,
-                         PDN::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_FALSE));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED,
-                  choose(sanitize.BlockErase(), PDN::ATTR_VALUE_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED_TRUE,
-                         PDN::ATTR_VALUE_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED_FALSE));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED,
-                  choose(sanitize.Overwrite(), PDN::ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_TRUE,
-                         PDN::ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_FALSE));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED,
-                  choose(sanitize.Unrestricted(), PDN::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE,
-                         PDN::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE,
+                      choose(sanitize.IsWhitelisted(std::string(r.sDriveModel, sizeof r.sDriveModel)),
+                             PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_TRUE,
+                             PDN::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ERASE_SUPPORTED,
+                      PDN::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED,
+                      choose(sanitize.CryptoScramble(),
+                             PDN::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_TRUE,
+                             PDN::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED,
+                      choose(sanitize.BlockErase(),
+                             PDN::ATTR_VALUE_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED_TRUE,
+                             PDN::ATTR_VALUE_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED,
+                      choose(sanitize.Overwrite(), PDN::ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_TRUE,
+                             PDN::ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_FALSE));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED,
+                      choose(sanitize.Unrestricted(), PDN::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE,
+                             PDN::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_FALSE));
     if (sanitize.EstimatedTime() != 0)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ESTIMATED_TIME,
-                      Core::AttributeValue(sanitize.EstimatedTime()));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_ESTIMATED_TIME,
+                          Core::AttributeValue(sanitize.EstimatedTime()));
     const std::uint16_t cryptoTime = sanitize.CryptoScrambleEstimatedTime();
     if (cryptoTime != 0 && cryptoTime != 0xFFFF)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME,
-                      Core::AttributeValue(cryptoTime));
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME,
+                          Core::AttributeValue(cryptoTime));
 }
 
 // --- Location, paths and boot target -----------------------------------------
@@ -661,13 +651,14 @@ void ReadPhysicalDriveInfo::PublishLocationAndPaths(Schema::PhysicalDrive& drive
     if (owningController && owningController->IsAttributeTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED))
         port = Common::trim(fieldText(r.bLongConnectorName));
     if (port.empty() || port == "  ") port = fieldText(r.sPhysicalPort);
-    setIfNotEmpty(drive, PD::ATTR_NAME_PORT, port == "??" ? std::string(PDN::ATTR_VALUE_PORT_UNKNOWN) : port);
-    setIfNotEmpty(drive, PDN::ATTR_NAME_BOX,
-                  r.bPhysicalBox == 0xFF ? std::string(PDN::ATTR_VALUE_BOX_UNKNOWN)
-                                         : decimal(r.bPhysicalBox));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_BAY,
-                  r.bPhysicalBay == 0xFF ? std::string(PDN::ATTR_VALUE_BAY_UNKNOWN)
-                                         : decimal(r.bPhysicalBay));
+    PublishIfNotEmpty(drive, PD::ATTR_NAME_PORT,
+                      port == "??" ? std::string(PDN::ATTR_VALUE_PORT_UNKNOWN) : port);
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_BOX,
+                      r.bPhysicalBox == 0xFF ? std::string(PDN::ATTR_VALUE_BOX_UNKNOWN)
+                                             : decimal(r.bPhysicalBox));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_BAY,
+                      r.bPhysicalBay == 0xFF ? std::string(PDN::ATTR_VALUE_BAY_UNKNOWN)
+                                             : decimal(r.bPhysicalBay));
 
     if (!owningController) return;
     Core::DeviceFinder finder(owningController);
@@ -700,7 +691,7 @@ void ReadPhysicalDriveInfo::PublishLocationAndPaths(Schema::PhysicalDrive& drive
     }
     // A list of one path entry has no text of its own, so the list is
     // stored whenever it holds a path rather than when its text is non-empty.
-    if (!list.empty()) set(drive, PDN::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(list));
+    if (!list.empty()) Publish(drive, PDN::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(list));
 }
 
 void ReadPhysicalDriveInfo::PublishBootTarget(Schema::PhysicalDrive& drive,
@@ -712,7 +703,7 @@ void ReadPhysicalDriveInfo::PublishBootTarget(Schema::PhysicalDrive& drive,
     const std::string secondary = arrayController->GetValueAsString(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY);
     const std::string id = drive.GetValueAsString(PDN::ATTR_NAME_DRIVE_UNIQUE_ID);
     if (id == primary || id == secondary)
-        setIfNotEmpty(drive, PDN::ATTR_NAME_BOOT_TARGET, PDN::ATTR_VALUE_BOOT_TARGET_TRUE);
+        PublishIfNotEmpty(drive, PDN::ATTR_NAME_BOOT_TARGET, PDN::ATTR_VALUE_BOOT_TARGET_TRUE);
 }
 
 // --- MNP statistics ----------------------------------------------------------
@@ -724,10 +715,10 @@ void ReadPhysicalDriveInfo::ReadMNPStatistics(Schema::PhysicalDrive& drive, Iden
     if (!sense.Send(drive)) return;
     if (sense.GetBufferSize() < SenseMNPStatisticsTrait::size) return;
     const ReplyBytes b(sense.GetBuffer(), sense.GetBufferSize());
-    setIfNotEmpty(drive, PDN::ATTR_NAME_MNP_SERVICE_HOURS,
-                  decimal(static_cast<std::uint32_t>(b.field(kMnpReferenceTime, 4)) / 60));
-    setIfNotEmpty(drive, PDN::ATTR_NAME_MNP_PREDICTIVE_FAILURES,
-                  decimal(static_cast<std::uint32_t>(b.field(kMnpPredictiveFailures, 4))));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_MNP_SERVICE_HOURS,
+                      decimal(static_cast<std::uint32_t>(b.field(kMnpReferenceTime, 4)) / 60));
+    PublishIfNotEmpty(drive, PDN::ATTR_NAME_MNP_PREDICTIVE_FAILURES,
+                      decimal(static_cast<std::uint32_t>(b.field(kMnpPredictiveFailures, 4))));
     for (const auto& counter : kMnpCounters) {
         std::uint64_t value = 0;
         bool unkept = false;
@@ -745,7 +736,7 @@ void ReadPhysicalDriveInfo::ReadMNPStatistics(Schema::PhysicalDrive& drive, Iden
             unkept = IsAllOnes(value);
             break;
         }
-        if (!unkept) setIfNotEmpty(drive, counter.name, decimal(value));
+        if (!unkept) PublishIfNotEmpty(drive, counter.name, decimal(value));
     }
 }
 
