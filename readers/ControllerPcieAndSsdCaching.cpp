@@ -107,7 +107,8 @@ void PublishSsdCaching(Schema::ArrayController& controller, const Identify& iden
         const std::size_t at = kRecordsOffset + static_cast<std::size_t>(kRecordBytes * k);
         const std::string prefix = "ATTR_NAME_SSD_CACHING_ALGO" + std::to_string(k);
         for (const auto& field : kAlgorithmFields) {
-            const std::uint32_t value = static_cast<std::uint32_t>(bytes.field(at + field.offset, field.width));
+            const std::uint32_t value =
+                static_cast<std::uint32_t>(bytes.field(at + field.offset, field.width));
             if (field.width == 2)
                 Publish(controller, prefix + field.suffix, static_cast<std::uint16_t>(value));
             else

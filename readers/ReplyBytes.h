@@ -46,14 +46,16 @@ public:
     // The bytes of a fixed-width field up to its first NUL or the end of the reply.
     std::string text(std::uint64_t offset, std::uint64_t width) const {
         std::uint64_t count = 0;
-        while (count < width && holds(offset + count, 1) && m_bytes[offset + count] != 0) ++count;
+        while (count < width && holds(offset + count, 1) && m_bytes[offset + count] != 0)
+            ++count;
         if (count == 0) return std::string();
         return std::string(reinterpret_cast<const char*>(m_bytes + offset), count);
     }
     // All width bytes of a field, NUL bytes included; bytes outside the reply read as zero.
     std::string bytes(std::uint64_t offset, std::uint64_t width) const {
         std::string result;
-        for (std::uint64_t i = 0; i < width; ++i) result.push_back(static_cast<char>(u8(offset + i)));
+        for (std::uint64_t i = 0; i < width; ++i)
+            result.push_back(static_cast<char>(u8(offset + i)));
         return result;
     }
     const std::uint8_t* at(std::uint64_t offset, std::uint64_t count) const {

@@ -26,21 +26,8 @@ constexpr unsigned kNvmeBlockMajor = 259;
 // machine's name table, under keys no controller index reaches.
 constexpr unsigned kAdapterKey = 0x8000;
 
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04x", value & 0xFFFF);
-    return text;
-}
-
-std::string diskName(unsigned index) {
-    std::string name;
-    unsigned n = index;
-    do {
-        name.insert(name.begin(), char('a' + n % 26));
-        n = n / 26;
-    } while (n-- > 0);
-    return "sd" + name;
-}
+using answers::blockName;
+using answers::hex4;
 
 // The world wide name of a drive: an NAA 5 name under the maker's
 // identifier, derived from the serial number.
@@ -466,7 +453,7 @@ void Machine::layOutHostBusAdapters(std::string& pciIds) {
 
             std::string name;
             do
-                name = diskName(m_nextDisk++);
+                name = blockName(m_nextDisk++);
             while (usedBlockName(name));
             m_blockNames[{kAdapterKey + j, k}] = name;
             const unsigned minor = 16 * m_nextMinor++;

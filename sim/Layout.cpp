@@ -11,7 +11,7 @@
 
 namespace sim {
 
-namespace {
+namespace answers {
 
 std::string hex4(unsigned value) {
     char text[8];
@@ -20,7 +20,6 @@ std::string hex4(unsigned value) {
 }
 
 std::string blockName(unsigned index) {
-    // sda ... sdz, sdaa ...
     std::string name;
     unsigned n = index;
     do {
@@ -29,6 +28,13 @@ std::string blockName(unsigned index) {
     } while (n-- > 0);
     return "sd" + name;
 }
+
+} // namespace answers
+
+namespace {
+
+using answers::blockName;
+using answers::hex4;
 
 constexpr unsigned kSgMajor = 21;
 constexpr unsigned kSdMajor = 8;

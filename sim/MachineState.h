@@ -81,6 +81,10 @@ void putBig(std::uint8_t* out, std::size_t bytes, std::uint64_t value);
 void putLittle(std::uint8_t* out, std::size_t bytes, std::uint64_t value);
 std::uint64_t getBig(const std::uint8_t* in, std::size_t bytes);
 std::uint64_t getLittle(const std::uint8_t* in, std::size_t bytes);
+// A PCI identifier as sysfs shows it: "0x" and four hex digits.
+std::string hex4(unsigned value);
+// The block device name of the index-th disk: sda ... sdz, sdaa ...
+std::string blockName(unsigned index);
 // A stable 32-bit hash of a text: the made-up parts of identifiers and world
 // wide names derive from serial numbers through it.
 std::uint32_t hashOf(const std::string& text);
