@@ -95,13 +95,7 @@ bool extendedFieldValid(const IDENTIFY_CONTROLLER& identify, std::uint32_t offse
 }
 
 using Operations::ControllerPublishing::Publish;
-
-void setFlag(Schema::ArrayController& controller, const char* name, bool value) {
-    // Two-valued attributes: the name with NAME turned into VALUE, then _TRUE or _FALSE.
-    std::string text = name;
-    text.replace(text.find("_NAME_"), 6, "_VALUE_");
-    Publish(controller, name, Core::AttributeValue(text + (value ? "_TRUE" : "_FALSE")));
-}
+using Operations::ControllerPublishing::PublishTrueFalse;
 
 // A private copy of a command's reply at least as large as the structure, so
 // that every fixed field of the structure lies inside it.
@@ -226,13 +220,13 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         if (HasEvenMoreControllerFlags(identify) && (data.dwEvenMoreControllerFlags & kQmrMode) != 0)
             controller.SetNotOkState(Names::kStateQmrMode);
 
-        setFlag(controller, Names::kPmsRunning, (data.wTaskFlags & kPmsRunningFlag) != 0);
+        PublishTrueFalse(controller, Names::kPmsRunning, (data.wTaskFlags & kPmsRunningFlag) != 0);
 
         PublishControllerMode(controller, identify);
         if (IsArrayMode(identify)) PublishConfigurationDisabledStatus(*this, controller, identify);
 
-        setFlag(controller, Names::kDriveEraseEnabled, (data.pbFeaturesSupported[0] & 0x02) != 0);
-        setFlag(controller, Names::kDriveEraseSupported, (data.pbFeaturesSupported[0] & 0x01) != 0);
+        PublishTrueFalse(controller, Names::kDriveEraseEnabled, (data.pbFeaturesSupported[0] & 0x02) != 0);
+        PublishTrueFalse(controller, Names::kDriveEraseSupported, (data.pbFeaturesSupported[0] & 0x01) != 0);
 
         bool fullRead = false;
         if (controller.HasAttributeValue(Names::kControllerMode, Names::kControllerModeUnknown)) {
