@@ -2,6 +2,7 @@
 // the boxes each bus index reports, their identity, health and paths, the
 // merging of a box reported twice, and what a failing command leaves.
 
+#include "support/MultiDomainPaths.h"
 #include "support/SimControllerTree.h"
 
 #include "discovery/DiscoverStorageEnclosure.h"
@@ -37,21 +38,7 @@ std::vector<Core::DevicePtr> enclosuresOf(const Core::DevicePtr& parent) {
     return found;
 }
 
-std::vector<std::map<std::string, std::string>> pathsOf(const Core::Device& device) {
-    std::vector<std::map<std::string, std::string>> paths;
-    auto it = device.Attributes().find("ATTR_NAME_MULTI_DOMAIN_PATHS");
-    if (it == device.Attributes().end()) return paths;
-    const auto* list = it->second.value().valuePtr<Common::list<Core::AttributeValue>>();
-    if (list == nullptr) return paths;
-    for (const auto& element : *list) {
-        std::map<std::string, std::string> entry;
-        if (const auto* map = element.value().valuePtr<Core::AttributeMap>())
-            for (auto member = map->begin(); member != map->end(); ++member)
-                entry[member->first] = member->second.text();
-        paths.push_back(entry);
-    }
-    return paths;
-}
+using testsupport::pathsOf;
 
 Core::OperationReturn discover(Tree& tree) {
     DiscoverStorageEnclosure operation;

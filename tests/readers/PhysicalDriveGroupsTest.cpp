@@ -3,6 +3,7 @@
 // modes, host-bus-adapter mode, location, paths, boot target and the
 // identity rules that need particular replies.
 
+#include "support/MultiDomainPaths.h"
 #include "readers/ReadPhysicalDriveInfo.h"
 #include "schema/Schema.h"
 
@@ -390,21 +391,7 @@ TEST(PhysicalDriveGroups, PortBoxAndBay) {
     }
 }
 
-std::vector<std::map<std::string, std::string>> pathsOf(const Core::Device& drive) {
-    std::vector<std::map<std::string, std::string>> paths;
-    auto it = drive.Attributes().find("ATTR_NAME_MULTI_DOMAIN_PATHS");
-    if (it == drive.Attributes().end()) return paths;
-    const auto* list = it->second.value().valuePtr<Common::list<Core::AttributeValue>>();
-    if (list == nullptr) return paths;
-    for (const auto& element : *list) {
-        std::map<std::string, std::string> entry;
-        if (const auto* map = element.value().valuePtr<Core::AttributeMap>())
-            for (auto member = map->begin(); member != map->end(); ++member)
-                entry[member->first] = member->second.text();
-        paths.push_back(entry);
-    }
-    return paths;
-}
+using testsupport::pathsOf;
 
 TEST(PhysicalDriveGroups, RedundantPaths) {
     Fixture f({{"ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE"}});
