@@ -1,9 +1,15 @@
 # Source collection. Each folder's sources are globbed, so adding a file needs no
 # edit here. Files ending in _main.cpp are program entry points and stay out of
 # the libraries.
+# A folder named with a leading "-" (for example -cli/strings) is left out of
+# the folders collected before it.
 function(drx_collect out)
   set(all)
   foreach(dir IN LISTS ARGN)
+    if(dir MATCHES "^-(.*)$")
+      list(FILTER all EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}/")
+      continue()
+    endif()
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(FILTER found EXCLUDE REGEX "_main\\.cpp$")

@@ -5,6 +5,8 @@ The layers, from the bottom:
   common -> core -> commands -> transport -> schema
   -> registry, discovery, readers, operations, diagnostics, flash, encryption
   -> front ends (cli, report, guimodel, scripting, mediascan) and sim.
+cli/strings (display texts and sizes) belongs to the device-model library, on
+the rank of registry, although it lives with the command-line program.
 
 A file may include headers of its own layer or of any layer below it. Front
 ends and sim sit side by side and may not include each other, except that a
@@ -42,6 +44,10 @@ RANKS = {
     "sim": 6,
 }
 
+# Sub-folders that sit on another rank than their top-level folder.
+SUBLAYERS = {"cli/strings": 5}
+RANKS.update(SUBLAYERS)
+
 # Folders on one rank that must still not include each other.
 FRONT_ENDS = {"cli", "report", "guimodel"}, {"scripting"}, {"mediascan"}, {"sim"}
 
@@ -50,6 +56,16 @@ UNCHECKED = {"tests", "bench", "build", "cmake", "scripts", "fuzz"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def layer_of(path):
+    """The layer a source path belongs to: a listed sub-folder, or else its
+    top-level folder (None if that is no layer)."""
+    parts = path.split(os.sep)
+    for sub in SUBLAYERS:
+        if parts[:len(sub.split("/"))] == sub.split("/"):
+            return sub
+    return parts[0] if parts[0] in RANKS else None
 
 
 def front_end_group(folder):
@@ -84,20 +100,20 @@ def resolve(root, source_path, name):
         candidate = local
     else:
         candidate = os.path.normpath(name)
-    first = candidate.split(os.sep)[0]
-    return first if first in RANKS else None
+    return layer_of(candidate)
 
 
 def check(root):
     violations = []
-    for folder in sorted(RANKS):
-        base = os.path.join(root, folder)
+    for top in sorted(r for r in RANKS if r not in SUBLAYERS):
+        base = os.path.join(root, top)
         for directory, dirs, files in os.walk(base):
             dirs.sort()
             for file in sorted(files):
                 if not file.endswith(SOURCE_SUFFIXES):
                     continue
                 path = os.path.relpath(os.path.join(directory, file), root)
+                folder = layer_of(path)
                 with open(os.path.join(root, path), encoding="utf-8",
                           errors="replace") as text:
                     for number, line in enumerate(text, 1):
@@ -132,6 +148,9 @@ def self_test():
         "sim/Machine.h": '#include "registry/Reg.h"\n',
         "sim/qzdrxcli_main.cpp": '#include "cli/C.h"\n',
         "cli/C.h": "",
+        "cli/strings/S.cpp": '#include "cli/C.h"\n#include "schema/Up.h"\n',
+        "operations/O.cpp": '#include "cli/strings/S.h"\n',
+        "cli/strings/S.h": "",
         "registry/Reg.h": "",
         "tests/T.cpp": '#include "sim/Machine.h"\n',
     }
@@ -141,7 +160,8 @@ def self_test():
             with open(os.path.join(root, name), "w", encoding="utf-8") as out:
                 out.write(text)
         found = [v.split(":")[0] + ":" + v.split(":")[1] for v in check(root)]
-    expected = ["cli/C.cpp:1", "common/Low.cpp:1", "core/Rel.cpp:1"]
+    expected = ["cli/C.cpp:1", "cli/strings/S.cpp:1", "common/Low.cpp:1",
+                "core/Rel.cpp:1"]
     if sorted(found) != expected:
         print(f"self-test: found {found}, expected {expected}")
         return 1
