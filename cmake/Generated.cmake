@@ -23,6 +23,22 @@ add_custom_target(drxgenerated DEPENDS ${DRX_PAYLOAD_LAYOUTS_H} ${DRX_PAYLOAD_LA
 target_sources(drxmodel PRIVATE ${DRX_PAYLOAD_LAYOUTS_H} ${DRX_PAYLOAD_LAYOUT_ROWS})
 add_dependencies(drxmodel drxgenerated)
 
+# Display texts of the string mapper: the rows of cli/strings/data, sorted by
+# key. Included as "cli/strings/DisplayTexts.inc".
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(DRX_DISPLAY_TEXT_GENERATOR ${CMAKE_SOURCE_DIR}/cli/strings/gen_display_texts.py)
+file(GLOB DRX_DISPLAY_TEXT_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/strings/data/*.txt)
+set(DRX_DISPLAY_TEXTS_INC ${DRX_GENERATED_DIR}/cli/strings/DisplayTexts.inc)
+add_custom_command(
+  OUTPUT ${DRX_DISPLAY_TEXTS_INC}
+  COMMAND ${Python3_EXECUTABLE} ${DRX_DISPLAY_TEXT_GENERATOR} ${DRX_DISPLAY_TEXTS_INC} ${DRX_DISPLAY_TEXT_DATA}
+  DEPENDS ${DRX_DISPLAY_TEXT_GENERATOR} ${DRX_DISPLAY_TEXT_DATA}
+  COMMENT "Generating the display-text table"
+  VERBATIM)
+add_custom_target(drxdisplaytexts DEPENDS ${DRX_DISPLAY_TEXTS_INC})
+target_sources(drxmodel PRIVATE ${DRX_DISPLAY_TEXTS_INC})
+add_dependencies(drxmodel drxdisplaytexts)
+
 if(DRX_TESTS)
   enable_testing()
   add_test(NAME PayloadLayoutGenerator.Rules
@@ -31,4 +47,6 @@ if(DRX_TESTS)
             -P ${CMAKE_SOURCE_DIR}/tests/commands/generator/CheckGenerator.cmake)
   set_tests_properties(PayloadLayoutGenerator.Rules PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  add_test(NAME DisplayTextGenerator.Rules
+    COMMAND ${Python3_EXECUTABLE} ${DRX_DISPLAY_TEXT_GENERATOR} --self-test)
 endif()
