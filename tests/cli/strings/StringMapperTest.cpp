@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -31,7 +32,18 @@ TEST(DisplayText, AnswersRowsExactlyAndUnknownKeysAsThemselves) {
         {"ATTR_VALUE_CONTROLLER_MODE_HBA", "HBA"},
         {"STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION", "to minimum version: <1recommendedVersion>"},
         {"STR_UNSUPOPRTED_FOR_LOGICAL_DRIVE_TYPE", "Unsupported for this logical drive type."},
+        {"ATTR_VALUE_REBUILD_PRIORITY_RAPID_MEDIUM_HIGH", "MediumHigh"},
+        {"ATTR_VALUE_INTERFACE_SAS", "SAS"},
+        {"ATTR_VALUE_INTERFACE_SAS_SSD", "Solid State SAS"},
+        {"ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOCAL_KEYCACH_RETRIES_ZERO", "Local keycache retries zero."},
+        {"ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOCAL_KEYCACHE_RETRIES_ZERO",
+         "Cannot enable key manager authentication when the local key cache retries are set to 0."},
+        {"ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE",
+         "The drive contains Velar Array or Velar HBA configuration data and has been disabled in order to protect "
+         "the configuration data. Please run the \"modify clearconfigdata\" command on the drive to re-enable it."},
+        {"ATTR_VALUE_STORAGE_SYSTEM_NAME_VSS2100", "Velar Storage System 2100"},
         // Empty rows answer empty, not their key.
+        {"ATTR_VALUE_RAID_51", ""},
         {"ATTR_VALUE_TYPE_HBA", ""},
         {"ATTR_NAME_MARKETING_NAME", ""},
         // No row: the key itself, whatever its likeness to a row.
@@ -39,6 +51,8 @@ TEST(DisplayText, AnswersRowsExactlyAndUnknownKeysAsThemselves) {
         {"attr_name_status", "attr_name_status"},
         {"ATTR_NAME_STATUS ", "ATTR_NAME_STATUS "},
         {"ATTR_VALUE_CACHE_RATIO_33_67", "ATTR_VALUE_CACHE_RATIO_33_67"},
+        {"ATTR_NAME_ENCRYPTION_BUSY", "ATTR_NAME_ENCRYPTION_BUSY"},
+        {"ATTR_VALUE_TYPE_PORT", "ATTR_VALUE_TYPE_PORT"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -56,6 +70,10 @@ TEST(DisplayText, KeepsLineBreaksAndDoubledBlanks) {
     EXPECT_NE(pdrives.find("a high risk.\n\nTo reduce the risk"), std::string::npos);
     EXPECT_EQ(pdrives.substr(pdrives.size() - 15), "Continue (y/n)?");
     EXPECT_NE(GetDisplayText("STR_MSG_ARRAY_GAPS").find("end of the array.  This condition"), std::string::npos);
+    const std::string state = GetDisplayText("ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR");
+    EXPECT_EQ(state.rfind(" The current array controller cannot be configured by this program.", 0), 0u);
+    EXPECT_EQ(std::count(state.begin(), state.end(), '\n'), 8);
+    EXPECT_NE(state.back(), '\n');
     EXPECT_NE(GetDisplayText("STR_MSG_ARRAY_GAPS").find("the \"modify consolidatespace\" command"),
               std::string::npos);
 }
@@ -111,6 +129,10 @@ TEST(FormattedString, FillsMarkersByTheirDigit) {
     const FillCase cases[] = {
         {"table template", "STR_PCIE_DATA_RATE_EXPANDED", "3.0", "8", "7880", "",
          "Negotiated PCIe Data Rate: PCIe 3.0 x8 (7880 MB/s)"},
+        {"blanks at both ends stay", "ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED", "A", "", "", "",
+         " One or more physical drives in array A on the cache module has been moved, are missing, or have failed. "
+         "To correct this problem, restore the configuration to its original state or delete the array and save "
+         "your configuration. "},
         {"argument 0 unused", "STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION", "HPD1", "HPD4", "", "",
          "to minimum version: HPD4"},
         {"empty argument leaves the rest", "STR_NON_VELAR_ARRAY_CONTROLLER_NAME", "", "", "", "",
