@@ -84,6 +84,8 @@ TEST(Sizes, BinaryTextsChooseTheUnitFromTheSize) {
         {2097152, "1024 MB", 1024.0, SIZE_UNIT_MB},
         {2097153, "1.0 GB", 1.0, SIZE_UNIT_GB},
         {3145728, "1.5 GB", 1.5, SIZE_UNIT_GB},
+        {2621440, "1.2 GB", 1.2, SIZE_UNIT_GB},  // 1.25 exactly: the tie goes to the even digit
+        {3670016, "1.8 GB", 1.8, SIZE_UNIT_GB},  // 1.75 exactly
         {4194304, "2.0 GB", 2.0, SIZE_UNIT_GB},
         {143305920, "68.3 GB", 68.3, SIZE_UNIT_GB},
         {286749488, "136.7 GB", 136.7, SIZE_UNIT_GB},
@@ -110,6 +112,7 @@ TEST(Sizes, DecimalTextsPreferNominalCapacities) {
         {1953124, "999 MB", 999.0, SIZE_UNIT_MB},
         {1953125, "1.0 GB", 1.0, SIZE_UNIT_GB},
         {3123046, "1.5 GB", 1.5, SIZE_UNIT_GB},
+        {3904297, "1.9 GB", 1.9, SIZE_UNIT_GB},  // 1999.000064 MB: the tenth is cut, not rounded
         {286749488, "146 GB", 146.0, SIZE_UNIT_GB},
         {286749489, "146.8 GB", 146.8, SIZE_UNIT_GB},
         {286749487, "146.8 GB", 146.8, SIZE_UNIT_GB},
