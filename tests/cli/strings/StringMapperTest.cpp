@@ -10,6 +10,10 @@
 
 namespace {
 
+// Looked up while this unit's own statics are made: the default mapper is
+// ready before the ordinary static objects of any unit.
+const std::string kLookedUpAtStart = GetDisplayText("ATTR_NAME_STATUS");
+
 std::string Fill(const std::string& key, const std::string& a0 = "", const std::string& a1 = "",
                  const std::string& a2 = "", const std::string& a3 = "") {
     CLIStringMapper mapper;
@@ -61,6 +65,8 @@ TEST(DisplayText, AnswersRowsExactlyAndUnknownKeysAsThemselves) {
         EXPECT_EQ(CLIStringMapper().GetString(c.key), c.text);
     }
 }
+
+TEST(DisplayText, IsReadyForStaticObjects) { EXPECT_EQ(kLookedUpAtStart, "Status"); }
 
 TEST(DisplayText, KeepsLineBreaksAndDoubledBlanks) {
     const std::string pdrives = GetDisplayText("STR_WARNING_MAX_PDRIVES");
