@@ -200,6 +200,7 @@ TEST(DemoModelGolden, StorageEnclosure) { compareKind("storage_enclosure"); }
 TEST(DemoModelGolden, DriveCage) { compareKind("drive_cage"); }
 TEST(DemoModelGolden, EnclosureProcessor) { compareKind("sep"); }
 TEST(DemoModelGolden, PhysicalDrives) { compareKind("physical_drive"); }
+TEST(DemoModelGolden, Phys) { compareKind("phy"); }
 TEST(DemoModelGolden, Arrays) { compareKind("array"); }
 TEST(DemoModelGolden, LogicalDrives) { compareKind("logical_drive"); }
 TEST(DemoModelGolden, MirrorGroups) { compareKind("mirror_group"); }
