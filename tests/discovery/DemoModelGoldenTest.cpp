@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -51,6 +53,21 @@ std::string maskLine(const std::string& line) {
     return line;
 }
 
+// Control characters (a value may carry NUL padding) are shown as \xNN.
+std::string escapeControls(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7F) {
+            shown += char(c);
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", unsigned(c));
+        shown += code;
+    }
+    return shown;
+}
+
 // Splits the one-line dump into its tags (a '>' inside a quoted value does
 // not end a tag) and indents each by its depth.
 std::vector<std::string> layOut(const std::string& dump) {
@@ -76,7 +93,7 @@ std::vector<std::string> layOut(const std::string& dump) {
         const bool closing = tag.compare(0, 2, "</") == 0;
         const bool selfClosing = tag.size() >= 2 && tag.compare(tag.size() - 2, 2, "/>") == 0;
         if (closing) --depth;
-        lines.push_back(std::string(2 * std::max(depth, 0), ' ') + maskLine(tag));
+        lines.push_back(std::string(2 * std::max(depth, 0), ' ') + maskLine(escapeControls(tag)));
         if (!closing && !selfClosing) ++depth;
     }
     return lines;
@@ -95,7 +112,9 @@ std::vector<std::string> readGolden(const std::string& path, const std::string& 
     return lines;
 }
 
-// The first line where the two differ, with a few lines before it.
+// The first line where the two differ, with a few lines before it, then
+// every differing line (a longest-common-subsequence diff, "-" golden only,
+// "+" dump only), at most 60 of them.
 std::string firstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
     std::size_t line = 0;
     while (line < expected.size() && line < actual.size() && expected[line] == actual[line]) ++line;
@@ -106,7 +125,24 @@ std::string firstDifference(const std::vector<std::string>& expected, const std:
     for (std::size_t i = from; i < line; ++i) out << "    " << expected[i] << "\n";
     out << "  expected: " << (line < expected.size() ? expected[line] : "<end of golden>") << "\n";
     out << "  actual:   " << (line < actual.size() ? actual[line] : "<end of dump>") << "\n";
-    for (std::size_t i = line + 1; i < std::min(actual.size(), line + 4); ++i) out << "  actual+:  " << actual[i] << "\n";
+
+    const std::size_t n = expected.size(), m = actual.size();
+    std::vector<std::vector<std::uint16_t>> common(n + 1, std::vector<std::uint16_t>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[i][j] = expected[i] == actual[j] ? std::uint16_t(common[i + 1][j + 1] + 1)
+                                                    : std::max(common[i + 1][j], common[i][j + 1]);
+    out << "all differences:\n";
+    int shown = 0;
+    for (std::size_t i = 0, j = 0; (i < n || j < m) && shown < 60;) {
+        if (i < n && j < m && expected[i] == actual[j]) {
+            ++i, ++j;
+        } else if (j == m || (i < n && common[i + 1][j] >= common[i][j + 1])) {
+            out << "- " << expected[i++] << "\n", ++shown;
+        } else {
+            out << "+ " << actual[j++] << "\n", ++shown;
+        }
+    }
     return out.str();
 }
 
