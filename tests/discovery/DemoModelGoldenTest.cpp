@@ -1,17 +1,22 @@
 // The whole device tree of the bundled demo machine, as the debug XML dump
-// writes it, against a golden file written by hand from
-// sim/machines/demo.topology (data/demo-model.xml).
+// writes it from the model root, against golden files written by hand from
+// sim/machines/demo.topology: data/demo-model/<kind>.xml holds the devices
+// of one kind in tree order.
 //
-// The dump is one line; for a readable comparison both sides are laid out
-// one element per line, indented two blanks per level of nesting. In the
-// golden file:
+// The dump is one line; for a readable comparison it is laid out one
+// element per line, indented two blanks per level of nesting, and cut into
+// one block per device (its children stand as "...TYPE" lines in their
+// places). In the golden files:
 //   - a line whose first non-blank character is '#' is a comment;
 //   - ${AC} stands for the controller's unique id (a CRC-32 of its
 //     descriptor, computed below from the same key the discovery uses);
-//   - no value is masked: the simulated machine and the fake clock make the
-//     whole tree the same on every run. Should a value ever vary between
-//     runs, its attribute name goes into kVaryingAttributes with the reason,
-//     and its value is shown as "*" on both sides.
+//   - one value is masked: the model root's unique id, "MR:" and a number
+//     that counts the roots the process has made, shows as "MR:*". The
+//     simulated machine and the fake clock make everything else the same on
+//     every run. Should another value ever vary between runs, its attribute
+//     name goes into kVaryingAttributes with the reason, and its value is
+//     shown as "*" on both sides;
+//   - control characters inside values show as \xNN.
 
 #include "core/VisitorDebugXML.h"
 #include "support/DemoModel.h"
@@ -42,6 +47,12 @@ public:
 const std::vector<std::string> kVaryingAttributes = {};
 
 std::string maskLine(const std::string& line) {
+    // The model root's id counts the roots the process has made: "MR:*".
+    const std::string root = "ATTR_NAME_UNIQUE_ID=\"MR:";
+    if (const auto at = line.find(root); at != std::string::npos) {
+        const auto end = line.find('"', at + root.size());
+        if (end != std::string::npos) return line.substr(0, at + root.size()) + "*" + line.substr(end);
+    }
     for (const auto& name : kVaryingAttributes) {
         const std::string head = "<Attribute " + name + "=\"";
         const auto at = line.find(head);
@@ -191,11 +202,10 @@ std::map<std::string, std::vector<std::string>> demoBlocksByKind() {
     auto* text = new StringStream();
     Common::shared_ptr<Common::OutputStream> stream(text);
     auto all = model.devices();
-    const auto controller = all.find(demomodel::controllerId());
-    if (controller == all.end()) return {};
+    if (model.root.isNull() || all.find(demomodel::controllerId()) == all.end()) return {};
     {
         VisitorDebugXML visitor(stream);
-        visitor.visit(*controller->second);
+        visitor.visit(*model.root);
     }
     std::map<std::string, std::vector<std::string>> byKind;
     const std::string& dump = text->text;
@@ -229,6 +239,7 @@ TEST(DemoModelGolden, EveryKindOfDeviceHasAGoldenFile) {
     for (const auto& [kind, lines] : demoBlocks()) EXPECT_TRUE(std::ifstream(goldenPath(kind)).good()) << kind;
 }
 
+TEST(DemoModelGolden, ModelRoot) { compareKind("mod_root"); }
 TEST(DemoModelGolden, Controller) { compareKind("array_controller"); }
 TEST(DemoModelGolden, Ports) { compareKind("port"); }
 TEST(DemoModelGolden, Sensors) { compareKind("sensor"); }
