@@ -13,10 +13,12 @@
 //   - one value is masked: the model root's unique id, "MR:" and a number
 //     that counts the roots the process has made, shows as "MR:*". The
 //     simulated machine and the fake clock make everything else the same on
-//     every run. Should another value ever vary between runs, its attribute
-//     name goes into kVaryingAttributes with the reason, and its value is
-//     shown as "*" on both sides;
+//     every run; a value that ever comes to vary between runs is masked in
+//     maskLine, with the reason, on both sides alike;
 //   - control characters inside values show as \xNN.
+// The operation lists hold what is registered today: an operation that a
+// later change registers for a kind of device goes into its golden file,
+// written from its own filter and capability rules.
 
 #include "core/VisitorDebugXML.h"
 #include "support/DemoModel.h"
@@ -24,11 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,23 +47,12 @@ public:
     std::string text;
 };
 
-// Attribute names whose values legitimately differ from run to run.
-const std::vector<std::string> kVaryingAttributes = {};
-
 std::string maskLine(const std::string& line) {
     // The model root's id counts the roots the process has made: "MR:*".
     const std::string root = "ATTR_NAME_UNIQUE_ID=\"MR:";
     if (const auto at = line.find(root); at != std::string::npos) {
         const auto end = line.find('"', at + root.size());
         if (end != std::string::npos) return line.substr(0, at + root.size()) + "*" + line.substr(end);
-    }
-    for (const auto& name : kVaryingAttributes) {
-        const std::string head = "<Attribute " + name + "=\"";
-        const auto at = line.find(head);
-        if (at == std::string::npos) continue;
-        const auto end = line.find('"', at + head.size());
-        if (end == std::string::npos) continue;
-        return line.substr(0, at + head.size()) + "*" + line.substr(end);
     }
     return line;
 }
@@ -117,7 +110,8 @@ std::vector<std::string> readGolden(const std::string& path, const std::string& 
     while (std::getline(in, line)) {
         const auto first = line.find_first_not_of(' ');
         if (first == std::string::npos || line[first] == '#') continue;
-        for (std::size_t at; (at = line.find("${AC}")) != std::string::npos;) line.replace(at, 5, controllerId);
+        for (std::size_t at; (at = line.find("${AC}")) != std::string::npos;)
+            line.replace(at, 5, controllerId);
         lines.push_back(maskLine(line));
     }
     return lines;
@@ -126,14 +120,17 @@ std::vector<std::string> readGolden(const std::string& path, const std::string& 
 // The first line where the two differ, with a few lines before it, then
 // every differing line (a longest-common-subsequence diff, "-" golden only,
 // "+" dump only), at most 60 of them.
-std::string firstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+std::string firstDifference(const std::vector<std::string>& expected,
+                            const std::vector<std::string>& actual) {
     std::size_t line = 0;
-    while (line < expected.size() && line < actual.size() && expected[line] == actual[line]) ++line;
+    while (line < expected.size() && line < actual.size() && expected[line] == actual[line])
+        ++line;
     if (line == expected.size() && line == actual.size()) return "";
     std::ostringstream out;
     out << "first difference at golden line " << line + 1 << " (comments and blank lines not counted)\n";
     const std::size_t from = line >= 4 ? line - 4 : 0;
-    for (std::size_t i = from; i < line; ++i) out << "    " << expected[i] << "\n";
+    for (std::size_t i = from; i < line; ++i)
+        out << "    " << expected[i] << "\n";
     out << "  expected: " << (line < expected.size() ? expected[line] : "<end of golden>") << "\n";
     out << "  actual:   " << (line < actual.size() ? actual[line] : "<end of dump>") << "\n";
 
@@ -165,13 +162,17 @@ struct Block {
     std::vector<std::string> lines;
 };
 
-bool isDeviceTag(const std::string& tag) { return tag.rfind("<ATTR_VALUE_TYPE_", 0) == 0; }
-bool isDeviceEnd(const std::string& tag) { return tag.rfind("</ATTR_VALUE_TYPE_", 0) == 0; }
+bool isDeviceTag(const std::string& tag) {
+    return tag.rfind("<ATTR_VALUE_TYPE_", 0) == 0;
+}
+bool isDeviceEnd(const std::string& tag) {
+    return tag.rfind("</ATTR_VALUE_TYPE_", 0) == 0;
+}
 
 // The blocks in tree order (a device before its children).
 std::vector<Block> splitByDevice(const std::vector<std::string>& laidOut) {
     std::vector<Block> blocks;
-    std::vector<std::pair<std::size_t, std::size_t>> open;   // block index, indentation of its element
+    std::vector<std::pair<std::size_t, std::size_t>> open; // block index, indentation of its element
     for (const auto& line : laidOut) {
         const std::size_t indent = line.find_first_not_of(' ');
         const std::string tag = line.substr(indent);
@@ -191,7 +192,8 @@ std::vector<Block> splitByDevice(const std::vector<std::string>& laidOut) {
 
 std::string kindOf(const std::string& type) {
     std::string kind = type.substr(std::string("ATTR_VALUE_TYPE_").size());
-    for (auto& c : kind) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : kind)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return kind;
 }
 
@@ -222,7 +224,9 @@ const std::map<std::string, std::vector<std::string>>& demoBlocks() {
     return blocks;
 }
 
-std::string goldenPath(const std::string& kind) { return std::string(DRX_TEST_DATA_DIR) + "/data/demo-model/" + kind + ".xml"; }
+std::string goldenPath(const std::string& kind) {
+    return std::string(DRX_TEST_DATA_DIR) + "/data/demo-model/" + kind + ".xml";
+}
 
 void compareKind(const std::string& kind) {
     const auto& blocks = demoBlocks();
@@ -234,31 +238,54 @@ void compareKind(const std::string& kind) {
     EXPECT_TRUE(difference.empty()) << kind << ": " << difference;
 }
 
-// Each kind of device has its golden file, and no device lacks one.
-TEST(DemoModelGolden, EveryKindOfDeviceHasAGoldenFile) {
-    for (const auto& [kind, lines] : demoBlocks()) EXPECT_TRUE(std::ifstream(goldenPath(kind)).good()) << kind;
+// The kinds of device the demo machine has, each compared with its file.
+const char* const kKinds[] = {
+    "mod_root",
+    "array_controller",
+    "port",
+    "sensor",
+    "storage_enclosure",
+    "drive_cage",
+    "sep",
+    "physical_drive",
+    "phy",
+    "array",
+    "logical_drive",
+    "mirror_group",
+    "storage_volume",
+};
+
+class DemoModelGoldenKind : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoModelGoldenKind, MatchesItsGoldenFile) {
+    compareKind(GetParam());
 }
 
-TEST(DemoModelGolden, ModelRoot) { compareKind("mod_root"); }
-TEST(DemoModelGolden, Controller) { compareKind("array_controller"); }
-TEST(DemoModelGolden, Ports) { compareKind("port"); }
-TEST(DemoModelGolden, Sensors) { compareKind("sensor"); }
-TEST(DemoModelGolden, StorageEnclosure) { compareKind("storage_enclosure"); }
-TEST(DemoModelGolden, DriveCage) { compareKind("drive_cage"); }
-TEST(DemoModelGolden, EnclosureProcessor) { compareKind("sep"); }
-TEST(DemoModelGolden, PhysicalDrives) { compareKind("physical_drive"); }
-TEST(DemoModelGolden, Phys) { compareKind("phy"); }
-TEST(DemoModelGolden, Arrays) { compareKind("array"); }
-TEST(DemoModelGolden, LogicalDrives) { compareKind("logical_drive"); }
-TEST(DemoModelGolden, MirrorGroups) { compareKind("mirror_group"); }
-TEST(DemoModelGolden, StorageVolumes) { compareKind("storage_volume"); }
+INSTANTIATE_TEST_SUITE_P(DemoModel, DemoModelGoldenKind, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// No device goes uncompared: the dump has exactly the kinds above, and every
+// golden file is one of them.
+TEST(DemoModelGolden, EveryKindOfDeviceIsCompared) {
+    std::set<std::string> kinds(std::begin(kKinds), std::end(kKinds));
+    std::set<std::string> dumped;
+    for (const auto& [kind, lines] : demoBlocks())
+        dumped.insert(kind);
+    EXPECT_EQ(dumped, kinds);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(DRX_TEST_DATA_DIR) + "/data/demo-model"))
+        EXPECT_TRUE(kinds.count(entry.path().stem().string())) << entry.path();
+}
 
 // The lay-out is what makes the comparison readable: it must keep every
 // character of the dump and nest as the elements do.
 TEST(DemoModelGolden, TheLayOutKeepsTheDumpAndItsNesting) {
     const auto lines = layOut("<A><Attribute X=\"a>b\" /><Operation Name=\"O\"></Operation><B></B></A>");
     const std::vector<std::string> expected = {
-        "<A>", "  <Attribute X=\"a>b\" />", "  <Operation Name=\"O\">", "  </Operation>", "  <B>", "  </B>", "</A>",
+        "<A>",  "  <Attribute X=\"a>b\" />", "  <Operation Name=\"O\">", "  </Operation>", "  <B>", "  </B>",
+        "</A>",
     };
     EXPECT_EQ(lines, expected);
 }

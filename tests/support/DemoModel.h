@@ -29,7 +29,8 @@ namespace demomodel {
 // The command-line program's set-up, then a full read of each controller.
 class DemoModel {
 public:
-    explicit DemoModel(const std::string& extra = "") : m_machine(sim::Machine::fromText(sim::defaultMachineText() + extra)) {
+    explicit DemoModel(const std::string& extra = "")
+        : m_machine(sim::Machine::fromText(sim::defaultMachineText() + extra)) {
         // The process keeps replies and rescan times across set-ups: start
         // each model as a fresh program would.
         setCommandCacheEnabled(false);
@@ -70,7 +71,6 @@ public:
     }
 
     Core::DevicePtr root;
-
 
 private:
     std::unique_ptr<sim::Machine> m_machine;
