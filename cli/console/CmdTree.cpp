@@ -108,13 +108,13 @@ int CmdLineProcessor::CompareNoCase(const std::string& a, const std::string& b) 
 std::size_t CmdLineProcessor::Complete(std::string& line, std::size_t* cursor) {
     std::string head = line;
     std::string tail;
-    std::size_t end = line.size();
+    std::string afterCursor;
     if (cursor != nullptr && *cursor < line.size()) {
         head = line.substr(0, *cursor);
-        // The rest of the word at the cursor gives way to the completion.
+        afterCursor = line.substr(*cursor);
+        // A completed word replaces the rest of the word at the cursor.
         const std::size_t blank = line.find(' ', *cursor);
-        end = blank == std::string::npos ? *cursor : blank;
-        tail = line.substr(end);
+        tail = line.substr(blank == std::string::npos ? *cursor : blank);
     }
 
     std::vector<std::string> words = SplitCommandLine(head, true, ' ');
@@ -167,10 +167,11 @@ std::size_t CmdLineProcessor::Complete(std::string& line, std::size_t* cursor) {
     if (changed) {
         if (cursor != nullptr) *cursor = line.size();
         line += tail;
-    } else if (!tail.empty()) {
-        // The text after the word survives, and the cursor stays on the word.
+    } else if (!afterCursor.empty()) {
+        // Nothing was completed: the text after the cursor survives, and the
+        // cursor stays where the word ends.
         if (cursor != nullptr) *cursor = line.size();
-        line += tail;
+        line += afterCursor;
     }
     if (cursor != nullptr && *cursor > line.size()) *cursor = line.size();
     return result;
