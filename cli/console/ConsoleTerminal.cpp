@@ -1,6 +1,7 @@
 #include "cli/console/ConsoleTerminal.h"
 
 #include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -51,6 +52,15 @@ public:
     }
     void restore() override {
         if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedSettings);
+    }
+    bool readLine(std::string& line) override {
+        std::fflush(stdout);
+        return static_cast<bool>(std::getline(std::cin, line));
+    }
+    std::optional<std::string> environment(const char* name) override {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
     }
     void endProgram(int status) override {
         std::fflush(stdout);

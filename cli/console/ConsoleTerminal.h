@@ -4,6 +4,8 @@
 // interface, so tests drive them with scripted key bytes and read back what
 // they drew.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 class ConsoleTerminal {
@@ -25,6 +27,11 @@ public:
     // post-processing stays on); restore applies the saved settings again.
     virtual void setRaw() = 0;
     virtual void restore() = 0;
+
+    // One line of standard input without its line end; false at the end of input.
+    virtual bool readLine(std::string& line) = 0;
+    // A variable of the program's environment; nullopt when it is not set.
+    virtual std::optional<std::string> environment(const char* name) = 0;
 
     // Ends the program at once. Tests record the call instead.
     virtual void endProgram(int status) = 0;

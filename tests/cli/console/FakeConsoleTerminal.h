@@ -6,6 +6,7 @@
 #include "cli/console/ConsoleTerminal.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ public:
     long rows() override { return rowCount; }
     void setRaw() override { events.push_back("raw"); }
     void restore() override { events.push_back("restore"); }
+    bool readLine(std::string& line) override {
+        if (lines.empty()) return false;
+        line = lines.front();
+        lines.pop_front();
+        return true;
+    }
+    std::optional<std::string> environment(const char* name) override {
+        const auto found = variables.find(name);
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    }
     void endProgram(int status) override {
         events.push_back("end " + std::to_string(status));
     }
@@ -52,6 +64,8 @@ public:
     }
 
     std::deque<int> input;
+    std::deque<std::string> lines;
+    std::map<std::string, std::string> variables;
     std::string output;
     std::vector<std::string> events;
     long columnCount = 80;
