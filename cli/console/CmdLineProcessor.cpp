@@ -39,7 +39,52 @@ void CmdLineProcessor::bell() {
 void CmdLineProcessor::echo(std::size_t from, std::size_t to) {
     if (to > m_line.size()) to = m_line.size();
     if (to > kLastDrawnIndex + 1) to = kLastDrawnIndex + 1;
-    if (from < to) term().write(std::string_view(m_line).substr(from, to - from));
+    if (from >= to) return;
+    std::string shown = m_line.substr(from, to - from);
+    const std::vector<bool> secret = SecretCharacters(m_line);
+    for (std::size_t i = from; i < to; ++i) {
+        if (secret[i]) shown[i - from] = '*';
+    }
+    term().write(shown);
+}
+
+std::vector<bool> CmdLineProcessor::SecretCharacters(const std::string& line) {
+    // Passwords, master keys and recovery answers typed as name=value.
+    static const char* const kSecretNames[] = {"password", "curpassword", "spassword",
+                                               "ctrlpassword", "masterkey", "answer"};
+    std::vector<bool> secret(line.size(), false);
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool quoted = false;
+        while (end < line.size() && (quoted || line[end] != ' ')) {
+            if (line[end] == '"') quoted = !quoted;
+            ++end;
+        }
+        const std::size_t equals = line.find('=', i);
+        if (equals != std::string::npos && equals < end) {
+            std::string name = line.substr(i, equals - i);
+            LowerCaseString(name);
+            for (const char* secretName : kSecretNames) {
+                if (name != secretName) continue;
+                for (std::size_t k = equals + 1; k < end; ++k) secret[k] = true;
+            }
+        }
+        i = end;
+    }
+    return secret;
+}
+
+bool CmdLineProcessor::HoldsSecret(const std::string& line) {
+    const std::vector<bool> secret = SecretCharacters(line);
+    for (bool s : secret) {
+        if (s) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- keys
@@ -142,7 +187,7 @@ std::string CmdLineProcessor::EditLine() {
         case 9:
             if (Complete(m_line, nullptr) != 0) {
                 MoveBack(pos, 0, true);
-                term().write(m_line);
+                echo(0, m_line.size());
                 pos = m_line.size();
             }
             break;
@@ -157,7 +202,7 @@ std::string CmdLineProcessor::EditLine() {
                 wipeForRecall(pos);
                 --m_browse;
                 m_line = m_history[static_cast<unsigned long>(m_browse)];
-                term().write(m_line);
+                echo(0, m_line.size());
                 pos = m_line.size();
             } else {
                 bell();
@@ -169,7 +214,7 @@ std::string CmdLineProcessor::EditLine() {
                 ++m_browse;
                 if (static_cast<std::uint64_t>(m_browse) >= m_history.size()) m_browse = 0;
                 m_line = m_history[static_cast<unsigned long>(m_browse)];
-                term().write(m_line);
+                echo(0, m_line.size());
                 pos = m_line.size();
             }
             break;
@@ -239,6 +284,11 @@ std::string CmdLineProcessor::EditLine() {
 
 std::string CmdLineProcessor::acceptLine() {
     if (m_line.empty()) return m_line;
+    if (HoldsSecret(m_line)) {
+        // A line with a password or key in it is run but never kept for recall.
+        Tokenize();
+        return m_line;
+    }
     if (m_history.empty()) m_history.push_back(std::string());
     m_history.insert(std::next(m_history.begin(), static_cast<long>(m_history.size() - 1)), m_line);
     ++m_historySlot;
@@ -269,7 +319,7 @@ void CmdLineProcessor::showHelpKey(std::size_t& pos) {
     if (ShowHelp(m_line)) pos = m_line.size();
     if (pos > m_line.size()) pos = m_line.size();
     term().write(DRXKCL_PRIVATE::Prompt);
-    term().write(m_line);
+    echo(0, m_line.size());
     MoveBack(m_line.size(), pos, false);
 }
 
@@ -277,13 +327,13 @@ void CmdLineProcessor::listKey(std::size_t& pos) {
     std::size_t cursor = pos;
     if (ListCompletions(m_line, &cursor)) {
         term().write(DRXKCL_PRIVATE::Prompt);
-        term().write(m_line);
+        echo(0, m_line.size());
         pos = m_line.size();
         return;
     }
     if (cursor == m_line.size()) return;
     MoveBack(pos, 0, true);
-    term().write(m_line);
+    echo(0, m_line.size());
     MoveBack(m_line.size(), cursor, false);
     pos = cursor;
 }

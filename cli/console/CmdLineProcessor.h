@@ -105,6 +105,11 @@ public:
     bool WordQuoted(std::size_t index) const { return index < m_quoted.size() && m_quoted[index] != 0; }
     CmdTreeNode* CurrentCommand() const { return m_currentCommand; }
 
+    // Which characters of a line belong to the value of a secret parameter;
+    // those are drawn as "*" and such a line is not kept in the history.
+    static std::vector<bool> SecretCharacters(const std::string& line);
+    static bool HoldsSecret(const std::string& line);
+
 private:
     void bell();
     void echo(std::size_t from, std::size_t to);

@@ -252,3 +252,32 @@ TEST(TerminalWidth, IsColumnsLessFour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineEditor, SecretValuesAreNeverDrawnNorKept) {
+    terminal.type("login PassWord=ab user=u\r");
+    EXPECT_EQ(editor.EditLine(), "login PassWord=ab user=u");
+    EXPECT_EQ(terminal.take(), "=> login PassWord=** user=u\n");
+    EXPECT_TRUE(editor.History().empty());
+
+    terminal.type("masterkey=ab" + kLeft + "c\r");
+    EXPECT_EQ(editor.EditLine(), "masterkey=acb");
+    EXPECT_EQ(terminal.take(), "=> masterkey=**\b**\b\n");
+
+    terminal.type("x answer=\"a b\" show\r");
+    editor.EditLine();
+    EXPECT_EQ(terminal.take(), "=> x answer=***** show\n");
+
+    terminal.type("ctrl all show\r" + kUp + kUp + "\r");
+    editor.EditLine();
+    EXPECT_EQ(editor.EditLine(), "ctrl all show");
+    EXPECT_EQ(editor.History().size(), 3u);
+
+    EXPECT_EQ(CmdLineProcessor::SecretCharacters("password=x spassword= question=y"),
+              (std::vector<bool>{false, false, false, false, false, false, false, false, false, true, false,
+                                 false, false, false, false, false, false, false, false, false, false, false,
+                                 false, false, false, false, false, false, false, false, false, false}));
+}
+
+}  // namespace
