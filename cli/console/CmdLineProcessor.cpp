@@ -10,6 +10,7 @@ namespace DRXKCL_PRIVATE {
 
 CmdLineProcessor CurrentCommandLine;
 const char* Prompt = "=> ";
+CmdTreeNode* current_command = nullptr;
 
 }  // namespace DRXKCL_PRIVATE
 

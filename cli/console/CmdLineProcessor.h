@@ -103,7 +103,6 @@ public:
     const Common::vector<std::string>& Words() const { return m_words; }
     std::uint64_t WordCount() const { return m_wordCount; }
     bool WordQuoted(std::size_t index) const { return index < m_quoted.size() && m_quoted[index] != 0; }
-    CmdTreeNode* CurrentCommand() const { return m_currentCommand; }
 
     // Which characters of a line belong to the value of a secret parameter;
     // those are drawn as "*" and such a line is not kept in the history.
@@ -132,7 +131,6 @@ private:
     int m_repeatState = 0;
     int m_lastRepeatKey = 0;
     std::int32_t m_browse = 0;
-    CmdTreeNode* m_currentCommand = nullptr;
     std::vector<std::unique_ptr<CmdTreeNode>> m_nodes;
 };
 
@@ -140,6 +138,8 @@ namespace DRXKCL_PRIVATE {
 
 extern CmdLineProcessor CurrentCommandLine;
 extern const char* Prompt;
+// The node last reached by CmdLineProcessor::RunLine.
+extern CmdTreeNode* current_command;
 
 // Fills the command tree of CurrentCommandLine with the command grammar.
 void BuildCompletionTree();

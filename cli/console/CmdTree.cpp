@@ -243,7 +243,7 @@ int CmdLineProcessor::RunLine() {
         deepest = match;
         level = match->child;
     }
-    m_currentCommand = deepest;
+    DRXKCL_PRIVATE::current_command = deepest;
     if (deepest != nullptr) {
         if (deepest->handler != nullptr) deepest->handler();
         else Display_Subcommand_Usage();
@@ -256,8 +256,8 @@ int CmdLineProcessor::RunLine() {
 
 int CmdLineProcessor::Display_Subcommand_Usage() {
     term().write("\nInvalid Arguments");
-    if (m_currentCommand != nullptr) {
-        for (const CmdTreeNode* node = m_currentCommand->child; node != nullptr; node = node->next) {
+    if (DRXKCL_PRIVATE::current_command != nullptr) {
+        for (const CmdTreeNode* node = DRXKCL_PRIVATE::current_command->child; node != nullptr; node = node->next) {
             if (node->link != nullptr) continue;
             std::string text = node->help.size() > 6 ? node->help.substr(6) : std::string();
             text = text.substr(0, text.find(':'));

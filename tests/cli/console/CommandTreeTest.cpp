@@ -215,7 +215,7 @@ TEST(CommandTreeNodes, LinksHiddenWordsAndTheTreeDispatcher) {
 
     terminal.type("base q\r");
     EXPECT_EQ(editor.RunLine(), 1);
-    EXPECT_EQ(editor.CurrentCommand(), base);
+    EXPECT_EQ(DRXKCL_PRIVATE::current_command, base);
     EXPECT_EQ(terminal.take(), "=> base q\n\nInvalid Arguments\n\t%The x value\n\t%\n");
 
     terminal.type("alto\r");

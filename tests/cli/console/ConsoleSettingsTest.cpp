@@ -3,6 +3,9 @@
 #include "cli/shell/CLIPrinter.h"
 #include "cli/utils/StorageUTILS.h"
 
+#include "support/RootedFileSystem.h"
+#include "transport/platform/Platform.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +110,26 @@ TEST_F(ConsoleSettings, SetCommand) {
     cli.SetCommand();
     EXPECT_FALSE(cli.GetExitOnError());
     EXPECT_FALSE(CError::m_shouldExitOnError);
+}
+
+TEST_F(ConsoleSettings, RestrictedInstallationRefusesTargetLinesAndTheSetCommand) {
+    testsupport::RootedFileSystem files;
+    files.file("/opt/qz/qzdrxcli/bin/qzdrxcli_esx", "");
+    const platform::Platform rooted(files, platform::native().devices(), platform::native().processes());
+    platform::ScopedPlatform scope(rooted);
+
+    CImplicitTarget target(printer);
+    EXPECT_EQ(target.PrependTarget("show target", false, false), "");
+    EXPECT_EQ(take(), "\n   Command cannot be used under this operating system\n");
+    EXPECT_EQ(target.PrependTarget("show view", false, false), "");
+    EXPECT_EQ(take(), "\n   view=logical\n\n");
+
+    StorageCLI cli(printer, nullptr);
+    cli.Utilities().m_parameters.push_back({"view", "p"});
+    cli.SetCommand();
+    EXPECT_EQ(take(), "\n   Command cannot be used under this operating system \n");
+    EXPECT_FALSE(cli.IsViewPhysical());
+    EXPECT_EQ(CError::m_nErrorCode, 0);
 }
 
 }  // namespace
