@@ -19,7 +19,8 @@ bool IsRestrictedInstallation() {
     return platform::current().files().readFile(kMarkerFile, 1).has_value();
 }
 
-CImplicitTarget::CImplicitTarget(const CLIPrinter& printer) : m_resolver(printer), m_printer(printer) {}
+CImplicitTarget::CImplicitTarget(const CLIPrinter& printer, const std::string& text)
+    : m_resolver(printer), m_printer(printer), m_targetText(text) {}
 
 CImplicitTarget::~CImplicitTarget() { ReleaseTarget(); }
 

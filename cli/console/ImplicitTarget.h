@@ -11,7 +11,7 @@
 
 class CImplicitTarget {
 public:
-    explicit CImplicitTarget(const CLIPrinter& printer);
+    explicit CImplicitTarget(const CLIPrinter& printer, const std::string& text = std::string());
     CImplicitTarget(const CImplicitTarget&) = delete;
     CImplicitTarget& operator=(const CImplicitTarget&) = delete;
     virtual ~CImplicitTarget();
