@@ -281,3 +281,30 @@ TEST_F(LineEditor, SecretValuesAreNeverDrawnNorKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineEditor, RedrawStopsAtTheUsableWidth) {
+    terminal.columnCount = 10;
+    terminal.type("abcdefgh" + kHome + "x" + kDelete + "\r");
+    EXPECT_EQ(editor.EditLine(), "xbcdefgh");
+    EXPECT_EQ(terminal.take(), "=> abcdefgh" + times(8, "\b") + "xabcde" + times(5, "\b") + "bcdef " +
+                                   times(5, "\b") + "\n");
+}
+
+TEST_F(LineEditor, WordWiseMovement) {
+    terminal.type("ab  cd ef\r");
+    editor.EditLine();
+    terminal.take();
+    EXPECT_EQ(editor.MoveWordRight(0), 4u);
+    EXPECT_EQ(terminal.take(), "ab  ");
+    EXPECT_EQ(editor.MoveWordRight(2), 4u);
+    EXPECT_EQ(editor.MoveWordRight(7), 7u);
+    terminal.take();
+    EXPECT_EQ(editor.MoveWordLeft(9), 7u);
+    EXPECT_EQ(terminal.take(), "\b\b");
+    EXPECT_EQ(editor.MoveWordLeft(7), 4u);
+    EXPECT_EQ(editor.MoveWordLeft(4), 0u);
+}
+
+}  // namespace
