@@ -61,7 +61,8 @@ public:
     bool IsAllBlanks(const std::string& text) const;
     bool IsRapidParityInitAllowed(const std::string& methodValue, const ParameterList& arguments) const;
     // Only the node's own instances are looked at.
-    bool CapabilityOffers(CapabilityPtr node, const std::string& attributeName, const std::string& value) const;
+    bool CapabilityOffers(CapabilityPtr node, const std::string& attributeName,
+                          const std::string& value) const;
 
     // --- Number and marker texts ------------------------------------------
     static std::string IncrementNumberText(const std::string& text);
@@ -87,7 +88,8 @@ public:
                                     const std::string& value) const;
     bool IsParameterSupported(DevicePtr device, OperationPtr operation, const std::string& attributeName,
                               const std::string& value) const;
-    bool CapabilityIncludesDevice(DevicePtr device, OperationPtr operation, const std::string& uniqueId) const;
+    bool CapabilityIncludesDevice(DevicePtr device, OperationPtr operation,
+                                  const std::string& uniqueId) const;
     bool GetSizeRange(DevicePtr device, OperationPtr operation, const std::string& raidLevel,
                       const std::string& stripSize, const std::string& sectors, std::string& minimum,
                       std::string& maximum) const;
@@ -169,7 +171,8 @@ public:
     // --- Parameter queries --------------------------------------------------
     // Answers "?", rewrites symbolic values in place and refuses values the
     // operation does not offer; true when the operation may be performed.
-    bool HandleParameterQueries(DevicePtr device, const std::string& operationName, ParameterList& parameters);
+    bool HandleParameterQueries(DevicePtr device, const std::string& operationName,
+                                ParameterList& parameters);
 
 private:
     CLIPrinter m_printer;

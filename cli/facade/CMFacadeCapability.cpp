@@ -39,7 +39,8 @@ CapabilityPtr firstInstance(const CapabilityPtr& node) {
 }
 
 // The node's first instance whose attribute has the value.
-CapabilityPtr findInstance(const CapabilityPtr& node, const std::string& attribute, const std::string& value) {
+CapabilityPtr findInstance(const CapabilityPtr& node, const std::string& attribute,
+                           const std::string& value) {
     if (node.isNull()) return CapabilityPtr();
     Core::CapabilityFinder finder(node);
     finder.AddCriterion(Core::AttributePair(attribute, Core::AttributeValue(value)));
@@ -58,9 +59,12 @@ bool sizeInRange(const CapabilityPtr& entry, const std::string& value) {
     double minimumMB = blocksToMB(entry->GetValueAsString(ATTR_NAME_MINIMUM_VALUE));
     double maximumMB = blocksToMB(entry->GetValueAsString(ATTR_NAME_MAXIMUM_VALUE));
     double requested = 0.0;
-    if (value == "default") requested = 0.0;
-    else if (value == "maxmbr") requested = kMaxMbrMB;
-    else requested = Common::Convertible::toDouble(value);
+    if (value == "default")
+        requested = 0.0;
+    else if (value == "maxmbr")
+        requested = kMaxMbrMB;
+    else
+        requested = Common::Convertible::toDouble(value);
     auto lowest = static_cast<std::int64_t>(minimumMB + 0.5);
     auto highest = static_cast<std::int64_t>(maximumMB);
     return requested <= static_cast<double>(highest) && requested >= static_cast<double>(lowest);
@@ -70,7 +74,8 @@ bool sizeInRange(const CapabilityPtr& entry, const std::string& value) {
 // read part on the increment's grid. An entry without a usable increment
 // accepts no ratio.
 bool ratioAccepted(const CapabilityPtr& entry, const std::string& value) {
-    double increment = Common::Convertible::toDouble(entry->GetValueAsString(ATTR_NAME_CACHE_RATIO_INCREMENT));
+    double increment =
+        Common::Convertible::toDouble(entry->GetValueAsString(ATTR_NAME_CACHE_RATIO_INCREMENT));
     std::string::size_type slash = value.find('/');
     std::string readText = slash == std::string::npos ? value : value.substr(0, slash);
     std::string writeText = slash == std::string::npos ? value : value.substr(slash + 1);
@@ -103,24 +108,28 @@ CMFacade::CapabilityPtr CMFacade::ResolveRangeValue(CapabilityPtr entry, const s
         const CapabilityPtr& instance = *it;
         if (instance.isNull()) continue;
         if (instance->HasAttributeValue(attributeName, value)) return instance;
-        if (value == "default" && instance->HasAttributeValue(ATTR_NAME_DEFAULT_VALUE, ATTR_VALUE_DEFAULT_VALUE_TRUE))
+        if (value == "default" &&
+            instance->HasAttributeValue(ATTR_NAME_DEFAULT_VALUE, ATTR_VALUE_DEFAULT_VALUE_TRUE))
             return instance;
-        if (value == "current" && instance->HasAttributeValue(ATTR_NAME_CURRENT_VALUE, ATTR_VALUE_CURRENT_VALUE_TRUE))
+        if (value == "current" &&
+            instance->HasAttributeValue(ATTR_NAME_CURRENT_VALUE, ATTR_VALUE_CURRENT_VALUE_TRUE))
             return instance;
     }
     return CapabilityPtr();
 }
 
-bool CMFacade::IsParameterSupported(DevicePtr device, OperationPtr operation, const std::string& attributeName,
-                                    const std::string& value) const {
-    CapabilityPtr entry = findInstance(buildCapability(device, operation), ATTR_NAME_ATTRIBUTE_NAME, attributeName);
+bool CMFacade::IsParameterSupported(DevicePtr device, OperationPtr operation,
+                                    const std::string& attributeName, const std::string& value) const {
+    CapabilityPtr entry =
+        findInstance(buildCapability(device, operation), ATTR_NAME_ATTRIBUTE_NAME, attributeName);
     if (entry.isNull()) return false;
     for (auto it = entry->InstancesBegin(); it != entry->InstancesEnd(); ++it)
         if (!(*it).isNull() && (*it)->HasAttributeValue(attributeName, value)) return true;
     return false;
 }
 
-bool CMFacade::CapabilityIncludesDevice(DevicePtr device, OperationPtr operation, const std::string& uniqueId) const {
+bool CMFacade::CapabilityIncludesDevice(DevicePtr device, OperationPtr operation,
+                                        const std::string& uniqueId) const {
     // Offered drives sit four levels below the root: first entry, drive
     // interface, drive argument, drive.
     CapabilityPtr first = firstInstance(buildCapability(device, operation));
@@ -139,15 +148,18 @@ bool CMFacade::CapabilityIncludesDevice(DevicePtr device, OperationPtr operation
 bool CMFacade::GetSizeRange(DevicePtr device, OperationPtr operation, const std::string& raidLevel,
                             const std::string& stripSize, const std::string& sectors, std::string& minimum,
                             std::string& maximum) const {
-    CapabilityPtr raidEntry = findInstance(buildCapability(device, operation), ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_RAID);
+    CapabilityPtr raidEntry =
+        findInstance(buildCapability(device, operation), ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_RAID);
     CapabilityPtr level = findInstance(raidEntry, ATTR_NAME_RAID, raidLevel);
     CapabilityPtr stripEntry = firstInstance(level);
-    if (stripEntry.isNull() || !stripEntry->HasAttributeValue(ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_STRIPE_SIZE))
+    if (stripEntry.isNull() ||
+        !stripEntry->HasAttributeValue(ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_STRIPE_SIZE))
         return false;
     CapabilityPtr strip = findInstance(stripEntry, ATTR_NAME_STRIPE_SIZE, stripSize);
     CapabilityPtr sectorCount = findInstance(firstInstance(strip), ATTR_NAME_SECTORS, sectors);
     CapabilityPtr sizeEntry = firstInstance(sectorCount);
-    if (sizeEntry.isNull() || !sizeEntry->HasAttributeValue(ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_USEABLE_BLOCKS))
+    if (sizeEntry.isNull() ||
+        !sizeEntry->HasAttributeValue(ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_USEABLE_BLOCKS))
         return false;
     minimum = sizeEntry->GetValueAsString(ATTR_NAME_MINIMUM_VALUE);
     maximum = sizeEntry->GetValueAsString(ATTR_NAME_MAXIMUM_VALUE);

@@ -28,10 +28,14 @@ CMFacade::DevicePtr firstAssociated(const CMFacade::DevicePtr& device, const cha
 std::string shiftedNumberText(const std::string& text, double step) {
     double value = Common::Convertible::toDouble(text) + step;
     std::int32_t whole = 0;
-    if (std::isnan(value)) whole = 0;
-    else if (value >= 2147483647.0) whole = std::numeric_limits<std::int32_t>::max();
-    else if (value <= -2147483648.0) whole = std::numeric_limits<std::int32_t>::min();
-    else whole = static_cast<std::int32_t>(value);
+    if (std::isnan(value))
+        whole = 0;
+    else if (value >= 2147483647.0)
+        whole = std::numeric_limits<std::int32_t>::max();
+    else if (value <= -2147483648.0)
+        whole = std::numeric_limits<std::int32_t>::min();
+    else
+        whole = static_cast<std::int32_t>(value);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%d", whole);
     return buffer;
@@ -63,7 +67,8 @@ CMFacade::DevicePtr CMFacade::GetController(DevicePtr device) {
 CMFacade::DevicePtr CMFacade::GetArray(DevicePtr device) const {
     if (device.isNull()) return device;
     DevicePtr candidate = device;
-    for (const char* association : {ASSOCIATION_DATA_DRIVE, ASSOCIATION_TRANSIENT_DATA_DRIVE, ASSOCIATION_SPARE_DRIVE}) {
+    for (const char* association :
+         {ASSOCIATION_DATA_DRIVE, ASSOCIATION_TRANSIENT_DATA_DRIVE, ASSOCIATION_SPARE_DRIVE}) {
         if (!device->HasAssociation(association)) continue;
         DevicePtr first = firstAssociated(device, association);
         if (!first.isNull()) candidate = first;
@@ -71,7 +76,8 @@ CMFacade::DevicePtr CMFacade::GetArray(DevicePtr device) const {
     }
     if (candidate->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_LOGICAL_DRIVE))
         return device->HasParent() ? device->GetParent() : device;
-    if (candidate->HasAttribute(ATTR_NAME_TYPE) && !candidate->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY))
+    if (candidate->HasAttribute(ATTR_NAME_TYPE) &&
+        !candidate->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY))
         return device;
     return candidate;
 }
@@ -113,7 +119,8 @@ bool CMFacade::IsAllBlanks(const std::string& text) const {
     return true;
 }
 
-bool CMFacade::IsRapidParityInitAllowed(const std::string& methodValue, const ParameterList& arguments) const {
+bool CMFacade::IsRapidParityInitAllowed(const std::string& methodValue,
+                                        const ParameterList& arguments) const {
     if (methodValue != ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) return true;
     // Only the parity levels can initialise their parity in the background.
     for (std::uint64_t i = 0; i < arguments.size(); ++i) {
@@ -126,23 +133,31 @@ bool CMFacade::IsRapidParityInitAllowed(const std::string& methodValue, const Pa
     return false;
 }
 
-bool CMFacade::CapabilityOffers(CapabilityPtr node, const std::string& attributeName, const std::string& value) const {
+bool CMFacade::CapabilityOffers(CapabilityPtr node, const std::string& attributeName,
+                                const std::string& value) const {
     if (node.isNull()) return false;
     for (auto it = node->InstancesBegin(); it != node->InstancesEnd(); ++it)
         if (!(*it).isNull() && (*it)->HasAttributeValue(attributeName, value)) return true;
     return false;
 }
 
-std::string CMFacade::IncrementNumberText(const std::string& text) { return shiftedNumberText(text, 1.0); }
+std::string CMFacade::IncrementNumberText(const std::string& text) {
+    return shiftedNumberText(text, 1.0);
+}
 
-std::string CMFacade::DecrementNumberText(const std::string& text) { return shiftedNumberText(text, -1.0); }
+std::string CMFacade::DecrementNumberText(const std::string& text) {
+    return shiftedNumberText(text, -1.0);
+}
 
-std::string CMFacade::TextBeforeAsterisk(const std::string& text) const { return text.substr(0, text.find('*')); }
+std::string CMFacade::TextBeforeAsterisk(const std::string& text) const {
+    return text.substr(0, text.find('*'));
+}
 
 void CMFacade::CheckResult(const Core::OperationReturn& result) {
     if (result.IsSuccess()) return;
-    m_printer.PrintError("This command did not complete properly. Please check your configuration for possible "
-                         "hardware or configuration problems. Use the \"show\" command on devices to show "
-                         "additional details about the configuration.",
-                         "", 1);
+    m_printer.PrintError(
+        "This command did not complete properly. Please check your configuration for possible "
+        "hardware or configuration problems. Use the \"show\" command on devices to show "
+        "additional details about the configuration.",
+        "", 1);
 }

@@ -46,7 +46,8 @@ const std::string& lastPart(const Common::vector<std::string>& parts) {
 bool predictiveSpareRebuildActive(const DevicePtr& controller) {
     return controller->HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED,
                                          ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE) &&
-           controller->HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD, ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+           controller->HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                                         ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
 }
 
 DevicePtr firstOfType(const DevicePtr& start, const char* type) {
@@ -79,15 +80,16 @@ DevicePtr findAtLocation(const DevicePtr& start, const char* type, const Common:
 
 } // namespace
 
-CMFacade::DeviceList CMFacade::ParseDriveList(DevicePtr controller, std::string& errorText, const std::string& list,
-                                              const std::string& driveType, bool& allUnassigned,
-                                              bool& rangeUnassigned) const {
+CMFacade::DeviceList CMFacade::ParseDriveList(DevicePtr controller, std::string& errorText,
+                                              const std::string& list, const std::string& driveType,
+                                              bool& allUnassigned, bool& rangeUnassigned) const {
     DeviceList result;
     allUnassigned = false;
     rangeUnassigned = false;
     if (controller.isNull()) return result;
     const bool skipPredictiveFailures = predictiveSpareRebuildActive(controller);
-    const std::string wantedInterface = driveType.empty() ? "" : ToAttributeValue(ATTR_NAME_INTERFACE, driveType);
+    const std::string wantedInterface =
+        driveType.empty() ? "" : ToAttributeValue(ATTR_NAME_INTERFACE, driveType);
 
     if (list == "all" || list == "allunassigned" || list.empty()) {
         Core::DeviceFinder finder(controller);
@@ -104,8 +106,10 @@ CMFacade::DeviceList CMFacade::ParseDriveList(DevicePtr controller, std::string&
         }
         if (skipPredictiveFailures) {
             for (auto it = result.begin(); it != result.end();) {
-                if ((*it)->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) it = result.erase(it);
-                else ++it;
+                if ((*it)->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE))
+                    it = result.erase(it);
+                else
+                    ++it;
             }
         }
         return result;
@@ -127,11 +131,13 @@ CMFacade::DeviceList CMFacade::ParseDriveList(DevicePtr controller, std::string&
             errorText = "Cannot create array. Cannot add physical drive " + item;
             break;
         }
-        if (skipPredictiveFailures && drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE))
+        if (skipPredictiveFailures &&
+            drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE))
             continue;
         if (!driveType.empty() && drive->GetValueAsString(ATTR_NAME_INTERFACE) != wantedInterface) continue;
 
-        const bool unassigned = drive->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+        const bool unassigned =
+            drive->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
         if (rangeItem && unassigned) rangeUnassigned = true;
         if (!rangeItem && !unassigned) allUnassigned = false;
 
@@ -148,7 +154,8 @@ CMFacade::DeviceList CMFacade::ParseDriveList(DevicePtr controller, std::string&
 CMFacade::DevicePtr CMFacade::FindDrivesByLocation(DevicePtr start, const LocationParts& parts) const {
     if (start.isNull()) return start;
     // Starting at an array confines the search to its data drives.
-    if (start->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY) && start->HasAssociation(ASSOCIATION_DATA_DRIVE)) {
+    if (start->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY) &&
+        start->HasAssociation(ASSOCIATION_DATA_DRIVE)) {
         Core::AssociationPtr data = start->FindAssociation(ASSOCIATION_DATA_DRIVE);
         for (auto it = data->DevicesBegin(); it != data->DevicesEnd(); ++it) {
             DevicePtr found = FindDrivesByLocation(*it, parts);
@@ -167,7 +174,8 @@ CMFacade::DevicePtr CMFacade::FindDrivesByLocation(DevicePtr start, const Locati
 bool CMFacade::HasBoxBayLocation(DevicePtr& device, bool tape) const {
     if (device.isNull()) return false;
     const char* type = ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
-    if (tape) type = ATTR_VALUE_TYPE_TAPE_DRIVE;
+    if (tape)
+        type = ATTR_VALUE_TYPE_TAPE_DRIVE;
     else if (device->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN))
         type = ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
     device = firstOfType(device, type);

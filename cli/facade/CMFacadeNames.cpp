@@ -16,15 +16,20 @@ std::string CMFacade::GetDeviceName(DevicePtr device, unsigned int padWidth) con
     if (device.isNull()) return "";
     const std::string type = device->GetValueAsString(ATTR_NAME_TYPE);
     std::string name;
-    if (!device->HasAttribute(ATTR_NAME_TYPE)) name = "";
+    if (!device->HasAttribute(ATTR_NAME_TYPE))
+        name = "";
     else if (type == ATTR_VALUE_TYPE_ARRAY_CONTROLLER || type == ATTR_VALUE_TYPE_STORAGE_SYSTEM)
         name = GetControllerDescription(device);
-    else if (type == ATTR_VALUE_TYPE_ARRAY) name = GetArrayName(device, padWidth);
-    else if (type == ATTR_VALUE_TYPE_LOGICAL_DRIVE) name = GetLogicalDriveName(device, padWidth);
+    else if (type == ATTR_VALUE_TYPE_ARRAY)
+        name = GetArrayName(device, padWidth);
+    else if (type == ATTR_VALUE_TYPE_LOGICAL_DRIVE)
+        name = GetLogicalDriveName(device, padWidth);
     else if (type == ATTR_VALUE_TYPE_PHYSICAL_DRIVE || type == ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)
         name = GetPhysicalDriveName(device, padWidth, true);
-    else if (type == ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) name = GetEnclosureName(device, false);
-    else if (type == ATTR_VALUE_TYPE_SEP || type == ATTR_VALUE_TYPE_EXPANDER) name = GetSEPOrExpanderName(device);
+    else if (type == ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)
+        name = GetEnclosureName(device, false);
+    else if (type == ATTR_VALUE_TYPE_SEP || type == ATTR_VALUE_TYPE_EXPANDER)
+        name = GetSEPOrExpanderName(device);
     if (name.empty()) name = device->GetValueAsString(ATTR_NAME_UNIQUE_ID);
     return name;
 }
@@ -32,7 +37,8 @@ std::string CMFacade::GetDeviceName(DevicePtr device, unsigned int padWidth) con
 std::string CMFacade::GetArrayName(DevicePtr device, unsigned int padWidth) const {
     if (device.isNull()) return "";
     DevicePtr current = device;
-    while (current->HasParent() && !current->HasAttribute(ATTR_NAME_ARRAY_LABEL)) current = current->GetParent();
+    while (current->HasParent() && !current->HasAttribute(ATTR_NAME_ARRAY_LABEL))
+        current = current->GetParent();
     if (!current->HasAttribute(ATTR_NAME_ARRAY_LABEL)) return "";
     return "array " + ZeroPad(current->GetValueAsString(ATTR_NAME_ARRAY_LABEL), padWidth);
 }
@@ -40,9 +46,12 @@ std::string CMFacade::GetArrayName(DevicePtr device, unsigned int padWidth) cons
 std::string CMFacade::GetLogicalDriveName(DevicePtr device, unsigned int padWidth) const {
     if (device.isNull()) return "";
     const char* numberAttribute = nullptr;
-    if (device->HasAttribute(ATTR_NAME_DRIVE_NUMBER)) numberAttribute = ATTR_NAME_DRIVE_NUMBER;
-    else if (device->HasAttribute(ATTR_NAME_VOLUME_NUMBER)) numberAttribute = ATTR_NAME_VOLUME_NUMBER;
-    else return "";
+    if (device->HasAttribute(ATTR_NAME_DRIVE_NUMBER))
+        numberAttribute = ATTR_NAME_DRIVE_NUMBER;
+    else if (device->HasAttribute(ATTR_NAME_VOLUME_NUMBER))
+        numberAttribute = ATTR_NAME_VOLUME_NUMBER;
+    else
+        return "";
     // Drive numbers are stored from 0 and shown from 1.
     std::string number = FormatAttributeValue(numberAttribute, device->GetValueAsString(numberAttribute),
                                               device->GetValueAsString(ATTR_NAME_TYPE));
@@ -58,9 +67,12 @@ std::string CMFacade::GetPhysicalDriveName(DevicePtr device, unsigned int padWid
         name = device->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)
                    ? "4K Blocksize Physical Drive "
                    : "physicaldrive ";
-    if (device->HasAttribute(ATTR_NAME_PORT)) name += ZeroPad(device->GetValueAsString(ATTR_NAME_PORT), padWidth) + ":";
-    if (device->HasAttribute(ATTR_NAME_BOX)) name += ZeroPad(device->GetValueAsString(ATTR_NAME_BOX), padWidth) + ":";
-    if (device->HasAttribute(ATTR_NAME_BAY)) name += ZeroPad(device->GetValueAsString(ATTR_NAME_BAY), padWidth);
+    if (device->HasAttribute(ATTR_NAME_PORT))
+        name += ZeroPad(device->GetValueAsString(ATTR_NAME_PORT), padWidth) + ":";
+    if (device->HasAttribute(ATTR_NAME_BOX))
+        name += ZeroPad(device->GetValueAsString(ATTR_NAME_BOX), padWidth) + ":";
+    if (device->HasAttribute(ATTR_NAME_BAY))
+        name += ZeroPad(device->GetValueAsString(ATTR_NAME_BAY), padWidth);
     return name;
 }
 
@@ -74,7 +86,8 @@ std::string CMFacade::GetEnclosureName(DevicePtr device, bool withStatus) const 
     bool named = false;
     // A marketing name that only repeats the generic text counts as none.
     const std::string marketing = enclosure->GetValueAsString(ATTR_NAME_MARKETING_NAME);
-    const bool hasMarketing = enclosure->HasAttribute(ATTR_NAME_MARKETING_NAME) && marketing != "Storage Enclosure";
+    const bool hasMarketing =
+        enclosure->HasAttribute(ATTR_NAME_MARKETING_NAME) && marketing != "Storage Enclosure";
     if (hasMarketing) {
         name = indent + marketing;
         named = true;
@@ -84,7 +97,8 @@ std::string CMFacade::GetEnclosureName(DevicePtr device, bool withStatus) const 
         named = true;
     }
     const bool hasSerial = !enclosure->GetValueAsString(ATTR_NAME_SERIAL_NUMBER).empty();
-    if (enclosure->HasAttributeValue(ATTR_NAME_LOCATION, ATTR_VALUE_LOCATION_INTERNAL) && !(named && hasSerial))
+    if (enclosure->HasAttributeValue(ATTR_NAME_LOCATION, ATTR_VALUE_LOCATION_INTERNAL) &&
+        !(named && hasSerial))
         name = indent + GetDisplayText(ATTR_VALUE_LOCATION_INTERNAL) + " " + "Drive Cage";
 
     if (enclosure->HasAttribute(ATTR_NAME_PORT)) {

@@ -37,8 +37,9 @@ std::uint64_t digitsValue(const std::string& text) {
 
 // The first entry below the governing value whose instances carry the ranged
 // attribute.
-CMFacade::CapabilityPtr findRangeHolder(const CMFacade::CapabilityPtr& governing, const std::string& governingName,
-                                        const std::string& governingValue, const std::string& rangedAttribute) {
+CMFacade::CapabilityPtr findRangeHolder(const CMFacade::CapabilityPtr& governing,
+                                        const std::string& governingName, const std::string& governingValue,
+                                        const std::string& rangedAttribute) {
     for (auto v = governing->InstancesBegin(); v != governing->InstancesEnd(); ++v) {
         if ((*v).isNull() || !(*v)->HasAttributeValue(governingName, governingValue)) continue;
         for (auto holder = (*v)->InstancesBegin(); holder != (*v)->InstancesEnd(); ++holder) {
@@ -129,8 +130,9 @@ std::string CMFacade::GetSEPOrExpanderName(DevicePtr device) {
     const std::string number = Common::trimRight(device->GetValueAsString(ATTR_NAME_DEVICE_NUMBER));
     if (!device->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_SEP)) return "Expander " + number;
 
-    std::string name = device->HasAttribute(ATTR_NAME_MARKETING_NAME) ? device->GetValueAsString(ATTR_NAME_MARKETING_NAME)
-                                                                       : std::string("SEP");
+    std::string name = device->HasAttribute(ATTR_NAME_MARKETING_NAME)
+                           ? device->GetValueAsString(ATTR_NAME_MARKETING_NAME)
+                           : std::string("SEP");
     if (name != "SEP") return name;
     if (device->HasParent()) {
         DevicePtr parent = device->GetParent();

@@ -24,8 +24,8 @@ TEST(FacadeRangeValue, SizesInMegabytesWithinTheRange) {
     // 1 MB to 1,024,000 MB.
     Core::CapabilityPtr entry = sizeRange("2048", "2097152000");
     const std::pair<const char*, bool> cases[] = {
-        {"1", true},      {"1024000", true}, {"1024001", false}, {"0", false},   {"min", true},
-        {"max", true},    {"default", true}, {"maxmbr", false},  {"abc", false}, {"nan", false},
+        {"1", true},   {"1024000", true}, {"1024001", false}, {"0", false},   {"min", true},
+        {"max", true}, {"default", true}, {"maxmbr", false},  {"abc", false}, {"nan", false},
     };
     for (const auto& [value, accepted] : cases) {
         Core::CapabilityPtr chosen = p.facade.ResolveRangeValue(entry, "ATTR_NAME_USEABLE_BLOCKS", value);
@@ -41,7 +41,7 @@ TEST(FacadeRangeValue, SizesInMegabytesWithinTheRange) {
 
 TEST(FacadeRangeValue, TheSmallestSizeRoundsToTheNearestMegabyte) {
     Printed p;
-    Core::CapabilityPtr entry = sizeRange("1536", "20480");   // 0.75 MB to 10 MB
+    Core::CapabilityPtr entry = sizeRange("1536", "20480"); // 0.75 MB to 10 MB
     EXPECT_TRUE(p.facade.ResolveRangeValue(entry, "", "0.9").isNull());
     EXPECT_FALSE(p.facade.ResolveRangeValue(entry, "", "1").isNull());
     EXPECT_FALSE(p.facade.ResolveRangeValue(entry, "", "10").isNull());
@@ -51,7 +51,7 @@ TEST(FacadeRangeValue, TheSmallestSizeRoundsToTheNearestMegabyte) {
 // Bounds beyond 2^31 MB are compared in full, not cut to 32 bits.
 TEST(FacadeRangeValue, VeryLargeSizeBoundsStayWhole) {
     Printed p;
-    Core::CapabilityPtr entry = sizeRange("2048", "9007199254740992");   // 2^53 blocks = 2^42 MB
+    Core::CapabilityPtr entry = sizeRange("2048", "9007199254740992"); // 2^53 blocks = 2^42 MB
     EXPECT_FALSE(p.facade.ResolveRangeValue(entry, "", "4398046511104").isNull());
     EXPECT_FALSE(p.facade.ResolveRangeValue(entry, "", "3000000000").isNull());
     EXPECT_TRUE(p.facade.ResolveRangeValue(entry, "", "4398046511105").isNull());
@@ -71,12 +71,13 @@ TEST(FacadeRangeValue, CacheRatiosAddUpAndFollowTheIncrement) {
     Printed p;
     Core::CapabilityPtr entry = ratioRange("5");
     const std::pair<const char*, bool> cases[] = {
-        {"25/75", true},  {"0/100", true},     {"100/0", true},  {"50", true},     {"25.5/74.5", true},
-        {"max", true},    {"default", true},   {"min", false},   {"25/70", false}, {"110/-10", false},
-        {"23/77", false}, {"?", false},        {"", false},
+        {"25/75", true},  {"0/100", true},   {"100/0", true}, {"50", true},     {"25.5/74.5", true},
+        {"max", true},    {"default", true}, {"min", false},  {"25/70", false}, {"110/-10", false},
+        {"23/77", false}, {"?", false},      {"", false},
     };
     for (const auto& [value, accepted] : cases)
-        EXPECT_EQ(!p.facade.ResolveRangeValue(entry, "ATTR_NAME_CACHE_RATIO_READ_PERCENT", value).isNull(), accepted)
+        EXPECT_EQ(!p.facade.ResolveRangeValue(entry, "ATTR_NAME_CACHE_RATIO_READ_PERCENT", value).isNull(),
+                  accepted)
             << value;
 }
 
@@ -109,7 +110,8 @@ TEST(FacadeRangeValue, ListedValuesDefaultsAndCurrentValues) {
     EXPECT_TRUE(p.facade.ResolveRangeValue(entry, "ATTR_NAME_RAID", "attr_value_raid_0").isNull());
     EXPECT_TRUE(p.facade.ResolveRangeValue(entry, "ATTR_NAME_STRIPE_SIZE", "ATTR_VALUE_RAID_0").isNull());
     for (const char* value : {"default", "max", "min", "current", "1"})
-        EXPECT_TRUE(p.facade.ResolveRangeValue(Core::CapabilityPtr(), "ATTR_NAME_RAID", value).isNull()) << value;
+        EXPECT_TRUE(p.facade.ResolveRangeValue(Core::CapabilityPtr(), "ATTR_NAME_RAID", value).isNull())
+            << value;
 }
 
 TEST(FacadeCapability, OffersOnlyWhatTheNamedEntryLists) {
@@ -123,15 +125,18 @@ TEST(FacadeCapability, OffersOnlyWhatTheNamedEntryLists) {
     cap({{"ATTR_NAME_SPARE_MODE", "ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD"}}, legacy);
     Core::OperationPtr op(new PreparedOperation("OPERATION_WRITE_X", capability));
 
-    EXPECT_TRUE(p.facade.IsParameterSupported(controller, op, "ATTR_NAME_SPARE_MODE", "ATTR_VALUE_SPARE_MODE_LEGACY"));
+    EXPECT_TRUE(p.facade.IsParameterSupported(controller, op, "ATTR_NAME_SPARE_MODE",
+                                              "ATTR_VALUE_SPARE_MODE_LEGACY"));
     EXPECT_FALSE(p.facade.IsParameterSupported(controller, op, "ATTR_NAME_SPARE_MODE",
                                                "ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD"));
-    EXPECT_FALSE(p.facade.IsParameterSupported(controller, op, "ATTR_NAME_RAID", "ATTR_VALUE_SPARE_MODE_LEGACY"));
+    EXPECT_FALSE(
+        p.facade.IsParameterSupported(controller, op, "ATTR_NAME_RAID", "ATTR_VALUE_SPARE_MODE_LEGACY"));
     EXPECT_FALSE(p.facade.IsParameterSupported(controller, Core::OperationPtr(), "ATTR_NAME_SPARE_MODE",
                                                "ATTR_VALUE_SPARE_MODE_LEGACY"));
 
     EXPECT_TRUE(p.facade.CapabilityOffers(modes, "ATTR_NAME_SPARE_MODE", "ATTR_VALUE_SPARE_MODE_LEGACY"));
-    EXPECT_FALSE(p.facade.CapabilityOffers(modes, "ATTR_NAME_SPARE_MODE", "ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD"));
+    EXPECT_FALSE(p.facade.CapabilityOffers(modes, "ATTR_NAME_SPARE_MODE",
+                                           "ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD"));
     EXPECT_FALSE(p.facade.CapabilityOffers(cap({}), "ATTR_NAME_SPARE_MODE", "ATTR_VALUE_SPARE_MODE_LEGACY"));
 }
 
@@ -143,7 +148,8 @@ TEST(FacadeCapability, OfferedDrivesSitFourLevelsDown) {
     Core::CapabilityPtr first = cap({{"ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_INTERFACE"}}, capability);
     Core::CapabilityPtr sas = cap({{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, first);
     // Third level: only a candidate, not an offered drive.
-    Core::CapabilityPtr drives = cap({{"ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_UNIQUE_ID"}, {"ATTR_NAME_UNIQUE_ID", "PD:9"}}, sas);
+    Core::CapabilityPtr drives =
+        cap({{"ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_UNIQUE_ID"}, {"ATTR_NAME_UNIQUE_ID", "PD:9"}}, sas);
     cap({{"ATTR_NAME_UNIQUE_ID", "PD:1"}}, drives);
     cap({{"ATTR_NAME_UNIQUE_ID", "PD:2"}}, drives);
     Core::OperationPtr op(new PreparedOperation("OPERATION_WRITE_CREATE_ARRAY", capability));

@@ -26,13 +26,21 @@ TEST(FacadeTexts, BlanksNonAsciiAndTheRangeMarker) {
 
 TEST(FacadeTexts, NumbersShownFromOneAndBack) {
     const std::pair<const char*, const char*> up[] = {
-        {"0", "1"}, {"2.7", "3"}, {"abc", "1"}, {"  41x", "42"}, {"-3", "-2"}, {"", "1"},
+        {"0", "1"},
+        {"2.7", "3"},
+        {"abc", "1"},
+        {"  41x", "42"},
+        {"-3", "-2"},
+        {"", "1"},
         // Values beyond the 32-bit range are held at its end.
-        {"99999999999", "2147483647"}, {"nan", "0"},
+        {"99999999999", "2147483647"},
+        {"nan", "0"},
     };
-    for (const auto& [text, expected] : up) EXPECT_EQ(CMFacade::IncrementNumberText(text), expected) << text;
+    for (const auto& [text, expected] : up)
+        EXPECT_EQ(CMFacade::IncrementNumberText(text), expected) << text;
     const std::pair<const char*, const char*> down[] = {{"1", "0"}, {"abc", "-1"}, {"10", "9"}, {"0.5", "0"}};
-    for (const auto& [text, expected] : down) EXPECT_EQ(CMFacade::DecrementNumberText(text), expected) << text;
+    for (const auto& [text, expected] : down)
+        EXPECT_EQ(CMFacade::DecrementNumberText(text), expected) << text;
 }
 
 TEST(FacadeRapidParity, OnlyParityLevelsInitialiseRapidly) {
@@ -40,17 +48,20 @@ TEST(FacadeRapidParity, OnlyParityLevelsInitialiseRapidly) {
     const char* rapid = "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID";
     auto list = [](std::initializer_list<std::pair<const char*, const char*>> entries) {
         CMFacade::ParameterList parameters;
-        for (const auto& [name, value] : entries) parameters.push_back(Common::pair<std::string, std::string>(name, value));
+        for (const auto& [name, value] : entries)
+            parameters.push_back(Common::pair<std::string, std::string>(name, value));
         return parameters;
     };
-    EXPECT_TRUE(p.facade.IsRapidParityInitAllowed("ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT", list({})));
+    EXPECT_TRUE(
+        p.facade.IsRapidParityInitAllowed("ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT", list({})));
     EXPECT_TRUE(p.facade.IsRapidParityInitAllowed("rapid", list({{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}})));
     EXPECT_FALSE(p.facade.IsRapidParityInitAllowed(rapid, list({})));
     EXPECT_FALSE(p.facade.IsRapidParityInitAllowed(rapid, list({{"ATTR_NAME_SIZE", "max"}})));
-    for (const char* level : {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1", "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_1YDM"})
+    for (const char* level :
+         {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1", "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_1YDM"})
         EXPECT_FALSE(p.facade.IsRapidParityInitAllowed(rapid, list({{"ATTR_NAME_RAID", level}}))) << level;
-    for (const char* level : {"ATTR_VALUE_RAID_4", "ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_6", "ATTR_VALUE_RAID_50",
-                              "ATTR_VALUE_RAID_60"})
+    for (const char* level : {"ATTR_VALUE_RAID_4", "ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_6",
+                              "ATTR_VALUE_RAID_50", "ATTR_VALUE_RAID_60"})
         EXPECT_TRUE(p.facade.IsRapidParityInitAllowed(
             rapid, list({{"ATTR_NAME_STRIPE_SIZE", "512"}, {"ATTR_NAME_RAID", level}})))
             << level;
@@ -74,11 +85,14 @@ TEST(FacadeRelations, WithoutTheRelationTheDeviceItselfComesBack) {
     EXPECT_EQ(p.facade.GetEnclosure(child).get(), untyped.get());
 
     EXPECT_FALSE(p.facade.HaveSameInterface(disk, child));
-    disk->SetAttribute(Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_SAS")));
+    disk->SetAttribute(
+        Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_SAS")));
     EXPECT_FALSE(p.facade.HaveSameInterface(disk, child));
-    child->SetAttribute(Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_SAS ")));
+    child->SetAttribute(
+        Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_SAS ")));
     EXPECT_FALSE(p.facade.HaveSameInterface(disk, child));
-    child->SetAttribute(Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_SAS")));
+    child->SetAttribute(
+        Core::AttributePair("ATTR_NAME_INTERFACE", Core::AttributeValue("ATTR_VALUE_INTERFACE_SAS")));
     EXPECT_TRUE(p.facade.HaveSameInterface(disk, child));
 }
 
@@ -107,7 +121,8 @@ TEST(FacadeResult, OnlyAFailureIsReported) {
     }
     Printed p;
     p.facade.CheckResult(Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE"));
-    EXPECT_EQ(p.stream.text.rfind("\nError: This command did not complete properly.", 0), 0u) << p.stream.text;
+    EXPECT_EQ(p.stream.text.rfind("\nError: This command did not complete properly.", 0), 0u)
+        << p.stream.text;
     EXPECT_EQ(CError::m_nErrorCode, 1);
 }
 

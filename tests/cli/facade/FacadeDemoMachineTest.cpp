@@ -81,7 +81,8 @@ private:
 
 std::vector<std::string> namesOf(CMFacade& facade, const CMFacade::DeviceList& drives) {
     std::vector<std::string> names;
-    for (auto it = drives.begin(); it != drives.end(); ++it) names.push_back(facade.GetDeviceName(*it, 0));
+    for (auto it = drives.begin(); it != drives.end(); ++it)
+        names.push_back(facade.GetDeviceName(*it, 0));
     return names;
 }
 
@@ -114,11 +115,16 @@ TEST(FacadeOnDemo, RelationsAndNames) {
     EXPECT_FALSE(p.facade.HaveSameInterface(m["PD:0"], m["PD:7"]));
 
     const std::pair<const char*, const char*> names[] = {
-        {"PD:0", "physicaldrive 1I:1:1"}, {"PD:6", "physicaldrive 1I:1:7"}, {"PD:8", "physicaldrive 2I:1:2"},
-        {"A:0", "array A"},               {"A:1", "array B"},               {"LD:0", "logicaldrive 1"},
+        {"PD:0", "physicaldrive 1I:1:1"},
+        {"PD:6", "physicaldrive 1I:1:7"},
+        {"PD:8", "physicaldrive 2I:1:2"},
+        {"A:0", "array A"},
+        {"A:1", "array B"},
+        {"LD:0", "logicaldrive 1"},
         {"LD:1", "logicaldrive 2"},
     };
-    for (const auto& [device, name] : names) EXPECT_EQ(p.facade.GetDeviceName(m[device], 0), name) << device;
+    for (const auto& [device, name] : names)
+        EXPECT_EQ(p.facade.GetDeviceName(m[device], 0), name) << device;
     EXPECT_EQ(p.facade.GetDeviceName(m["PD:8"], 6), "physicaldrive 0002I:00001:00002");
     EXPECT_EQ(p.facade.GetDeviceName(m["LD:1"], 6), "logicaldrive 00002");
     EXPECT_EQ(p.facade.GetArrayName(m["LD:1"], 6), "array 0000B");
@@ -145,7 +151,8 @@ TEST(FacadeOnDemo, KeywordListsSelectTheUnassignedDrives) {
         SCOPED_TRACE(std::string(c.list) + "/" + c.driveType);
         std::string error;
         bool allUnassigned = false, rangeUnassigned = true;
-        auto drives = p.facade.ParseDriveList(m.controller, error, c.list, c.driveType, allUnassigned, rangeUnassigned);
+        auto drives =
+            p.facade.ParseDriveList(m.controller, error, c.list, c.driveType, allUnassigned, rangeUnassigned);
         EXPECT_EQ(namesOf(p.facade, drives), c.drives);
         EXPECT_EQ(error, "");
         EXPECT_TRUE(allUnassigned);
@@ -173,7 +180,11 @@ TEST(FacadeOnDemo, ItemListsNamesRangesAndTheirErrors) {
         {"1I:1:6*,1I:1:7*", "", {"physicaldrive 1I:1:6", "physicaldrive 1I:1:7"}, "", false, false},
         // A range may pass an empty bay; a bay named on its own may not.
         {"1I:1:7*,1I:1:8*,2I:1:1", "", {"physicaldrive 1I:1:7", "physicaldrive 2I:1:1"}, "", true, false},
-        {"2I:1:1,1I:1:8", "", {"physicaldrive 2I:1:1"}, "Cannot create array. Cannot add physical drive 1I:1:8", true,
+        {"2I:1:1,1I:1:8",
+         "",
+         {"physicaldrive 2I:1:1"},
+         "Cannot create array. Cannot add physical drive 1I:1:8",
+         true,
          false},
         {"2I:1:1,2I:1:1", "", {"physicaldrive 2I:1:1"}, duplicate, true, false},
         {"2I:1:1*,2I:1:1", "", {"physicaldrive 2I:1:1"}, duplicate, true, true},
@@ -192,7 +203,8 @@ TEST(FacadeOnDemo, ItemListsNamesRangesAndTheirErrors) {
         SCOPED_TRACE(std::string(c.list) + "/" + c.driveType);
         std::string error;
         bool allUnassigned = !c.allUnassigned, rangeUnassigned = !c.rangeUnassigned;
-        auto drives = p.facade.ParseDriveList(m.controller, error, c.list, c.driveType, allUnassigned, rangeUnassigned);
+        auto drives =
+            p.facade.ParseDriveList(m.controller, error, c.list, c.driveType, allUnassigned, rangeUnassigned);
         EXPECT_EQ(namesOf(p.facade, drives), c.drives);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(allUnassigned, c.allUnassigned);
@@ -207,7 +219,8 @@ TEST(FacadeOnDemo, AnArrayIsSearchedOnlyAmongItsDataDrives) {
     Printed p;
     auto parts = [](std::initializer_list<const char*> items) {
         CMFacade::LocationParts result;
-        for (const char* item : items) result.push_back(item);
+        for (const char* item : items)
+            result.push_back(item);
         return result;
     };
     EXPECT_EQ(p.facade.FindDrivesByLocation(m["A:0"], parts({"1I", "1", "2"})).get(), m["PD:1"].get());

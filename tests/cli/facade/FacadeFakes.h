@@ -55,10 +55,13 @@ private:
 };
 
 inline void setAttrs(Core::AttributeSource& source, Attrs attrs) {
-    for (const auto& [name, value] : attrs) source.SetAttribute(Core::AttributePair(name, Core::AttributeValue(value)));
+    for (const auto& [name, value] : attrs)
+        source.SetAttribute(Core::AttributePair(name, Core::AttributeValue(value)));
 }
 
-inline Core::DevicePtr makeRoot() { return (new Schema::ModRoot())->SharedFromThis(); }
+inline Core::DevicePtr makeRoot() {
+    return (new Schema::ModRoot())->SharedFromThis();
+}
 
 // A new device below the parent.
 inline Core::DevicePtr add(const Core::DevicePtr& parent, const std::string& id, Attrs attrs) {
@@ -68,9 +71,11 @@ inline Core::DevicePtr add(const Core::DevicePtr& parent, const std::string& id,
     return device;
 }
 
-inline void associate(const Core::DevicePtr& device, const char* name, std::initializer_list<Core::DevicePtr> others) {
+inline void associate(const Core::DevicePtr& device, const char* name,
+                      std::initializer_list<Core::DevicePtr> others) {
     Core::AssociationPtr association(new Core::DeviceAssociation(name));
-    for (const auto& other : others) association->OnDeviceAdded(other);
+    for (const auto& other : others)
+        association->OnDeviceAdded(other);
     device->OnAssociationAdded(association);
 }
 
@@ -82,8 +87,10 @@ inline Core::CapabilityPtr cap(Attrs attrs, const Core::CapabilityPtr& parent = 
     return node;
 }
 
-inline void offer(const Core::DevicePtr& device, const std::string& name, const Core::CapabilityPtr& capability) {
-    dynamic_cast<Node&>(*device).m_operations[name] = Core::OperationPtr(new PreparedOperation(name, capability));
+inline void offer(const Core::DevicePtr& device, const std::string& name,
+                  const Core::CapabilityPtr& capability) {
+    dynamic_cast<Node&>(*device).m_operations[name] =
+        Core::OperationPtr(new PreparedOperation(name, capability));
 }
 
 class RecordingStream : public Common::OutputStream {

@@ -13,43 +13,54 @@ using namespace facadetest;
 
 struct Machine {
     Core::DevicePtr root = makeRoot();
-    Core::DevicePtr controller = add(root, "C", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                                 {"ATTR_NAME_CONTROLLER_NAME", "X"},
-                                                 {"ATTR_NAME_SLOT", "1"}});
-    Core::DevicePtr enclosure = add(controller, "E", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"},
-                                                      {"ATTR_NAME_PORT", "1E"},
-                                                      {"ATTR_NAME_BOX", "1"},
-                                                      {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
+    Core::DevicePtr controller = add(root, "C",
+                                     {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
+                                      {"ATTR_NAME_CONTROLLER_NAME", "X"},
+                                      {"ATTR_NAME_SLOT", "1"}});
+    Core::DevicePtr enclosure = add(controller, "E",
+                                    {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"},
+                                     {"ATTR_NAME_PORT", "1E"},
+                                     {"ATTR_NAME_BOX", "1"},
+                                     {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
     Core::DevicePtr cage = add(enclosure, "DC", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_DRIVE_CAGE"}});
-    Core::DevicePtr drive = add(cage, "PD:0", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                                               {"ATTR_NAME_PORT", "1E"},
-                                               {"ATTR_NAME_BOX", "1"},
-                                               {"ATTR_NAME_BAY", "12"}});
-    Core::DevicePtr native4k = add(controller, "PD:1", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"},
-                                                        {"ATTR_NAME_PORT", "1I"},
-                                                        {"ATTR_NAME_BOX", "1"},
-                                                        {"ATTR_NAME_BAY", "3"}});
-    Core::DevicePtr portless = add(controller, "PD:2", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                                                        {"ATTR_NAME_BOX", "1"},
-                                                        {"ATTR_NAME_BAY", "3"}});
-    Core::DevicePtr unplaced = add(controller, "PD:3", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                                                        {"ATTR_NAME_PORT", "2I"},
-                                                        {"ATTR_NAME_BAY", "3"}});
-    Core::DevicePtr array = add(controller, "A:0", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
-                                                    {"ATTR_NAME_ARRAY_LABEL", "A"}});
-    Core::DevicePtr logical = add(array, "LD:0", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
-                                                  {"ATTR_NAME_DRIVE_NUMBER", "0"}});
-    Core::DevicePtr remote = add(controller, "SV:1", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
-                                                      {"ATTR_NAME_VOLUME_NUMBER", "7"}});
-    Core::DevicePtr numberless = add(controller, "LD:9", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}});
-    Core::DevicePtr sep = add(enclosure, "S:9", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"},
-                                                 {"ATTR_NAME_DEVICE_NUMBER", "9"}});
-    Core::DevicePtr expander = add(controller, "X:1", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_EXPANDER"},
-                                                       {"ATTR_NAME_DEVICE_NUMBER", "1"}});
-    Core::DevicePtr tape = add(controller, "TD:0", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TAPE_DRIVE"},
-                                                    {"ATTR_NAME_PORT", "1I"},
-                                                    {"ATTR_NAME_BOX", "1"},
-                                                    {"ATTR_NAME_BAY", "8"}});
+    Core::DevicePtr drive = add(cage, "PD:0",
+                                {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+                                 {"ATTR_NAME_PORT", "1E"},
+                                 {"ATTR_NAME_BOX", "1"},
+                                 {"ATTR_NAME_BAY", "12"}});
+    Core::DevicePtr native4k = add(controller, "PD:1",
+                                   {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"},
+                                    {"ATTR_NAME_PORT", "1I"},
+                                    {"ATTR_NAME_BOX", "1"},
+                                    {"ATTR_NAME_BAY", "3"}});
+    Core::DevicePtr portless = add(controller, "PD:2",
+                                   {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+                                    {"ATTR_NAME_BOX", "1"},
+                                    {"ATTR_NAME_BAY", "3"}});
+    Core::DevicePtr unplaced = add(controller, "PD:3",
+                                   {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+                                    {"ATTR_NAME_PORT", "2I"},
+                                    {"ATTR_NAME_BAY", "3"}});
+    Core::DevicePtr array =
+        add(controller, "A:0", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_LABEL", "A"}});
+    Core::DevicePtr logical =
+        add(array, "LD:0",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}, {"ATTR_NAME_DRIVE_NUMBER", "0"}});
+    Core::DevicePtr remote =
+        add(controller, "SV:1",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}, {"ATTR_NAME_VOLUME_NUMBER", "7"}});
+    Core::DevicePtr numberless =
+        add(controller, "LD:9", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}});
+    Core::DevicePtr sep =
+        add(enclosure, "S:9", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}, {"ATTR_NAME_DEVICE_NUMBER", "9"}});
+    Core::DevicePtr expander =
+        add(controller, "X:1",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_EXPANDER"}, {"ATTR_NAME_DEVICE_NUMBER", "1"}});
+    Core::DevicePtr tape = add(controller, "TD:0",
+                               {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TAPE_DRIVE"},
+                                {"ATTR_NAME_PORT", "1I"},
+                                {"ATTR_NAME_BOX", "1"},
+                                {"ATTR_NAME_BAY", "8"}});
     Core::DevicePtr port = add(controller, "Port:0", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"}});
     Core::DevicePtr untyped = add(controller, "U:1", {});
 };
@@ -112,21 +123,33 @@ TEST(FacadeDeviceNames, EnclosureNamesFromMarketingProductLocationPortAndStatus)
     };
     const Case cases[] = {
         {{{"ATTR_NAME_MARKETING_NAME", "Storage Enclosure"}},
-         "Storage Enclosure", "   Storage Enclosure, Not OK: Check device status detail"},
+         "Storage Enclosure",
+         "   Storage Enclosure, Not OK: Check device status detail"},
         {{{"ATTR_NAME_MARKETING_NAME", "Storage Enclosure"}, {"ATTR_NAME_PRODUCT_ID", "BP12"}},
-         "BP12", "   BP12, Not OK: Check device status detail"},
-        {{{"ATTR_NAME_MARKETING_NAME", "Shelf 2000"}, {"ATTR_NAME_PRODUCT_ID", "BP12"}, {"ATTR_NAME_PORT", "2E"},
+         "BP12",
+         "   BP12, Not OK: Check device status detail"},
+        {{{"ATTR_NAME_MARKETING_NAME", "Shelf 2000"},
+          {"ATTR_NAME_PRODUCT_ID", "BP12"},
+          {"ATTR_NAME_PORT", "2E"},
           {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}},
-         "Shelf 2000 at Port 2E", "   Shelf 2000 at Port 2E, OK"},
-        {{{"ATTR_NAME_MARKETING_NAME", "Shelf"}, {"ATTR_NAME_SERIAL_NUMBER", "S1"},
+         "Shelf 2000 at Port 2E",
+         "   Shelf 2000 at Port 2E, OK"},
+        {{{"ATTR_NAME_MARKETING_NAME", "Shelf"},
+          {"ATTR_NAME_SERIAL_NUMBER", "S1"},
           {"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"}},
-         "Shelf", "   Shelf, Not OK: Check device status detail"},
-        {{{"ATTR_NAME_MARKETING_NAME", "Shelf"}, {"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},
-          {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "2"}},
-         "Internal Drive Cage at Port 1I, Box 2", "   Internal Drive Cage at Port 1I, Box 2, Not OK: Check device status detail"},
-        {{{"ATTR_NAME_PORT", "  "}, {"ATTR_NAME_BOX", ""}}, "Storage Enclosure at Port Unknown",
+         "Shelf",
+         "   Shelf, Not OK: Check device status detail"},
+        {{{"ATTR_NAME_MARKETING_NAME", "Shelf"},
+          {"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},
+          {"ATTR_NAME_PORT", "1I"},
+          {"ATTR_NAME_BOX", "2"}},
+         "Internal Drive Cage at Port 1I, Box 2",
+         "   Internal Drive Cage at Port 1I, Box 2, Not OK: Check device status detail"},
+        {{{"ATTR_NAME_PORT", "  "}, {"ATTR_NAME_BOX", ""}},
+         "Storage Enclosure at Port Unknown",
          "   Storage Enclosure at Port Unknown, Not OK: Check device status detail"},
-        {{{"ATTR_NAME_PORT", ""}}, "Storage Enclosure at Port Unknown",
+        {{{"ATTR_NAME_PORT", ""}},
+         "Storage Enclosure at Port Unknown",
          "   Storage Enclosure at Port Unknown, Not OK: Check device status detail"},
     };
     Printed p;
@@ -134,7 +157,8 @@ TEST(FacadeDeviceNames, EnclosureNamesFromMarketingProductLocationPortAndStatus)
     int n = 0;
     for (const auto& c : cases) {
         Core::DevicePtr enclosure = add(root, "E" + std::to_string(n++), c.attrs);
-        enclosure->SetAttribute(Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")));
+        enclosure->SetAttribute(
+            Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")));
         EXPECT_EQ(p.facade.GetEnclosureName(enclosure, false), c.plain);
         EXPECT_EQ(p.facade.GetEnclosureName(enclosure, true), c.withStatus);
         EXPECT_EQ(p.facade.GetDeviceName(enclosure, 6), c.plain);

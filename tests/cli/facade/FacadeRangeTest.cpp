@@ -24,11 +24,13 @@ struct KeyCacheController {
         Core::CapabilityPtr unrelated = cap({{"ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_OTHER"}}, capability);
         cap({{"ATTR_NAME_OTHER", "x"}}, unrelated);
         Core::CapabilityPtr enable = cap({{"ATTR_NAME_ATTRIBUTE_NAME", kEnable}}, capability);
-        Core::CapabilityPtr off = cap({{kEnable, "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE"}}, enable);
-        Core::CapabilityPtr offHolder = cap({{"ATTR_NAME_MINIMUM_VALUE", "50"}, {"ATTR_NAME_MAXIMUM_VALUE", "60"}}, off);
+        Core::CapabilityPtr off =
+            cap({{kEnable, "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE"}}, enable);
+        Core::CapabilityPtr offHolder =
+            cap({{"ATTR_NAME_MINIMUM_VALUE", "50"}, {"ATTR_NAME_MAXIMUM_VALUE", "60"}}, off);
         cap({{kRetries, "50"}}, offHolder);
         Core::CapabilityPtr on = cap({{kEnable, kEnabled}}, enable);
-        cap({{"ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_NOT_IT"}}, on);   // holds no retry instance
+        cap({{"ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_NOT_IT"}}, on); // holds no retry instance
         Core::CapabilityPtr holder = cap(bounds, on);
         cap({{kRetries, "0"}}, holder);
         offer(controller, kOperation, capability);
@@ -37,20 +39,26 @@ struct KeyCacheController {
 
 TEST(FacadeRangeParameter, AcceptsDigitsWithinTheRangeAndPrintsTheRangeOtherwise) {
     KeyCacheController c({{"ATTR_NAME_MINIMUM_VALUE", "0"}, {"ATTR_NAME_MAXIMUM_VALUE", "10"}});
-    const std::string invalid = "Invalid parameters. retrycnt\nAvailable options are:\n   min: 0\n   max: 10\n";
+    const std::string invalid =
+        "Invalid parameters. retrycnt\nAvailable options are:\n   min: 0\n   max: 10\n";
     const std::pair<const char*, std::string> cases[] = {
-        {"0", ""},        {"10", ""},       {"11", invalid},
-        {"-1", invalid},  {"5a", invalid},  {" 5", invalid},
+        {"0", ""},
+        {"10", ""},
+        {"11", invalid},
+        {"-1", invalid},
+        {"5a", invalid},
+        {" 5", invalid},
         {"?", "retrycnt\nAvailable options are:\n   min: 0\n   max: 10\n"},
         // A long run of digits is far above the range, not wrapped into it.
-        {"4294967296", invalid}, {"18446744073709551621", invalid},
+        {"4294967296", invalid},
+        {"18446744073709551621", invalid},
     };
     for (const auto& [value, printed] : cases) {
         SCOPED_TRACE(value);
         Printed p;
         std::string typed = value;
-        bool accepted = p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, typed, "retrycnt", kEnable,
-                                                        kEnabled);
+        bool accepted = p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, typed, "retrycnt",
+                                                        kEnable, kEnabled);
         EXPECT_EQ(accepted, printed.empty());
         EXPECT_EQ(p.stream.text, printed);
         EXPECT_EQ(typed, value);
@@ -62,7 +70,8 @@ TEST(FacadeRangeParameter, AnOmittedValueBecomesTheMinimum) {
     KeyCacheController c({{"ATTR_NAME_MINIMUM_VALUE", "3"}, {"ATTR_NAME_MAXIMUM_VALUE", "10"}});
     Printed p;
     std::string value;
-    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, value, "retrycnt", kEnable, kEnabled));
+    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, value, "retrycnt",
+                                                kEnable, kEnabled));
     EXPECT_EQ(value, "3");
     EXPECT_EQ(p.stream.text, "");
 }
@@ -71,8 +80,10 @@ TEST(FacadeRangeParameter, AHolderWithoutMaximumRefusesAllButZero) {
     KeyCacheController c({{"ATTR_NAME_MINIMUM_VALUE", "0"}});
     Printed p;
     std::string zero = "0", one = "1";
-    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, zero, "retrycnt", kEnable, kEnabled));
-    EXPECT_FALSE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, one, "retrycnt", kEnable, kEnabled));
+    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, zero, "retrycnt", kEnable,
+                                                kEnabled));
+    EXPECT_FALSE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, one, "retrycnt", kEnable,
+                                                 kEnabled));
     EXPECT_EQ(p.stream.text, "Invalid parameters. retrycnt\nAvailable options are:\n   min: 0\n");
 }
 
@@ -81,9 +92,12 @@ TEST(FacadeRangeParameter, NoRangeMeansNoCheck) {
     Printed p;
     std::string value = "99";
     // Another governing value, another governing attribute, another ranged attribute.
-    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, value, "retrycnt", kEnable, "x"));
-    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, value, "retrycnt", "ATTR_NAME_X", kEnabled));
-    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, "ATTR_NAME_Y", value, "retrycnt", kEnable, kEnabled));
+    EXPECT_TRUE(
+        p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, value, "retrycnt", kEnable, "x"));
+    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, kRetries, value, "retrycnt",
+                                                "ATTR_NAME_X", kEnabled));
+    EXPECT_TRUE(p.facade.ValidateRangeParameter(c.controller, kOperation, "ATTR_NAME_Y", value, "retrycnt",
+                                                kEnable, kEnabled));
     EXPECT_EQ(p.stream.text, "");
 }
 
@@ -93,14 +107,15 @@ const std::string kRatioOptions =
 
 TEST(FacadeCacheRatio, TheCurrentRatioIsMarkedInItsPlace) {
     const std::pair<const char*, std::string> cases[] = {
-        {"ATTR_VALUE_CACHE_RATIO_0_100",
-         "\nAvailable options are:\n   0% read / 100% write (current value)\n   .\n   .\n   100% read / 0% write\n\n"
-         "   Values must be in increments of 5%\n"},
-        {"ATTR_VALUE_CACHE_RATIO_100_0",
-         "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   100% read / 0% write (current value)\n\n"
-         "   Values must be in increments of 5%\n"},
+        {"ATTR_VALUE_CACHE_RATIO_0_100", "\nAvailable options are:\n   0% read / 100% write (current "
+                                         "value)\n   .\n   .\n   100% read / 0% write\n\n"
+                                         "   Values must be in increments of 5%\n"},
+        {"ATTR_VALUE_CACHE_RATIO_100_0", "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   "
+                                         "100% read / 0% write (current value)\n\n"
+                                         "   Values must be in increments of 5%\n"},
         {"ATTR_VALUE_CACHE_RATIO_25_75",
-         "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   25% read / 75% write (current value)\n"
+         "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   25% read / 75% write (current "
+         "value)\n"
          "   .\n   .\n   100% read / 0% write\n\n   Values must be in increments of 5%\n"},
         // A value too short to hold a ratio leaves the text alone.
         {"ATTR_VALUE_CACHE", kRatioOptions},
@@ -129,7 +144,8 @@ TEST(FacadeCacheRatio, TheCurrentRatioIsMarkedInItsPlace) {
 TEST(FacadeEnclosureProcessor, NamesOfProcessorsAndExpanders) {
     Core::DevicePtr root = makeRoot();
     Core::DevicePtr controller = add(root, "C", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}});
-    Core::DevicePtr enclosure = add(controller, "E", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}});
+    Core::DevicePtr enclosure =
+        add(controller, "E", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}});
     struct Case {
         Core::DevicePtr parent;
         Attrs attrs;
@@ -137,18 +153,27 @@ TEST(FacadeEnclosureProcessor, NamesOfProcessorsAndExpanders) {
     };
     const Case cases[] = {
         {enclosure,
-         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}, {"ATTR_NAME_VENDOR_ID", "V"}, {"ATTR_NAME_PRODUCT_ID", "P"},
+         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"},
+          {"ATTR_NAME_VENDOR_ID", "V"},
+          {"ATTR_NAME_PRODUCT_ID", "P"},
           {"ATTR_NAME_DEVICE_NUMBER", "2"}},
          "Enclosure SEP (Vendor ID V, Model P) 2"},
         {controller,
-         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}, {"ATTR_NAME_VENDOR_ID", "VEND   "},
-          {"ATTR_NAME_PRODUCT_ID", "Backplane  "}, {"ATTR_NAME_DEVICE_NUMBER", "9 "}},
+         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"},
+          {"ATTR_NAME_VENDOR_ID", "VEND   "},
+          {"ATTR_NAME_PRODUCT_ID", "Backplane  "},
+          {"ATTR_NAME_DEVICE_NUMBER", "9 "}},
          "SEP (Vendor ID VEND, Model Backplane) 9"},
         {controller, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}}, "SEP () "},
-        {controller, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}, {"ATTR_NAME_PRODUCT_ID", "P"}}, "SEP (Model P) "},
-        {enclosure, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}, {"ATTR_NAME_MARKETING_NAME", "Front Panel"}},
+        {controller,
+         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}, {"ATTR_NAME_PRODUCT_ID", "P"}},
+         "SEP (Model P) "},
+        {enclosure,
+         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"}, {"ATTR_NAME_MARKETING_NAME", "Front Panel"}},
          "Front Panel"},
-        {controller, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_EXPANDER"}, {"ATTR_NAME_DEVICE_NUMBER", "3 "}}, "Expander 3"},
+        {controller,
+         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_EXPANDER"}, {"ATTR_NAME_DEVICE_NUMBER", "3 "}},
+         "Expander 3"},
         {controller, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_EXPANDER"}}, "Expander "},
     };
     int n = 0;

@@ -72,16 +72,20 @@ TEST(FacadeKeywords, TranslateUnderTheirAttributeOnly) {
         {"ATTR_NAME_QUEUE_DEPTH", "automatic", "ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC"},
         {"ATTR_NAME_CONFIGURATION_MODE", "7", "ATTR_VALUE_CONFIGURATION_MODE_7"},
         {"ATTR_NAME_CONFIGURATION_MODE", "8", "8"},
-        {"ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE", "on", "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED"},
-        {"ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", "no", "ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_FALSE"},
+        {"ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE", "on",
+         "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED"},
+        {"ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", "no",
+         "ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_FALSE"},
         {"ATTR_NAME_RESET_CONTROLLER_TYPE", "iop", "ATTR_VALUE_RESET_CONTROLLER_TYPE_IOP"},
         {"ATTR_NAME_ENCRYPTION_MYROLE", "crypto", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
         {"ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE", "crypto", "ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO"},
         {"ATTR_NAME_ENCRYPTION_FWLOCK_ACTION", "off", "ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_UNLOCK"},
-        {"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION", "suspend", "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND"},
+        {"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION", "suspend",
+         "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND"},
         {"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_DELETE_KEKS_ON_AUX_RESET", "on",
          "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_DELETE_KEKS_ON_AUX_RESET_TRUE"},
-        {"ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", "yes", "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE"},
+        {"ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", "yes",
+         "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE"},
         {"ATTR_NAME_VOLATILE_KEY_ACTION", "restore", "ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE"},
         // Attributes without keywords, empty and query texts
         {"ATTR_NAME_USEABLE_BLOCKS", "max", "max"},
@@ -127,14 +131,15 @@ TEST(FacadeWords, NameSettingsAndValuesAsTyped) {
         {"ATTR_VALUE_INTERFACE_NVME", "ATTR_VALUE_INTERFACE_NVME"},
     };
     Printed p;
-    for (const auto& [key, word] : cases) EXPECT_EQ(p.facade.ToCommandLineWord(key), word) << key;
+    for (const auto& [key, word] : cases)
+        EXPECT_EQ(p.facade.ToCommandLineWord(key), word) << key;
 }
 
 // Every drive-type keyword leads back to itself through the two tables.
 TEST(FacadeWords, DriveTypesTranslateBothWays) {
     Printed p;
-    for (const char* keyword : {"parallelscsi", "sas", "saslogical", "sata", "satalogical", "ss_sas", "ss_sata",
-                                "sata_smr_dm", "sas_smr_dm"}) {
+    for (const char* keyword : {"parallelscsi", "sas", "saslogical", "sata", "satalogical", "ss_sas",
+                                "ss_sata", "sata_smr_dm", "sas_smr_dm"}) {
         std::string value = p.facade.ToAttributeValue("ATTR_NAME_INTERFACE", keyword);
         EXPECT_NE(value, keyword);
         EXPECT_EQ(p.facade.ToCommandLineWord(value), keyword);
