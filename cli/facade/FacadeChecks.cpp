@@ -47,15 +47,18 @@ constexpr std::size_t kCurrentPrefix = 10;
 constexpr const char* kDataDriveMessage =
     "One or more of the drives specified are data drives which suggest an array is being targeted. When "
     "targeting an array, make sure to target only the drives within the array. Do not specify unassigned or "
-    "spare drives. When creating a logical drive on a new array, do not specify any physical drives or spares "
+    "spare drives. When creating a logical drive on a new array, do not specify any physical drives or "
+    "spares "
     "that already belong to another array.";
-constexpr const char* kExactMatchMessage = "The drives specified must match the drives in the targeted array exactly.";
+constexpr const char* kExactMatchMessage =
+    "The drives specified must match the drives in the targeted array exactly.";
 constexpr const char* kHbaEncryptionMessage =
-    "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel "
+    "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, "
+    "cancel "
     "the pending HBA mode to perform RAID or encryption operations.";
-constexpr const char* kHbaMessage =
-    "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel "
-    "the pending HBA mode to perform RAID operations.";
+constexpr const char* kHbaMessage = "This operation is not supported in HBA mode, or while HBA mode is "
+                                    "pending. If HBA mode is pending, cancel "
+                                    "the pending HBA mode to perform RAID operations.";
 
 using DevicePtr = CMFacade::DevicePtr;
 
@@ -67,8 +70,8 @@ bool portTurnsHba(const DevicePtr& port) {
     if (port->HasAttributeValue(kPortModeChanged, kPortModeChangedTrue) && pending == kPendingPortModeHba)
         return true;
     const std::string current = port->GetValueAsString(kPortMode);
-    if (!port->HasAttribute(kPendingPortMode) || !port->HasAttribute(kPortMode) || pending.size() < kPendingPrefix ||
-        current.size() < kCurrentPrefix)
+    if (!port->HasAttribute(kPendingPortMode) || !port->HasAttribute(kPortMode) ||
+        pending.size() < kPendingPrefix || current.size() < kCurrentPrefix)
         return false;
     if (pending.compare(kPendingPrefix, std::string::npos, current, kCurrentPrefix, std::string::npos) == 0)
         return false;
@@ -81,15 +84,13 @@ bool CMFacade::IsHBAModeActiveOrPending(DevicePtr controller) const {
     if (!controller->HasAttributeValue(kControllerMode, kControllerModeHba) &&
         controller->HasAttributeValue(kHbaModeEnabled, kHbaModeEnabledTrue))
         return true;
-    if (!controller->HasAttributeValue(kMixedMode, kMixedModeTrue))
-        return false;
+    if (!controller->HasAttributeValue(kMixedMode, kMixedModeTrue)) return false;
     DeviceList ports;
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::AttributePair(kType, Core::AttributeValue(kTypePort)));
     finder.FindAll(ports, Core::DeviceFinder::DOWN);
     for (const auto& port : ports)
-        if (portTurnsHba(port))
-            return true;
+        if (portTurnsHba(port)) return true;
     return false;
 }
 
@@ -109,13 +110,15 @@ CMFacade::DevicePtr CMFacade::ValidateDriveSelection(DeviceList drives, std::str
         DevicePtr array = GetArray(drive);
         if (result && result->HasAttribute(kArrayNumber) && array->HasAttribute(kArrayNumber) &&
             result->GetValueAsString(kArrayNumber) != array->GetValueAsString(kArrayNumber)) {
-            errorText = "Not all specified drives belong to the same array. Both array " +
-                        array->GetValueAsString(kArrayLabel) + " and array " + result->GetValueAsString(kArrayLabel) +
-                        " are being referred to. When targeting an array, make sure to target only the drives "
-                        "within the array.";
+            errorText =
+                "Not all specified drives belong to the same array. Both array " +
+                array->GetValueAsString(kArrayLabel) + " and array " + result->GetValueAsString(kArrayLabel) +
+                " are being referred to. When targeting an array, make sure to target only the drives "
+                "within the array.";
             return result;
         }
-        if (!drive->HasAttribute(kDeviceNumber) || !seen.insert(drive->GetValueAsString(kDeviceNumber)).second) {
+        if (!drive->HasAttribute(kDeviceNumber) ||
+            !seen.insert(drive->GetValueAsString(kDeviceNumber)).second) {
             errorText = kExactMatchMessage;
             return result;
         }
@@ -125,10 +128,8 @@ CMFacade::DevicePtr CMFacade::ValidateDriveSelection(DeviceList drives, std::str
     std::uint64_t dataDrives = 0;
     DeviceList related = ListRelatedDevices(result, kTypePhysicalDrive);
     for (const auto& drive : related)
-        if (drive->HasAttributeValue(kDriveType, kDriveTypeData))
-            ++dataDrives;
-    if (dataDrives == drives.size())
-        return result;
+        if (drive->HasAttributeValue(kDriveType, kDriveTypeData)) ++dataDrives;
+    if (dataDrives == drives.size()) return result;
 
     // The selection does not match its array; in HBA mode that is because no
     // drive belongs to an array at all, which deserves its own explanation.
@@ -146,8 +147,7 @@ CMFacade::DevicePtr CMFacade::ValidateDriveSelection(DeviceList drives, std::str
 }
 
 bool CMFacade::DeleteArrayIfOffered(DevicePtr array) {
-    if (!array->HasOperation(kDeleteArray))
-        return false;
+    if (!array->HasOperation(kDeleteArray)) return false;
     array->PerformOperation(array->GetOperation(kDeleteArray));
     return CError::GetErrorCode() == 0;
 }
@@ -171,11 +171,9 @@ bool CMFacade::ValidateDriveType(DevicePtr controller, const std::string& value,
     // Ordered by byte value, as std::string compares.
     std::set<std::string> present;
     for (const auto& drive : drives)
-        if (drive->HasAttribute(kInterface))
-            present.insert(drive->GetValueAsString(kInterface));
+        if (drive->HasAttribute(kInterface)) present.insert(drive->GetValueAsString(kInterface));
 
-    if (present.empty() && translated != "?")
-        return true;
+    if (present.empty() && translated != "?") return true;
 
     std::string options;
     if (present.empty()) {
@@ -191,8 +189,7 @@ bool CMFacade::ValidateDriveType(DevicePtr controller, const std::string& value,
         m_printer.PrintLine(options, 0);
         return false;
     }
-    if (present.count(translated))
-        return true;
+    if (present.count(translated)) return true;
     m_printer.PrintError(FormatInvalidOptionMessage(controller, kInterface, value), options, 1);
     return false;
 }

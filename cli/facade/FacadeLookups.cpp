@@ -67,9 +67,13 @@ const std::set<std::string>& relatedKeys() {
     return keys;
 }
 
-bool hasType(const DevicePtr& device, const char* type) { return device->HasAttributeValue(kType, type); }
+bool hasType(const DevicePtr& device, const char* type) {
+    return device->HasAttributeValue(kType, type);
+}
 
-bool isControllerLike(const std::string& type) { return type == kTypeArrayController || type == kTypeStorageSystem; }
+bool isControllerLike(const std::string& type) {
+    return type == kTypeArrayController || type == kTypeStorageSystem;
+}
 
 DeviceList findBelow(const DevicePtr& start, const char* type) {
     DeviceList found;
@@ -85,36 +89,30 @@ DeviceList findBelow(const DevicePtr& start, const char* type) {
 // the number of passes, which is why the passes are kept exactly so.
 void bubbleSort(DeviceList& list, bool (*inOrder)(DevicePtr, DevicePtr)) {
     std::vector<DevicePtr> items(list.begin(), list.end());
-    if (items.size() < 2)
-        return;
+    if (items.size() < 2) return;
     for (std::size_t pairs = items.size() - 1; pairs > 0; --pairs)
         for (std::size_t i = 0; i < pairs; ++i)
-            if (!inOrder(items[i], items[i + 1]))
-                std::swap(items[i], items[i + 1]);
+            if (!inOrder(items[i], items[i + 1])) std::swap(items[i], items[i + 1]);
     list.clear();
     for (const auto& item : items)
         list.push_back(item);
 }
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // Port names order like "1I" < "2I" < "1E" < "10" < "CN0": by length, then
 // letter ports by number with external ("E") ports last, then digit ports.
 bool portInOrder(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    if (a.size() != 2)
-        return a < b;
+    if (a.size() != b.size()) return a.size() < b.size();
+    if (a.size() != 2) return a < b;
     const bool aDigit = isDigit(a[1]);
     const bool bDigit = isDigit(b[1]);
-    if (aDigit && bDigit)
-        return a < b;
-    if (aDigit)
-        return false;
-    if (bDigit)
-        return true;
-    if (a[1] == b[1])
-        return static_cast<signed char>(a[0]) < static_cast<signed char>(b[0]);
+    if (aDigit && bDigit) return a < b;
+    if (aDigit) return false;
+    if (bDigit) return true;
+    if (a[1] == b[1]) return static_cast<signed char>(a[0]) < static_cast<signed char>(b[0]);
     return a[1] != 'E';
 }
 
@@ -135,18 +133,15 @@ CMFacade::DeviceList CMFacade::ListRelatedDevices(DevicePtr device, const std::s
     for (auto a = device->AssociationsBegin(); a != device->AssociationsEnd(); ++a) {
         const std::string name = (*a)->GetName();
         for (auto d = (*a)->DevicesBegin(); d != (*a)->DevicesEnd(); ++d)
-            if (keys.count(type + (*d)->GetValueAsString(kType) + name) && passes(*d))
-                related.push_back(*d);
+            if (keys.count(type + (*d)->GetValueAsString(kType) + name) && passes(*d)) related.push_back(*d);
     }
 
     // Drives below a controller are listed through its associations and the
     // tape search below, not as children.
     const bool controller = isControllerLike(type);
     for (auto c = device->ChildrenBegin(); c != device->ChildrenEnd(); ++c) {
-        if (!passes(*c))
-            continue;
-        if (controller && (hasType(*c, kTypePhysicalDrive) || hasType(*c, kTypeTapeDrive)))
-            continue;
+        if (!passes(*c)) continue;
+        if (controller && (hasType(*c, kTypePhysicalDrive) || hasType(*c, kTypeTapeDrive))) continue;
         related.push_back(*c);
     }
 
@@ -161,57 +156,45 @@ CMFacade::DeviceList CMFacade::ListRelatedDevices(DevicePtr device, const std::s
 }
 
 bool CMFacade::IsInLocationOrder(DevicePtr a, DevicePtr b) {
-    if (!a->HasAttribute(kPort) || !b->HasAttribute(kPort))
-        return true;
+    if (!a->HasAttribute(kPort) || !b->HasAttribute(kPort)) return true;
     const std::string portA = a->GetValueAsString(kPort);
     const std::string portB = b->GetValueAsString(kPort);
-    if (portA != portB)
-        return portInOrder(portA, portB);
+    if (portA != portB) return portInOrder(portA, portB);
 
-    if (!a->HasAttribute(kBox) || !b->HasAttribute(kBox))
-        return true;
+    if (!a->HasAttribute(kBox) || !b->HasAttribute(kBox)) return true;
     const std::string boxA = a->GetValueAsString(kBox);
     const std::string boxB = b->GetValueAsString(kBox);
-    if (boxA != boxB)
-        return Common::Convertible::toInt32(boxA) < Common::Convertible::toInt32(boxB);
+    if (boxA != boxB) return Common::Convertible::toInt32(boxA) < Common::Convertible::toInt32(boxB);
 
-    if (!a->HasAttribute(kBay) || !b->HasAttribute(kBay))
-        return true;
+    if (!a->HasAttribute(kBay) || !b->HasAttribute(kBay)) return true;
     return Common::Convertible::toInt32(a->GetValueAsString(kBay)) <
            Common::Convertible::toInt32(b->GetValueAsString(kBay));
 }
 
 std::int64_t CMFacade::CountDataDrives(DevicePtr array) const {
-    if (!IsType(array, kTypeArray) || !array->HasAssociation(kDataDrive))
-        return -1;
+    if (!IsType(array, kTypeArray) || !array->HasAssociation(kDataDrive)) return -1;
     Core::AssociationPtr data = array->FindAssociation(kDataDrive);
-    if (!data)
-        return -1;
+    if (!data) return -1;
     return static_cast<std::int64_t>(data->DeviceCount());
 }
 
 std::string CMFacade::GetArrayDriveInterface(DevicePtr array) const {
-    if (!IsType(array, kTypeArray) || !array->HasAssociation(kDataDrive))
-        return std::string();
+    if (!IsType(array, kTypeArray) || !array->HasAssociation(kDataDrive)) return std::string();
     Core::AssociationPtr data = array->FindAssociation(kDataDrive);
-    if (!data || data->DevicesBegin() == data->DevicesEnd())
-        return std::string();
+    if (!data || data->DevicesBegin() == data->DevicesEnd()) return std::string();
     return (*data->DevicesBegin())->GetValueAsString(kInterface);
 }
 
 int CMFacade::CountLogicalDrives(DevicePtr array) const {
-    if (!IsType(array, kTypeArray))
-        return -1;
+    if (!IsType(array, kTypeArray)) return -1;
     return static_cast<int>(findBelow(array, kTypeLogicalDrive).size());
 }
 
 bool CMFacade::AreAllLogicalDrivesOK(DevicePtr array) const {
-    if (!IsType(array, kTypeArray))
-        return true;
+    if (!IsType(array, kTypeArray)) return true;
     DeviceList drives = findBelow(array, kTypeLogicalDrive);
     for (const auto& drive : drives)
-        if (!drive->HasAttributeValue(kStatus, kStatusOk))
-            return false;
+        if (!drive->HasAttributeValue(kStatus, kStatusOk)) return false;
     return true;
 }
 
@@ -221,8 +204,7 @@ std::string CMFacade::GetDriveLocationByUniqueId(DevicePtr device, const std::st
     finder.AddCriterion(Core::AttributePair(kType, Core::AttributeValue(kTypePhysicalDrive)));
     finder.AddCriterion(Core::AttributePair(kUniqueId, Core::AttributeValue(uniqueId)));
     DevicePtr drive = finder.Find(Core::DeviceFinder::DOWN);
-    if (!drive)
-        return std::string();
+    if (!drive) return std::string();
     return GetPhysicalDriveName(drive, 0, false);
 }
 
@@ -235,13 +217,13 @@ std::string CMFacade::GetLogicalDriveNumberText(DevicePtr device, const std::str
 }
 
 std::string CMFacade::ListCapabilityDrives(DevicePtr device, CapabilityPtr capability) const {
+    if (!capability) return std::string();
     DeviceList drives = findBelow(GetController(device), kTypePhysicalDrive);
     std::string lines;
     for (auto offered = capability->InstancesBegin(); offered != capability->InstancesEnd(); ++offered) {
         const std::string id = (*offered)->GetValueAsString(kUniqueId);
         for (const auto& drive : drives) {
-            if (drive->GetValueAsString(kUniqueId) != id)
-                continue;
+            if (drive->GetValueAsString(kUniqueId) != id) continue;
             lines += "   " + GetPhysicalDriveName(drive, 0, true) + "\n";
             break;
         }

@@ -73,22 +73,26 @@ using CapabilityPtr = CMFacade::CapabilityPtr;
 using DevicePtr = CMFacade::DevicePtr;
 
 bool isOpenRangeOf(const CapabilityPtr& entry, const char* attribute) {
-    return entry->HasAttributeValue(kInstanceRange, kRangeOpen) && entry->HasAttributeValue(kAttributeName, attribute);
+    return entry->HasAttributeValue(kInstanceRange, kRangeOpen) &&
+           entry->HasAttributeValue(kAttributeName, attribute);
 }
 
 bool isArgument(const CapabilityPtr& entry, const char* attribute) {
     return entry->HasAttributeValue(kAttributeName, attribute);
 }
 
-bool isCurrent(const CapabilityPtr& instance) { return instance->HasAttributeValue(kCurrentValue, kCurrentTrue); }
-bool isDefault(const CapabilityPtr& instance) { return instance->HasAttributeValue(kDefaultValue, kDefaultTrue); }
+bool isCurrent(const CapabilityPtr& instance) {
+    return instance->HasAttributeValue(kCurrentValue, kCurrentTrue);
+}
+bool isDefault(const CapabilityPtr& instance) {
+    return instance->HasAttributeValue(kDefaultValue, kDefaultTrue);
+}
 
 // A size in MB as the 32-bit number the option lines print. Sizes come from
 // the device, so one that does not fit (or is no number) is held at the
 // nearest bound instead of being converted out of range.
 std::int32_t toInt32(double value) {
-    if (std::isnan(value))
-        return 0;
+    if (std::isnan(value)) return 0;
     if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
     if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
@@ -113,7 +117,8 @@ void currentAndDefault(const CapabilityPtr& entry, const std::string& attribute,
                        std::string& fallback) {
     bool haveCurrent = false;
     bool haveDefault = false;
-    for (auto it = entry->InstancesBegin(); it != entry->InstancesEnd() && !(haveCurrent && haveDefault); ++it) {
+    for (auto it = entry->InstancesBegin(); it != entry->InstancesEnd() && !(haveCurrent && haveDefault);
+         ++it) {
         if (!haveCurrent && isCurrent(*it)) {
             current = (*it)->GetValueAsString(attribute);
             haveCurrent = true;
@@ -144,15 +149,17 @@ std::string cacheRatioLines(const CapabilityPtr& entry) {
     lines += kLine + std::string(".");
     lines += kLine + std::string(".");
     lines += kLine + (maximum + "% read / " + minimum + "% write");
-    lines += "\n" + (kLine + ("Values must be in increments of " + entry->GetValueAsString(kIncrement) + "%"));
+    lines +=
+        "\n" + (kLine + ("Values must be in increments of " + entry->GetValueAsString(kIncrement) + "%"));
     return lines;
 }
 
 std::string surfaceDelayLine(const CapabilityPtr& entry, const std::string& attribute) {
     std::string current, fallback;
     currentAndDefault(entry, attribute, current, fallback);
-    return kLine + (entry->GetValueAsString(kMinimum) + " = disabled | [1.." + entry->GetValueAsString(kMaximum) +
-                    "] secs (current: " + current + ", default: " + fallback + ")\n");
+    return kLine +
+           (entry->GetValueAsString(kMinimum) + " = disabled | [1.." + entry->GetValueAsString(kMaximum) +
+            "] secs (current: " + current + ", default: " + fallback + ")\n");
 }
 
 std::string surfaceModeLines(const CapabilityPtr& entry) {
@@ -170,30 +177,23 @@ std::string surfaceModeLines(const CapabilityPtr& entry) {
         return std::to_string(tenths / 10);
     };
     if (extended) {
-        if (current != "1")
-            current = inSeconds(current);
-        if (fallback != "1")
-            fallback = inSeconds(fallback);
+        if (current != "1") current = inSeconds(current);
+        if (fallback != "1") fallback = inSeconds(fallback);
     }
     std::string lines = kLine + std::string("disable");
-    if (currentOff)
-        lines += " (current)";
-    if (defaultOff)
-        lines += " (default)";
+    if (currentOff) lines += " (current)";
+    if (defaultOff) lines += " (default)";
     lines += kLine + std::string("high");
-    if (currentHigh)
-        lines += " (current)";
-    if (defaultHigh)
-        lines += " (default)";
+    if (currentHigh) lines += " (current)";
+    if (defaultHigh) lines += " (default)";
     lines += kLine + std::string("idle");
-    if (!currentOff && !currentHigh)
-        lines += " (current, with surfacescandelay=" + current + ")";
-    if (!defaultOff && !defaultHigh)
-        lines += " (default, with surfacescandelay=" + fallback + ")";
+    if (!currentOff && !currentHigh) lines += " (current, with surfacescandelay=" + current + ")";
+    if (!defaultOff && !defaultHigh) lines += " (default, with surfacescandelay=" + fallback + ")";
     return lines;
 }
 
-DevicePtr findBelow(const DevicePtr& start, const char* type, const char* attribute, const std::string& value) {
+DevicePtr findBelow(const DevicePtr& start, const char* type, const char* attribute,
+                    const std::string& value) {
     Core::DeviceFinder finder(start);
     finder.AddCriterion(Core::AttributePair(kType, Core::AttributeValue(type)));
     finder.AddCriterion(Core::AttributePair(attribute, Core::AttributeValue(value)));
@@ -206,8 +206,7 @@ std::string bootVolumeLines(const CMFacade& facade, const CapabilityPtr& entry, 
     // A volume is named as a logical drive, else as the physical drive that
     // carries that id, else not at all.
     auto nameOf = [&](const std::string& id) {
-        if (!controller)
-            return std::string();
+        if (!controller) return std::string();
         if (DevicePtr volume = findBelow(controller, kTypeLogicalDrive, kVolumeUniqueIdentifier, id))
             return facade.GetLogicalDriveName(volume, 0);
         if (DevicePtr drive = findBelow(controller, kTypePhysicalDrive, kDriveUniqueId, id))
@@ -229,11 +228,9 @@ std::string bootVolumeLines(const CMFacade& facade, const CapabilityPtr& entry, 
     }
     std::string lines;
     auto line = [&](const CapabilityPtr& instance, const std::string& id, const std::string& name) {
-        if (!instance)
-            return;
+        if (!instance) return;
         lines += kLine + facade.ToCommandLineWord(instance->GetValueAsString(kBootPrecedence));
-        if (id != kNoBootVolume)
-            lines += " (current drive: " + name + ")";
+        if (id != kNoBootVolume) lines += " (current drive: " + name + ")";
     };
     line(primary, primaryId, primaryName);
     line(secondary, secondaryId, secondaryName);
@@ -245,7 +242,8 @@ std::string switchLines(const CMFacade& facade, const CapabilityPtr& entry, cons
                         const std::string& trueValue, const std::string& falseValue) {
     // A device that does not offer the operation, or no device at all,
     // supports neither value.
-    CMFacade::OperationPtr operation = device ? device->GetOperation(operationName) : CMFacade::OperationPtr();
+    CMFacade::OperationPtr operation =
+        device ? device->GetOperation(operationName) : CMFacade::OperationPtr();
     auto supports = [&](const std::string& value) {
         return operation && facade.IsParameterSupported(device, operation, attribute, value);
     };
@@ -256,16 +254,14 @@ std::string switchLines(const CMFacade& facade, const CapabilityPtr& entry, cons
     const bool supportsTrue = supports(trueValue);
     const bool supportsFalse = supports(falseValue);
     std::string lines;
-    if (supportsTrue)
-        lines += kLine + word(trueValue);
-    if (supportsFalse)
-        lines += kLine + word(falseValue);
+    if (supportsTrue) lines += kLine + word(trueValue);
+    if (supportsFalse) lines += kLine + word(falseValue);
     return lines;
 }
 
 std::string valueLines(const CMFacade& facade, const CapabilityPtr& entry, const std::string& attributeName,
-                       const DevicePtr& device, const std::string& raidText, const std::string& parityGroupText,
-                       bool driveLocations) {
+                       const DevicePtr& device, const std::string& raidText,
+                       const std::string& parityGroupText, bool driveLocations) {
     const bool stripLines = attributeName == kStripeSize && !raidText.empty() && device &&
                             (facade.IsType(device, kTypeArray) || facade.IsType(device, kTypeLogicalDrive));
     bool firstStrip = true;
@@ -273,23 +269,23 @@ std::string valueLines(const CMFacade& facade, const CapabilityPtr& entry, const
     for (auto it = entry->InstancesBegin(); it != entry->InstancesEnd(); ++it) {
         lines += kLine;
         const CapabilityPtr& instance = *it;
-        if (!instance->HasAttribute(attributeName))
-            continue;
+        if (!instance->HasAttribute(attributeName)) continue;
         const std::string value = instance->GetValueAsString(attributeName);
         std::string text = FormatAttributeValue(attributeName, value, std::string());
         if (driveLocations)
-            text = device ? facade.GetDriveLocationByUniqueId(facade.GetController(device), text) : std::string();
+            text = device ? facade.GetDriveLocationByUniqueId(facade.GetController(device), text)
+                          : std::string();
         text = Common::toLower(text);
 
         if (stripLines) {
             const std::uint64_t strip = Common::Convertible::toUInt64(value);
-            const std::uint64_t drives = static_cast<std::uint64_t>(facade.CountDataDrives(facade.GetArray(device)));
+            const std::uint64_t drives =
+                static_cast<std::uint64_t>(facade.CountDataDrives(facade.GetArray(device)));
             std::uint64_t blocks = drives * strip;
-            const std::string full = facade.CalculateFullStripeSize(raidText, blocks, strip, drives,
-                                                             Common::Convertible::toInt32(parityGroupText));
+            const std::string full = facade.CalculateFullStripeSize(
+                raidText, blocks, strip, drives, Common::Convertible::toInt32(parityGroupText));
             text += " / ";
-            if (firstStrip)
-                text += "Full Stripe Size: ";
+            if (firstStrip) text += "Full Stripe Size: ";
             firstStrip = false;
             text += full + " kb";
         }
@@ -307,10 +303,8 @@ std::string valueLines(const CMFacade& facade, const CapabilityPtr& entry, const
             text = "enable";
 
         lines += text;
-        if (isCurrent(instance))
-            lines += " (current value)";
-        if (isDefault(instance))
-            lines += " (default value)";
+        if (isCurrent(instance)) lines += " (current value)";
+        if (isDefault(instance)) lines += " (default value)";
     }
     return lines;
 }
@@ -320,8 +314,7 @@ std::string valueLines(const CMFacade& facade, const CapabilityPtr& entry, const
 std::string CMFacade::GetOptionsText(CapabilityPtr entry, const std::string& attributeName, DevicePtr device,
                                      const std::string& raidText, const std::string& parityGroupText,
                                      bool driveLocations) const {
-    if (!entry)
-        return std::string(kLine) + kNoOptions + "\n";
+    if (!entry) return std::string(kLine) + kNoOptions + "\n";
 
     std::string text = "\nAvailable options are:";
     if (isOpenRangeOf(entry, kUseableBlocks)) {
@@ -340,17 +333,14 @@ std::string CMFacade::GetOptionsText(CapabilityPtr entry, const std::string& att
     } else if (isArgument(entry, kCacheFlag)) {
         CapabilityPtr flush, disable;
         for (auto it = entry->InstancesBegin(); it != entry->InstancesEnd() && !(flush && disable); ++it) {
-            if (!flush && (*it)->HasAttributeValue(kCacheFlag, kCacheFlagFlush))
-                flush = *it;
-            if (!disable && (*it)->HasAttributeValue(kCacheFlag, kCacheFlagDisable))
-                disable = *it;
+            if (!flush && (*it)->HasAttributeValue(kCacheFlag, kCacheFlagFlush)) flush = *it;
+            if (!disable && (*it)->HasAttributeValue(kCacheFlag, kCacheFlagDisable)) disable = *it;
         }
-        if (flush)
-            text += kLine + ToCommandLineWord(kCacheFlagFlush);
-        if (disable)
-            text += kLine + ToCommandLineWord(kCacheFlagDisable);
+        if (flush) text += kLine + ToCommandLineWord(kCacheFlagFlush);
+        if (disable) text += kLine + ToCommandLineWord(kCacheFlagDisable);
     } else if (isArgument(entry, kVolatileKey)) {
-        text += switchLines(*this, entry, device, kDriveOptionsOperation, kVolatileKey, kVolatileKeyTrue, kVolatileKeyFalse);
+        text += switchLines(*this, entry, device, kDriveOptionsOperation, kVolatileKey, kVolatileKeyTrue,
+                            kVolatileKeyFalse);
     } else if (!isArgument(entry, kPasswordEnabled)) {
         text += valueLines(*this, entry, attributeName, device, raidText, parityGroupText, driveLocations);
     } else {
@@ -371,4 +361,3 @@ std::string CMFacade::GetArgumentOptionsText(DevicePtr device, OperationPtr oper
     }
     return GetOptionsText(entry, attributeName, DevicePtr(), std::string(), std::string(), false);
 }
-

@@ -46,7 +46,8 @@ constexpr const char* kAccelerationMode = "ATTR_NAME_ACCELERATION_MODE";
 constexpr const char* kAccelerationIndependent = "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT";
 constexpr const char* kPerformanceProfile = "ATTR_NAME_PERFORMANCE_PROFILE";
 constexpr const char* kPerformanceProfileCustom = "ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM";
-constexpr const char* kMaxLogicalDrivesReached = "ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED";
+constexpr const char* kMaxLogicalDrivesReached =
+    "ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED";
 
 constexpr const char* kAdvancedControllerParameters = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS";
 constexpr const char* kHealArray = "OPERATION_WRITE_HEAL_ARRAY";
@@ -63,15 +64,15 @@ using CapabilityPtr = CMFacade::CapabilityPtr;
 using DevicePtr = CMFacade::DevicePtr;
 
 CapabilityPtr firstEntry(const CapabilityPtr& level, const std::string& attributeName) {
-    if (!level)
-        return CapabilityPtr();
+    if (!level) return CapabilityPtr();
     Core::CapabilityFinder finder(level);
     finder.AddCriterion(Core::AttributePair(kAttributeName, Core::AttributeValue(attributeName)));
     return finder.FindFirst();
 }
 
 bool isOpenRangeOf(const CapabilityPtr& entry, const char* attribute) {
-    return entry->HasAttributeValue(kInstanceRange, kRangeOpen) && entry->HasAttributeValue(kAttributeName, attribute);
+    return entry->HasAttributeValue(kInstanceRange, kRangeOpen) &&
+           entry->HasAttributeValue(kAttributeName, attribute);
 }
 
 // The parameters of the custom performance profile are the ones offered.
@@ -82,17 +83,14 @@ CapabilityPtr customProfileLevel(const CapabilityPtr& level) {
     finder.FindAllInto(entries);
     for (const auto& entry : entries)
         for (auto it = entry->InstancesBegin(); it != entry->InstancesEnd(); ++it)
-            if ((*it)->HasAttributeValue(kPerformanceProfile, kPerformanceProfileCustom))
-                return *it;
+            if ((*it)->HasAttributeValue(kPerformanceProfile, kPerformanceProfileCustom)) return *it;
     return level;
 }
 
 bool allDigits(const std::string& text) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     return true;
 }
 
@@ -110,23 +108,17 @@ double blocksToMB(const std::string& blocks) {
 // Sizes from the device as 32-bit numbers, held at the bounds rather than
 // converted out of range.
 std::int64_t clampedInt32(double value) {
-    if (value != value)
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483648LL;
+    if (value != value) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483648LL;
     return static_cast<std::int32_t>(value);
 }
 
 // A size in MB, or one of the size words, as the block count the operation takes.
 std::string resolveSize(const CapabilityPtr& entry, const std::string& value) {
-    if (value == "default" || value == "max")
-        return entry->GetValueAsString(kMaximum);
-    if (value == "maxmbr")
-        return kMaxMbrBlocks;
-    if (value == "min")
-        return entry->GetValueAsString(kMinimum);
+    if (value == "default" || value == "max") return entry->GetValueAsString(kMaximum);
+    if (value == "maxmbr") return kMaxMbrBlocks;
+    if (value == "min") return entry->GetValueAsString(kMinimum);
     // The option text shows the limits rounded to whole MB; typing them back
     // gives the exact limit, not a rounded block count.
     const double typed = Common::Convertible::toDouble(value);
@@ -158,8 +150,7 @@ bool resolveCacheRatio(const CapabilityPtr& entry, std::string& value) {
     const std::size_t slash = value.find('/');
     const std::string readPart = value.substr(0, slash);
     const std::string writePart = slash == std::string::npos ? value : value.substr(slash + 1);
-    if (!allDigits(readPart) || !allDigits(writePart))
-        return false;
+    if (!allDigits(readPart) || !allDigits(writePart)) return false;
     const double read = Common::Convertible::toDouble(readPart);
     const std::string minimum = entry->GetValueAsString(kMinimum);
     const std::string maximum = entry->GetValueAsString(kMaximum);
@@ -179,10 +170,8 @@ std::string replacementDriveMessage(const CMFacade& facade, const DevicePtr& dev
                                     const std::string& translated, const std::string& options) {
     const std::string invalid = facade.GetDriveLocationByUniqueId(facade.GetController(device), value);
     std::string message = "Syntax Error.";
-    if (translated == "?")
-        message.clear();
-    if (!invalid.empty())
-        message = "Invalid drive(s) specified: " + invalid;
+    if (translated == "?") message.clear();
+    if (!invalid.empty()) message = "Invalid drive(s) specified: " + invalid;
     message += "\nAvailable options are:";
 
     CMFacade::DeviceList drives;
@@ -194,16 +183,13 @@ std::string replacementDriveMessage(const CMFacade& facade, const DevicePtr& dev
     std::size_t start = 0;
     while (start <= options.size()) {
         std::size_t end = options.find(' ', start);
-        if (end == std::string::npos)
-            end = options.size();
+        if (end == std::string::npos) end = options.size();
         std::string piece = options.substr(start, end - start);
         start = end + 1;
-        if (piece.empty())
-            continue;
+        if (piece.empty()) continue;
         piece = Common::toUpper(piece);
         const std::size_t cut = piece.find_first_of(separators);
-        if (cut != std::string::npos && cut != 0)
-            piece.erase(cut);
+        if (cut != std::string::npos && cut != 0) piece.erase(cut);
         const std::size_t last = piece.find_last_not_of(separators);
         piece.erase(last == std::string::npos ? 0 : last + 1);
         for (const auto& drive : drives) {
@@ -222,8 +208,7 @@ bool CMFacade::HandleParameterQueries(DevicePtr device, const std::string& opera
                                       ParameterList& parameters) {
     int queries = 0;
     for (std::uint64_t i = 0; i < parameters.size(); ++i)
-        if (parameters[i].second == "?")
-            ++queries;
+        if (parameters[i].second == "?") ++queries;
     if (queries >= 2) {
         m_printer.PrintError("Only one query can be issued at a time.", std::string(), 1);
         return false;
@@ -232,15 +217,17 @@ bool CMFacade::HandleParameterQueries(DevicePtr device, const std::string& opera
     if (!device->HasOperation(operationName)) {
         if (device->HasUnavailableOperation(operationName)) {
             if (GetOperationUnavailableReason(device, operationName) == kMaxLogicalDrivesReached)
-                m_printer.PrintError("This operation cannot be completed because the maximum number of logical "
-                                     "drives supported on this controller has been reached.",
-                                     std::string(), 1);
+                m_printer.PrintError(
+                    "This operation cannot be completed because the maximum number of logical "
+                    "drives supported on this controller has been reached.",
+                    std::string(), 1);
             else
                 m_printer.PrintNotSupported(device, operationName);
         } else {
-            m_printer.PrintError("This operation is not supported with the current configuration. Use the \"show\" "
-                                 "command on devices to show additional details about the configuration.",
-                                 std::string(), 1);
+            m_printer.PrintError(
+                "This operation is not supported with the current configuration. Use the \"show\" "
+                "command on devices to show additional details about the configuration.",
+                std::string(), 1);
         }
         return false;
     }
@@ -253,18 +240,15 @@ bool CMFacade::HandleParameterQueries(DevicePtr device, const std::string& opera
     bool result = true;
 
     for (std::uint64_t i = 0; i < parameters.size(); ++i) {
-        if (CError::m_nErrorCode != 0 || !result)
-            break;
+        if (CError::m_nErrorCode != 0 || !result) break;
         const std::string name = parameters[i].first;
         const std::string value = parameters[i].second;
         const std::string translated = ToAttributeValue(name, value);
 
-        if (operationName == kAdvancedControllerParameters)
-            current = customProfileLevel(current);
+        if (operationName == kAdvancedControllerParameters) current = customProfileLevel(current);
 
         CapabilityPtr entry = firstEntry(current, name);
-        if (!entry && fallback)
-            entry = firstEntry(fallback, name);
+        if (!entry && fallback) entry = firstEntry(fallback, name);
         CapabilityPtr selected = ResolveRangeValue(entry, name, translated);
         std::string options = GetOptionsText(entry, name, device, raidText, parityGroupText, false);
         // A strip size the keyword table does not know is refused whatever the
@@ -276,8 +260,7 @@ bool CMFacade::HandleParameterQueries(DevicePtr device, const std::string& opera
 
         if (value == "?" && operationName != kHealArray) {
             if (name == kCacheRatioRead) {
-                if (markRatio)
-                    MarkCurrentCacheRatio(options, device);
+                if (markRatio) MarkCurrentCacheRatio(options, device);
             } else if (operationName == kEraseDrive) {
                 options = GetPhysicalDriveName(device, 0, true) + " " + options;
             }
@@ -303,19 +286,17 @@ bool CMFacade::HandleParameterQueries(DevicePtr device, const std::string& opera
                 else if (name == kParityGroupCount)
                     parityGroupText = parameters[i].second;
                 // These operations' parameters do not nest.
-                if (operationName == kHealArray || operationName == kModifySsdCaching)
-                    current = fallback;
+                if (operationName == kHealArray || operationName == kModifySsdCaching) current = fallback;
             }
             continue;
         }
 
-        if (value == "default")
-            continue;
-        if (name == kUniqueId && operationName == kMoveLogicalDrive)
-            continue;
+        if (value == "default") continue;
+        if (name == kUniqueId && operationName == kMoveLogicalDrive) continue;
         if (name == kParityInitMethod) {
             if (value != kParityInitRapid && value != kParityInitDefault) {
-                m_printer.PrintError("Invalid parameters. parityinitializationmethod \n" + options, std::string(), 1);
+                m_printer.PrintError("Invalid parameters. parityinitializationmethod \n" + options,
+                                     std::string(), 1);
                 result = false;
             }
             continue;
@@ -329,12 +310,12 @@ bool CMFacade::HandleParameterQueries(DevicePtr device, const std::string& opera
             result = false;
             continue;
         }
-        if (name == kAccelerationMode && operationName == kCreateLogicalDrive && translated == kAccelerationIndependent)
+        if (name == kAccelerationMode && operationName == kCreateLogicalDrive &&
+            translated == kAccelerationIndependent)
             continue;
 
         const std::string message = FormatInvalidOptionMessage(device, name, value);
-        if (markRatio)
-            MarkCurrentCacheRatio(options, device);
+        if (markRatio) MarkCurrentCacheRatio(options, device);
         if (operationName == kEraseDrive)
             m_printer.PrintLine(message + options, 0);
         else

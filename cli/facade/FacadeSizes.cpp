@@ -30,8 +30,7 @@ struct ArraySpace {
 
 ArraySpace arraySpace(const CMFacade::DevicePtr& array) {
     std::uint64_t drives = 0;
-    if (Core::AssociationPtr data = array->FindAssociation(kDataDrive))
-        drives = data->DeviceCount();
+    if (Core::AssociationPtr data = array->FindAssociation(kDataDrive)) drives = data->DeviceCount();
     ArraySpace space;
     const long double offset = Common::Convertible::toDouble(array->GetValueAsString(kNextDataOffset));
     space.used = static_cast<long double>(drives) * offset;
@@ -43,15 +42,13 @@ ArraySpace arraySpace(const CMFacade::DevicePtr& array) {
 // exactly one decimal. An array that reports neither used nor free blocks has
 // no share to show; it reads 0.0 rather than a "nan" in the display.
 std::string percentText(long double part, long double whole) {
-    if (!(whole > 0))
-        return "0.0";
+    if (!(whole > 0)) return "0.0";
     const double share = static_cast<double>(part / whole * 1000 + 0.5L);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%f", std::floor(share) / 10);
     const std::string text(buffer);
     const std::size_t point = text.find('.');
-    if (point == std::string::npos)
-        return text;
+    if (point == std::string::npos) return text;
     return text.substr(0, point + 2);
 }
 
@@ -87,11 +84,9 @@ std::string CMFacade::CalculateFullStripeSize(const std::string& raidLevel, std:
     // Without a group count there is no per-group stripe to work out; the
     // caller's value is kept as for a level without a rule.
     else if (raidLevel == "ATTR_VALUE_RAID_50") {
-        if (g != 0)
-            fullStripe = ((n - g) / g) * stripSize;
+        if (g != 0) fullStripe = ((n - g) / g) * stripSize;
     } else if (raidLevel == "ATTR_VALUE_RAID_60") {
-        if (g != 0)
-            fullStripe = ((n - 2 * g) / g) * stripSize;
+        if (g != 0) fullStripe = ((n - 2 * g) / g) * stripSize;
     } else if (raidLevel == "ATTR_VALUE_RAID_0")
         fullStripe = n * stripSize;
     else if (raidLevel == "ATTR_VALUE_RAID_1YDM" || raidLevel == "ATTR_VALUE_RAID_10YDM")

@@ -8,7 +8,7 @@
 
 #include <string>
 
-using namespace facadetest;
+using namespace facadetree;
 
 namespace {
 
@@ -16,22 +16,25 @@ std::string errorOutput(const std::string& message, const std::string& detail = 
     return "\n" + CLIPrinter::WordWrap(message, "Error: ", 79) + "\n" + detail + "\n";
 }
 
-const char* const kHba =
-    "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel the "
-    "pending HBA mode to perform RAID operations.";
-const char* const kHbaEncryption =
-    "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel the "
-    "pending HBA mode to perform RAID or encryption operations.";
+const char* const kHba = "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA "
+                         "mode is pending, cancel the "
+                         "pending HBA mode to perform RAID operations.";
+const char* const kHbaEncryption = "This operation is not supported in HBA mode, or while HBA mode is "
+                                   "pending. If HBA mode is pending, cancel the "
+                                   "pending HBA mode to perform RAID or encryption operations.";
 const char* const kDataDrives =
-    "One or more of the drives specified are data drives which suggest an array is being targeted. When targeting "
-    "an array, make sure to target only the drives within the array. Do not specify unassigned or spare drives. "
+    "One or more of the drives specified are data drives which suggest an array is being targeted. When "
+    "targeting "
+    "an array, make sure to target only the drives within the array. Do not specify unassigned or spare "
+    "drives. "
     "When creating a logical drive on a new array, do not specify any physical drives or spares that already "
     "belong to another array.";
 const char* const kExact = "The drives specified must match the drives in the targeted array exactly.";
 
 DevicePtr controllerUnder(const DevicePtr& top) {
-    return add(top, "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                             {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
+    return add(
+        top, "ctrl",
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
 }
 
 } // namespace
@@ -40,7 +43,7 @@ TEST(FacadeHbaMode, ControllerSettingAndPendingPortModes) {
     struct Case {
         const char* name;
         Attributes controller;
-        Attributes port;   // empty: the controller has no port
+        Attributes port; // empty: the controller has no port
         bool expected;
     };
     const Case cases[] = {
@@ -49,13 +52,19 @@ TEST(FacadeHbaMode, ControllerSettingAndPendingPortModes) {
           {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}},
          {},
          false},
-        {"no mode, HBA setting", {{"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}}, {}, true},
+        {"no mode, HBA setting",
+         {{"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}},
+         {},
+         true},
         {"RAID mode, HBA setting pending",
          {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_RAID"},
           {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}},
          {},
          true},
-        {"RAID mode, no setting", {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_RAID"}}, {}, false},
+        {"RAID mode, no setting",
+         {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_RAID"}},
+         {},
+         false},
         {"port going to HBA, change flag unset",
          {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
          {{"ATTR_NAME_PENDING_PORT_MODE", "ATTR_VALUE_PENDING_PORT_MODE_HBA"},
@@ -78,7 +87,8 @@ TEST(FacadeHbaMode, ControllerSettingAndPendingPortModes) {
          {{"ATTR_NAME_PENDING_PORT_MODE", "ATTR_VALUE_PENDING_PORT_MODE_RAID"},
           {"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}},
          false},
-        {"port going to HBA without mixed mode", {},
+        {"port going to HBA without mixed mode",
+         {},
          {{"ATTR_NAME_PENDING_PORT_MODE", "ATTR_VALUE_PENDING_PORT_MODE_HBA"},
           {"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_RAID"}},
          false},
@@ -112,12 +122,14 @@ namespace {
 struct Selection {
     Selection() {
         controller = controllerUnder(root());
-        a = add(controller, "A", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
-                                  {"ATTR_NAME_ARRAY_NUMBER", "0"},
-                                  {"ATTR_NAME_ARRAY_LABEL", "A"}});
-        b = add(controller, "B", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
-                                  {"ATTR_NAME_ARRAY_NUMBER", "1"},
-                                  {"ATTR_NAME_ARRAY_LABEL", "B"}});
+        a = add(controller, "A",
+                {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
+                 {"ATTR_NAME_ARRAY_NUMBER", "0"},
+                 {"ATTR_NAME_ARRAY_LABEL", "A"}});
+        b = add(controller, "B",
+                {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
+                 {"ATTR_NAME_ARRAY_NUMBER", "1"},
+                 {"ATTR_NAME_ARRAY_LABEL", "B"}});
         d1 = member("d1", "1", "ATTR_VALUE_DRIVE_TYPE_DATA");
         d2 = member("d2", "2", "ATTR_VALUE_DRIVE_TYPE_DATA");
         d3 = member("d3", "3", "ATTR_VALUE_DRIVE_TYPE_DATA");
@@ -149,9 +161,9 @@ CMFacade::DeviceList listOf(std::initializer_list<DevicePtr> drives) {
 
 TEST(FacadeDriveSelection, MustNameExactlyTheDataDrivesOfOneArray) {
     Selection s;
-    const std::string twoArrays =
-        "Not all specified drives belong to the same array. Both array B and array A are being referred to. When "
-        "targeting an array, make sure to target only the drives within the array.";
+    const std::string twoArrays = "Not all specified drives belong to the same array. Both array B and array "
+                                  "A are being referred to. When "
+                                  "targeting an array, make sure to target only the drives within the array.";
     struct Row {
         const char* name;
         CMFacade::DeviceList drives;
@@ -205,8 +217,9 @@ TEST(FacadeDriveSelection, InHbaModeTheMismatchIsExplainedByTheMode) {
     // A drive that belongs to no array stands for itself; its port's mode
     // explains the refusal.
     Selection s;
-    DevicePtr port = add(s.controller, "port", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"},
-                                                {"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
+    DevicePtr port = add(
+        s.controller, "port",
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"}, {"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
     DevicePtr loose = s.member("d6", "6", "ATTR_VALUE_DRIVE_TYPE_DATA");
     associate(loose, "ASSOCIATION_PORT_DEVICE", {port});
     Printed p;
@@ -274,8 +287,8 @@ TEST(FacadeDriveType, QueriesListThePresentTypes) {
     }
     {
         Printed p;
-        DevicePtr mixed = controllerWith({kSata, kSata, kSata, kSata, kSata, kSata, kSata, kSata, kSata, kSata, kSas,
-                                          "ATTR_VALUE_INTERFACE_NVME"},
+        DevicePtr mixed = controllerWith({kSata, kSata, kSata, kSata, kSata, kSata, kSata, kSata, kSata,
+                                          kSata, kSas, "ATTR_VALUE_INTERFACE_NVME"},
                                          kData);
         EXPECT_FALSE(p.facade.ValidateDriveType(mixed, "?", false));
         EXPECT_EQ(p.out(), "\nAvailable options are:\n   ATTR_VALUE_INTERFACE_NVME\n   sas\n   sata\n\n");
@@ -304,7 +317,7 @@ TEST(FacadeDriveType, AcceptsPresentTypesAndRefusesOthersWithTheList) {
 
     // Only unassigned drives count when asked so.
     Printed unassigned;
-    EXPECT_FALSE(unassigned.facade.ValidateDriveType(controllerWith({kSata}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"),
-                                                     "sas", true));
+    EXPECT_FALSE(unassigned.facade.ValidateDriveType(
+        controllerWith({kSata}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"), "sas", true));
     EXPECT_EQ(CError::m_nErrorCode, 1);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace facadetest;
+using namespace facadetree;
 
 namespace {
 
@@ -26,8 +26,9 @@ std::vector<std::string> ids(const CMFacade::DeviceList& list) {
 struct Tree {
     Tree() {
         top = root();
-        controller = add(top, "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                       {"ATTR_NAME_CONTROLLER_NAME", "Velar Array V100"}});
+        controller = add(top, "ctrl",
+                         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
+                          {"ATTR_NAME_CONTROLLER_NAME", "Velar Array V100"}});
         port = add(controller, "port", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"}});
         enclosure = add(controller, "encl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}});
         DevicePtr cage = add(enclosure, "cage", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_DRIVE_CAGE"}});
@@ -35,18 +36,21 @@ struct Tree {
         d1 = drive(cage, "pd1", "1I", "1", "1", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"}});
         d2 = drive(cage, "pd2", "1I", "1", "2");
         d4 = drive(cage, "pd4", "1I", "1", "4");
-        add(cage, "tape1", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TAPE_DRIVE"},
-                            {"ATTR_NAME_PORT", "2E"},
-                            {"ATTR_NAME_BOX", "1"},
-                            {"ATTR_NAME_BAY", "1"}});
+        add(cage, "tape1",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TAPE_DRIVE"},
+             {"ATTR_NAME_PORT", "2E"},
+             {"ATTR_NAME_BOX", "1"},
+             {"ATTR_NAME_BAY", "1"}});
         u2 = drive(controller, "u2", "2I", "1", "2");
         u1 = drive(controller, "u1", "2I", "1", "1");
-        array = add(controller, "arrayA", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
-                                           {"ATTR_NAME_ARRAY_LABEL", "A"},
-                                           {"ATTR_NAME_ARRAY_NUMBER", "0"}});
-        logical = add(array, "ld", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
-                                    {"ATTR_NAME_DRIVE_NUMBER", "0"},
-                                    {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
+        array = add(controller, "arrayA",
+                    {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
+                     {"ATTR_NAME_ARRAY_LABEL", "A"},
+                     {"ATTR_NAME_ARRAY_NUMBER", "0"}});
+        logical = add(array, "ld",
+                      {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
+                       {"ATTR_NAME_DRIVE_NUMBER", "0"},
+                       {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
         add(controller, "tape2", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TAPE_DRIVE"}});
         associate(array, "ASSOCIATION_DATA_DRIVE", {d3, d1});
         associate(array, "ASSOCIATION_SPARE_DRIVE", {d2});
@@ -97,7 +101,8 @@ TEST(FacadeLocationOrder, PortsThenBoxesThenBays) {
     };
     DevicePtr top = root();
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.portA) + ":" + c.boxA + ":" + c.bayA + " vs " + c.portB + ":" + c.boxB + ":" + c.bayB);
+        SCOPED_TRACE(std::string(c.portA) + ":" + c.boxA + ":" + c.bayA + " vs " + c.portB + ":" + c.boxB +
+                     ":" + c.bayB);
         DevicePtr a = drive(top, "a", c.portA, c.boxA, c.bayA);
         DevicePtr b = drive(top, "b", c.portB, c.boxB, c.bayB);
         EXPECT_EQ(CMFacade::IsInLocationOrder(a, b), c.expected);

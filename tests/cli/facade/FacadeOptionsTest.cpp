@@ -13,7 +13,7 @@
 
 #include <string>
 
-using namespace facadetest;
+using namespace facadetree;
 
 namespace {
 
@@ -50,11 +50,16 @@ TEST(FacadeOptionsText, SizeRangesInMegabytes) {
          "\n   MaxMBR: Max. for MBR Partition Table (2097152 MB = 2 TB)"},
         {"3071", "6143", "\n   Max: 2 (Units in MB)\n   Min: 1 (Units in MB)"},
         {"3072", "6144", "\n   Max: 3 (Units in MB)\n   Min: 2 (Units in MB)"},
+        // A size beyond what the lines can show is held at the largest number.
+        {"0", "18446744073709551615",
+         "\n   Max: 2147483647 (Units in MB)\n   Min: 0 (Units in MB)"
+         "\n   MaxMBR: Max. for MBR Partition Table (2097152 MB = 2 TB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maximum);
-        EXPECT_EQ(options(range("ATTR_NAME_USEABLE_BLOCKS", c.minimum, c.maximum), "ATTR_NAME_USEABLE_BLOCKS"),
-                  kHeader + c.lines + "\n");
+        EXPECT_EQ(
+            options(range("ATTR_NAME_USEABLE_BLOCKS", c.minimum, c.maximum), "ATTR_NAME_USEABLE_BLOCKS"),
+            kHeader + c.lines + "\n");
     }
 }
 
@@ -62,9 +67,8 @@ TEST(FacadeOptionsText, CacheRatioAndTimerRanges) {
     CapabilityPtr ratio = range("ATTR_NAME_CACHE_RATIO_READ_PERCENT", "0", "100");
     ratio->SetAttribute(Core::AttributePair("ATTR_NAME_CACHE_RATIO_INCREMENT", Core::AttributeValue("5")));
     EXPECT_EQ(options(ratio, "ATTR_NAME_CACHE_RATIO_READ_PERCENT"),
-              kHeader +
-                  "\n   0% read / 100% write\n   .\n   .\n   100% read / 0% write"
-                  "\n\n   Values must be in increments of 5%\n");
+              kHeader + "\n   0% read / 100% write\n   .\n   .\n   100% read / 0% write"
+                        "\n\n   Values must be in increments of 5%\n");
 
     EXPECT_EQ(options(range("ATTR_NAME_POST_PROMPT_TIMEOUT", "0", "120"), "ATTR_NAME_POST_PROMPT_TIMEOUT"),
               kHeader + "\n   Max: 120\n   Min: 0\n");
@@ -96,35 +100,37 @@ TEST(FacadeOptionsText, SurfaceScanDelayAndMode) {
 }
 
 TEST(FacadeOptionsText, BootVolumesNameTheCurrentDrive) {
-    DevicePtr controller = add(root(), "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                                {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
+    DevicePtr controller =
+        add(root(), "ctrl",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
     DevicePtr array = add(controller, "A", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}});
-    DevicePtr logical = add(array, "ld", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
-                                          {"ATTR_NAME_DRIVE_NUMBER", "0"},
-                                          {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "600508B1"}});
+    DevicePtr logical = add(array, "ld",
+                            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
+                             {"ATTR_NAME_DRIVE_NUMBER", "0"},
+                             {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "600508B1"}});
     drive(controller, "pd", "1I", "1", "2", {{"ATTR_NAME_DRIVE_UNIQUE_ID", "5000C500"}});
     const std::string none = "00000000000000000000000000000000";
 
     CapabilityPtr both = entry("ATTR_NAME_BOOT_VOLUME_PRECEDENCE");
     offer(both, "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY");
     offer(both, "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY");
-    set(controller, {{"ATTR_NAME_BOOT_VOLUME_PRIMARY", "600508B1"}, {"ATTR_NAME_BOOT_VOLUME_SECONDARY", none}});
+    set(controller,
+        {{"ATTR_NAME_BOOT_VOLUME_PRIMARY", "600508B1"}, {"ATTR_NAME_BOOT_VOLUME_SECONDARY", none}});
     EXPECT_EQ(options(both, "ATTR_NAME_BOOT_VOLUME_PRECEDENCE", logical),
-              kHeader +
-                  "\n   ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY (current drive: logicaldrive 1)"
-                  "\n   ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY\n   none\n");
+              kHeader + "\n   primary (current drive: logicaldrive 1)"
+                        "\n   secondary\n   none\n");
 
-    set(controller, {{"ATTR_NAME_BOOT_VOLUME_PRIMARY", none}, {"ATTR_NAME_BOOT_VOLUME_SECONDARY", "5000C500"}});
+    set(controller,
+        {{"ATTR_NAME_BOOT_VOLUME_PRIMARY", none}, {"ATTR_NAME_BOOT_VOLUME_SECONDARY", "5000C500"}});
     EXPECT_EQ(options(both, "ATTR_NAME_BOOT_VOLUME_PRECEDENCE", controller),
-              kHeader +
-                  "\n   ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY"
-                  "\n   ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY (current drive: physicaldrive 1I:1:2)\n   none\n");
+              kHeader + "\n   primary"
+                        "\n   secondary (current drive: physicaldrive 1I:1:2)\n   none\n");
 
     CapabilityPtr primaryOnly = entry("ATTR_NAME_BOOT_VOLUME_PRECEDENCE");
     offer(primaryOnly, "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY");
     set(controller, {{"ATTR_NAME_BOOT_VOLUME_PRIMARY", "unknown"}});
     EXPECT_EQ(options(primaryOnly, "ATTR_NAME_BOOT_VOLUME_PRECEDENCE", controller),
-              kHeader + "\n   ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY (current drive: )\n   none\n");
+              kHeader + "\n   primary (current drive: )\n   none\n");
 }
 
 TEST(FacadeOptionsText, CacheFlagAndEncryptionSwitches) {
@@ -155,7 +161,8 @@ TEST(FacadeOptionsText, CacheFlagAndEncryptionSwitches) {
         capability->OnCapabilityAdded(key);
         DevicePtr logical = add(root(), "ld", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}});
         static_cast<Node*>(logical.get())
-            ->Offer(Core::OperationPtr(new FakeOperation("OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS", capability)));
+            ->Offer(Core::OperationPtr(
+                new FakeOperation("OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS", capability)));
         EXPECT_EQ(options(key, "ATTR_NAME_VOLATILE_KEY", logical), kHeader + c.lines + "\n");
         // Without the operation, or without a device, nothing is supported.
         EXPECT_EQ(options(key, "ATTR_NAME_VOLATILE_KEY", root()), kHeader + "\n");
@@ -170,22 +177,26 @@ TEST(FacadeOptionsText, GeneralListingMarksCurrentAndDefault) {
     offer(klass, "Both", true, true);
     // A node without the argument's value gives an empty line.
     klass->OnCapabilityAdded(CapabilityPtr(new Core::Capability()));
-    EXPECT_EQ(options(klass, "ATTR_NAME_SURFACE_SCAN_PRIORITY_TEST"),
-              kHeader + "\n   enable (current value)\n   disable (default value)\n   both (current value) (default value)"
-                        "\n   \n");
+    EXPECT_EQ(
+        options(klass, "ATTR_NAME_SURFACE_SCAN_PRIORITY_TEST"),
+        kHeader +
+            "\n   enable (current value)\n   disable (default value)\n   both (current value) (default value)"
+            "\n   \n");
 
     CapabilityPtr shrink = entry("ATTR_NAME_SHRINK_TYPE");
     offer(shrink, "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS");
     offer(shrink, "ATTR_VALUE_SHRINK_TYPE_ORIGINAL");
-    const std::string removing = Common::toLower(GetDisplayText("ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS"));
+    const std::string removing =
+        Common::toLower(GetDisplayText("ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS"));
     const std::string original = Common::toLower(GetDisplayText("ATTR_VALUE_SHRINK_TYPE_ORIGINAL"));
     EXPECT_EQ(options(shrink, "ATTR_NAME_SHRINK_TYPE"),
               kHeader + "\n   yes (" + removing + ")\n   no (" + original + ")\n");
 }
 
 TEST(FacadeOptionsText, DriveLocationsAndStripSizesWithTheirFullStripe) {
-    DevicePtr controller = add(root(), "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                                {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
+    DevicePtr controller =
+        add(root(), "ctrl",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
     DevicePtr array = add(controller, "A", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}});
     DevicePtr d1 = drive(controller, "PD1", "1I", "1", "1");
     DevicePtr d2 = drive(controller, "PD2", "1I", "1", "2");
@@ -206,11 +217,12 @@ TEST(FacadeOptionsText, DriveLocationsAndStripSizesWithTheirFullStripe) {
         return Common::toLower(FormatAttributeValue("ATTR_NAME_STRIPE_SIZE", strip, ""));
     };
     EXPECT_EQ(options(strips, "ATTR_NAME_STRIPE_SIZE", array, "ATTR_VALUE_RAID_5", "1"),
-              kHeader + "\n   " + shown("512") + " / Full Stripe Size: 768 kb (default value)\n   " + shown("128") +
-                  " / 192 kb\n");
+              kHeader + "\n   " + shown("512") + " / Full Stripe Size: 768 kb (default value)\n   " +
+                  shown("128") + " / 192 kb\n");
     // Without a level, or for a device that is not an array or logical
     // drive, the strip sizes stand alone.
-    const std::string alone = kHeader + "\n   " + shown("512") + " (default value)\n   " + shown("128") + "\n";
+    const std::string alone =
+        kHeader + "\n   " + shown("512") + " (default value)\n   " + shown("128") + "\n";
     EXPECT_EQ(options(strips, "ATTR_NAME_STRIPE_SIZE", array), alone);
     EXPECT_EQ(options(strips, "ATTR_NAME_STRIPE_SIZE", controller, "ATTR_VALUE_RAID_5", "1"), alone);
 }
@@ -220,12 +232,14 @@ TEST(FacadeOptionsText, ArgumentOptionsComeFromTheOperationsCapability) {
     offer(klass, "ATTR_VALUE_REBUILD_PRIORITY_LOW", true);
     CapabilityPtr capability(new Core::Capability());
     capability->OnCapabilityAdded(klass);
-    Core::OperationPtr operation(new FakeOperation("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", capability));
+    Core::OperationPtr operation(
+        new FakeOperation("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", capability));
     DevicePtr controller = add(root(), "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}});
     Printed p;
     EXPECT_EQ(p.facade.GetArgumentOptionsText(controller, operation, "ATTR_NAME_REBUILD_PRIORITY"),
               kHeader + "\n   " +
-                  Common::toLower(FormatAttributeValue("ATTR_NAME_REBUILD_PRIORITY", "ATTR_VALUE_REBUILD_PRIORITY_LOW", "")) +
+                  Common::toLower(FormatAttributeValue("ATTR_NAME_REBUILD_PRIORITY",
+                                                       "ATTR_VALUE_REBUILD_PRIORITY_LOW", "")) +
                   " (default value)\n");
     EXPECT_EQ(p.facade.GetArgumentOptionsText(controller, operation, "ATTR_NAME_RAID"),
               "\n   There are no options currently available.\n");

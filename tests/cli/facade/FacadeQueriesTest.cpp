@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-using namespace facadetest;
+using namespace facadetree;
 
 namespace {
 
@@ -49,9 +49,9 @@ std::string errorOutput(const std::string& message, const std::string& detail = 
     return "\n" + CLIPrinter::WordWrap(message, "Error: ", 79) + "\n" + detail + "\n";
 }
 
-const char* const kNotSupported =
-    "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
-    "additional details about the configuration.";
+const char* const kNotSupported = "This operation is not supported with the current configuration. Use the "
+                                  "\"show\" command on devices to show "
+                                  "additional details about the configuration.";
 const std::string kHeader = "\nAvailable options are:";
 const std::string kNoOptions = "\n   There are no options currently available.\n";
 
@@ -59,9 +59,11 @@ const std::string kNoOptions = "\n   There are no options currently available.\n
 // 2 GB to 3 TB below it, and the array accelerator at the top level.
 struct Creation {
     Creation() {
-        controller = add(root(), "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                          {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
-        array = add(controller, "A", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_LABEL", "A"}});
+        controller = add(
+            root(), "ctrl",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
+        array = add(controller, "A",
+                    {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_LABEL", "A"}});
         CapabilityPtr capability(new Core::Capability());
         CapabilityPtr levels = entry("ATTR_NAME_RAID");
         CapabilityPtr raid5 = offer(levels, "ATTR_VALUE_RAID_5", true);
@@ -76,7 +78,8 @@ struct Creation {
         capability->OnCapabilityAdded(levels);
         capability->OnCapabilityAdded(accelerator);
         static_cast<Node*>(array.get())
-            ->Offer(Core::OperationPtr(new FakeOperation("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", capability)));
+            ->Offer(
+                Core::OperationPtr(new FakeOperation("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", capability)));
     }
     DevicePtr controller, array;
 };
@@ -113,7 +116,7 @@ TEST(FacadeParameterQueries, SizesResolveToBlockCountsUnderTheChosenLevel) {
         const char* blocks;
     };
     const Case cases[] = {
-        {"max", "6442450944"}, {"default", "6442450944"}, {"min", "4194304"},   {"maxmbr", "4294967296"},
+        {"max", "6442450944"}, {"default", "6442450944"}, {"min", "4194304"},        {"maxmbr", "4294967296"},
         {"3000", "6144000"},   {"2048", "4194304"},       {"3145728", "6442450944"},
     };
     Creation c;
@@ -129,9 +132,8 @@ TEST(FacadeParameterQueries, SizesResolveToBlockCountsUnderTheChosenLevel) {
     Printed query;
     Parameters list = params({{"ATTR_NAME_RAID", "5"}, {"ATTR_NAME_USEABLE_BLOCKS", "?"}});
     EXPECT_FALSE(query.facade.HandleParameterQueries(c.array, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", list));
-    const std::string sizes = kHeader +
-                              "\n   Max: 3145728 (Units in MB)\n   Min: 2048 (Units in MB)"
-                              "\n   MaxMBR: Max. for MBR Partition Table (2097152 MB = 2 TB)\n";
+    const std::string sizes = kHeader + "\n   Max: 3145728 (Units in MB)\n   Min: 2048 (Units in MB)"
+                                        "\n   MaxMBR: Max. for MBR Partition Table (2097152 MB = 2 TB)\n";
     EXPECT_EQ(query.out(), sizes + "\n");
     EXPECT_EQ(CError::m_nErrorCode, 0);
 
@@ -148,7 +150,8 @@ TEST(FacadeParameterQueries, ParametersAreSoughtUnderTheChosenValueThenOneLevelU
         Printed p;
         Parameters list = params({{"ATTR_NAME_RAID", "5"}, {"ATTR_NAME_ARRAY_ACCELERATOR", "default"}});
         EXPECT_TRUE(p.facade.HandleParameterQueries(c.array, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", list));
-        EXPECT_EQ(values(list), (std::vector<std::string>{"ATTR_VALUE_RAID_5", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"}));
+        EXPECT_EQ(values(list),
+                  (std::vector<std::string>{"ATTR_VALUE_RAID_5", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"}));
     }
     {
         // Two levels down the top-level entries are out of reach.
@@ -157,9 +160,10 @@ TEST(FacadeParameterQueries, ParametersAreSoughtUnderTheChosenValueThenOneLevelU
                                   {"ATTR_NAME_USEABLE_BLOCKS", "max"},
                                   {"ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED"}});
         EXPECT_FALSE(p.facade.HandleParameterQueries(c.array, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", list));
-        EXPECT_EQ(p.out(), errorOutput("\"caching=ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED\" is not a valid option for "
-                                       "array A",
-                                       kNoOptions));
+        EXPECT_EQ(p.out(),
+                  errorOutput("\"caching=ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED\" is not a valid option for "
+                              "array A",
+                              kNoOptions));
     }
     {
         // A strip size the keyword table does not know is refused even when
@@ -170,7 +174,8 @@ TEST(FacadeParameterQueries, ParametersAreSoughtUnderTheChosenValueThenOneLevelU
         EXPECT_EQ(CError::m_nErrorCode, 1);
         Printed known;
         list = params({{"ATTR_NAME_RAID", "5"}, {"ATTR_NAME_STRIPE_SIZE", "256"}});
-        EXPECT_TRUE(known.facade.HandleParameterQueries(c.array, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", list));
+        EXPECT_TRUE(
+            known.facade.HandleParameterQueries(c.array, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", list));
         EXPECT_EQ(values(list), (std::vector<std::string>{"ATTR_VALUE_RAID_5", "512"}));
     }
     {
@@ -178,7 +183,8 @@ TEST(FacadeParameterQueries, ParametersAreSoughtUnderTheChosenValueThenOneLevelU
         Printed p;
         Parameters list = params({{"ATTR_NAME_RAID", "default"}, {"ATTR_NAME_ARRAY_ACCELERATOR", "default"}});
         EXPECT_TRUE(p.facade.HandleParameterQueries(c.array, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", list));
-        EXPECT_EQ(values(list), (std::vector<std::string>{"ATTR_VALUE_RAID_5", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"}));
+        EXPECT_EQ(values(list),
+                  (std::vector<std::string>{"ATTR_VALUE_RAID_5", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"}));
     }
     {
         // An error met before the walk leaves the list alone.
@@ -194,12 +200,14 @@ TEST(FacadeParameterQueries, ParametersAreSoughtUnderTheChosenValueThenOneLevelU
 TEST(FacadeParameterQueries, ValuesThatStayWhenNotOffered) {
     Creation c;
     Printed p;
-    Parameters list = params({{"ATTR_NAME_PARITY_INITIALIZATION_METHOD", "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID"},
-                              {"ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT"},
-                              {"ATTR_NAME_LOGICAL_DRIVE_LABEL", "default"}});
+    Parameters list =
+        params({{"ATTR_NAME_PARITY_INITIALIZATION_METHOD", "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID"},
+                {"ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT"},
+                {"ATTR_NAME_LOGICAL_DRIVE_LABEL", "default"}});
     EXPECT_TRUE(p.facade.HandleParameterQueries(c.array, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", list));
-    EXPECT_EQ(values(list), (std::vector<std::string>{"ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID",
-                                                      "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT", "default"}));
+    EXPECT_EQ(values(list),
+              (std::vector<std::string>{"ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID",
+                                        "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT", "default"}));
     EXPECT_EQ(p.out(), "");
 
     Printed bad;
@@ -216,18 +224,20 @@ TEST(FacadeParameterQueries, CacheRatiosBecomeTheReadPercentage) {
     CapabilityPtr capability(new Core::Capability());
     capability->OnCapabilityAdded(ratio);
     static_cast<Node*>(controller.get())
-        ->Offer(Core::OperationPtr(new FakeOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", capability)));
+        ->Offer(
+            Core::OperationPtr(new FakeOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", capability)));
 
     struct Case {
         const char *typed, *read;
     };
-    const Case accepted[] = {{"25/75", "25.000000"}, {"0/100", "0"}, {"100/0", "100"},
+    const Case accepted[] = {{"25/75", "25.000000"}, {"0/100", "0"},           {"100/0", "100"},
                              {"max", "100"},         {"default", "25.000000"}, {"50", "50.000000"}};
     for (const auto& k : accepted) {
         SCOPED_TRACE(k.typed);
         Printed p;
         Parameters list = params({{"ATTR_NAME_CACHE_RATIO_READ_PERCENT", k.typed}});
-        EXPECT_TRUE(p.facade.HandleParameterQueries(controller, "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", list));
+        EXPECT_TRUE(
+            p.facade.HandleParameterQueries(controller, "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", list));
         EXPECT_EQ(values(list), std::vector<std::string>{k.read});
         EXPECT_EQ(p.out(), "");
     }
@@ -235,7 +245,8 @@ TEST(FacadeParameterQueries, CacheRatiosBecomeTheReadPercentage) {
         SCOPED_TRACE(typed);
         Printed p;
         Parameters list = params({{"ATTR_NAME_CACHE_RATIO_READ_PERCENT", typed}});
-        EXPECT_FALSE(p.facade.HandleParameterQueries(controller, "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", list));
+        EXPECT_FALSE(
+            p.facade.HandleParameterQueries(controller, "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", list));
         EXPECT_EQ(p.out(), errorOutput("Invalid cache ratio."));
         EXPECT_EQ(CError::m_nErrorCode, 1);
     }
@@ -247,7 +258,8 @@ TEST(FacadeParameterQueries, EraseAnswersAndRefusalsArePlainLines) {
     offer(pattern, "Zero", true);
     CapabilityPtr capability(new Core::Capability());
     capability->OnCapabilityAdded(pattern);
-    static_cast<Node*>(pd.get())->Offer(Core::OperationPtr(new FakeOperation("OPERATION_WRITE_ERASE_DRIVE", capability)));
+    static_cast<Node*>(pd.get())->Offer(
+        Core::OperationPtr(new FakeOperation("OPERATION_WRITE_ERASE_DRIVE", capability)));
     const std::string listed = kHeader + "\n   zero (default value)\n";
 
     Printed query;
@@ -258,14 +270,15 @@ TEST(FacadeParameterQueries, EraseAnswersAndRefusalsArePlainLines) {
     Printed refused;
     list = params({{"ATTR_NAME_ERASE_PATTERN", "random"}});
     EXPECT_FALSE(refused.facade.HandleParameterQueries(pd, "OPERATION_WRITE_ERASE_DRIVE", list));
-    EXPECT_EQ(refused.out(), "\"erasepattern=random\" is not a valid option for physicaldrive 1I:1:1" +
-                                 listed + "\n");
+    EXPECT_EQ(refused.out(),
+              "\"erasepattern=random\" is not a valid option for physicaldrive 1I:1:1" + listed + "\n");
     EXPECT_EQ(CError::m_nErrorCode, 0);
 }
 
 TEST(FacadeParameterQueries, ReplacementDrivesAreNamedByLocation) {
-    DevicePtr controller = add(root(), "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                                {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
+    DevicePtr controller =
+        add(root(), "ctrl",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
     DevicePtr array = add(controller, "A", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}});
     drive(controller, "PD1", "1I", "1", "1");
     drive(controller, "PD2", "1I", "1", "2");
@@ -275,7 +288,8 @@ TEST(FacadeParameterQueries, ReplacementDrivesAreNamedByLocation) {
     offer(spares, "PD3");
     CapabilityPtr capability(new Core::Capability());
     capability->OnCapabilityAdded(spares);
-    static_cast<Node*>(array.get())->Offer(Core::OperationPtr(new FakeOperation("OPERATION_WRITE_HEAL_ARRAY", capability)));
+    static_cast<Node*>(array.get())
+        ->Offer(Core::OperationPtr(new FakeOperation("OPERATION_WRITE_HEAL_ARRAY", capability)));
     const std::string offered = "\nAvailable options are:\n   physicaldrive 1I:1:2\n   physicaldrive 1I:1:3";
 
     Printed query;
@@ -353,23 +367,28 @@ TEST(FacadeParameterQueries, TheModelsCacheSettingsAnswerFromTheirCapability) {
     {
         // The default switch exists only under the enabled cache.
         Printed p;
-        Parameters list = params({{Cache::kCommandCache, Cache::kCommandCacheEnabled}, {Cache::kDeviceCacheDefault, "?"}});
+        Parameters list =
+            params({{Cache::kCommandCache, Cache::kCommandCacheEnabled}, {Cache::kDeviceCacheDefault, "?"}});
         EXPECT_FALSE(p.facade.HandleParameterQueries(model.root, Cache::kOperation, list));
-        EXPECT_EQ(p.out(), kHeader +
-                               "\n   attr_value_device_cache_default_disabled"
-                               "\n   attr_value_device_cache_default_enabled (current value) (default value)\n\n");
+        EXPECT_EQ(p.out(),
+                  kHeader +
+                      "\n   attr_value_device_cache_default_disabled"
+                      "\n   attr_value_device_cache_default_enabled (current value) (default value)\n\n");
     }
     {
         Printed p;
-        Parameters list = params({{Cache::kCommandCache, Cache::kCommandCacheDisabled}, {Cache::kDeviceCacheDefault, "?"}});
+        Parameters list =
+            params({{Cache::kCommandCache, Cache::kCommandCacheDisabled}, {Cache::kDeviceCacheDefault, "?"}});
         EXPECT_FALSE(p.facade.HandleParameterQueries(model.root, Cache::kOperation, list));
         EXPECT_EQ(p.out(), kNoOptions + "\n");
     }
     {
         Printed p;
-        Parameters list = params({{Cache::kCommandCache, "current"}, {Cache::kDeviceCacheDefault, "default"}});
+        Parameters list =
+            params({{Cache::kCommandCache, "current"}, {Cache::kDeviceCacheDefault, "default"}});
         EXPECT_TRUE(p.facade.HandleParameterQueries(model.root, Cache::kOperation, list));
-        EXPECT_EQ(values(list), (std::vector<std::string>{Cache::kCommandCacheEnabled, Cache::kDeviceCacheDefaultEnabled}));
+        EXPECT_EQ(values(list),
+                  (std::vector<std::string>{Cache::kCommandCacheEnabled, Cache::kDeviceCacheDefaultEnabled}));
         EXPECT_EQ(p.out(), "");
     }
     {
@@ -377,10 +396,11 @@ TEST(FacadeParameterQueries, TheModelsCacheSettingsAnswerFromTheirCapability) {
         Parameters list = params({{Cache::kCommandCache, "on"}});
         EXPECT_FALSE(p.facade.HandleParameterQueries(model.root, Cache::kOperation, list));
         const std::string name = p.facade.GetDeviceName(model.root, 0);
-        EXPECT_EQ(p.out(), errorOutput("\"ATTR_NAME_COMMAND_CACHE=on\" is not a valid option for " + name,
-                                       kHeader +
-                                           "\n   attr_value_command_cache_disabled"
-                                           "\n   attr_value_command_cache_enabled (current value) (default value)\n"));
+        EXPECT_EQ(p.out(),
+                  errorOutput("\"ATTR_NAME_COMMAND_CACHE=on\" is not a valid option for " + name,
+                              kHeader +
+                                  "\n   attr_value_command_cache_disabled"
+                                  "\n   attr_value_command_cache_enabled (current value) (default value)\n"));
         EXPECT_EQ(CError::m_nErrorCode, 1);
     }
 }

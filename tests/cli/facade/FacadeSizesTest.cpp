@@ -9,29 +9,26 @@
 
 #include <string>
 
-using namespace facadetest;
+using namespace facadetree;
 
 TEST(FacadeSizeText, TotalSizesInDecimalGigabytesOrTerabytes) {
     struct Case {
         const char* blocks;
-        const char* blockSize;   // nullptr: the drive reports none
+        const char* blockSize; // nullptr: the drive reports none
         const char* expected;
     };
     const Case cases[] = {
-        {"1172123568", nullptr, "600 GB"},
-        {"2344225968", nullptr, "1.2 TB"},
-        {"7814037168", nullptr, "4 TB"},
-        {"143374738", nullptr, "72 GB"},   // exactly 73,407,865,856 bytes
-        {"146515435", "4096", "600 GB"},
-        {"146515435", "512", "75 GB"},
+        {"1172123568", nullptr, "600 GB"}, {"2344225968", nullptr, "1.2 TB"},
+        {"7814037168", nullptr, "4 TB"},   {"143374738", nullptr, "72 GB"}, // exactly 73,407,865,856 bytes
+        {"146515435", "4096", "600 GB"},   {"146515435", "512", "75 GB"},
     };
     DevicePtr top = root();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blocks);
-        DevicePtr d = add(top, "d", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                                     {"ATTR_NAME_TOTAL_BLOCKS", c.blocks}});
-        if (c.blockSize)
-            set(d, {{"ATTR_NAME_BLOCK_SIZE", c.blockSize}});
+        DevicePtr d =
+            add(top, "d",
+                {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_TOTAL_BLOCKS", c.blocks}});
+        if (c.blockSize) set(d, {{"ATTR_NAME_BLOCK_SIZE", c.blockSize}});
         EXPECT_EQ(CMFacade::GetSizeText(d, "ATTR_NAME_TOTAL_BLOCKS"), c.expected);
         EXPECT_EQ(CMFacade::GetSizeText(d, "ATTR_NAME_NOT_THERE"), "");
     }
@@ -78,10 +75,8 @@ namespace {
 // free blocks; an empty text leaves the attribute out.
 DevicePtr arrayOf(const DevicePtr& top, int drives, const std::string& offset, const std::string& free) {
     DevicePtr array = add(top, "array", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}});
-    if (!offset.empty())
-        set(array, {{"ATTR_NAME_NEXT_DATA_OFFSET", offset}});
-    if (!free.empty())
-        set(array, {{"ATTR_NAME_FREE_BLOCKS", free}});
+    if (!offset.empty()) set(array, {{"ATTR_NAME_NEXT_DATA_OFFSET", offset}});
+    if (!free.empty()) set(array, {{"ATTR_NAME_FREE_BLOCKS", free}});
     Core::AssociationPtr data(new Core::DeviceAssociation("ASSOCIATION_DATA_DRIVE"));
     for (int i = 0; i < drives; ++i)
         data->OnDeviceAdded(drive(top, "pd" + std::to_string(i), "1I", "1", std::to_string(i + 1)));
@@ -123,32 +118,35 @@ TEST(FacadeArraySpace, UsedSpaceIsTheSizeTextOfTheWholeUsedBlocks) {
     Printed p;
     // 2 x 225.7 = 451.4 blocks: the whole blocks are sized.
     DevicePtr array = arrayOf(root(), 2, "225.7", "550");
-    EXPECT_EQ(p.facade.GetArrayUsedSpaceText(array), FormatAttributeValue("ATTR_NAME_FREE_BLOCKS", "451", ""));
+    EXPECT_EQ(p.facade.GetArrayUsedSpaceText(array),
+              FormatAttributeValue("ATTR_NAME_FREE_BLOCKS", "451", ""));
     DevicePtr unused = arrayOf(root(), 2, "", "550");
     EXPECT_EQ(p.facade.GetArrayUsedSpaceText(unused), FormatAttributeValue("ATTR_NAME_FREE_BLOCKS", "0", ""));
 }
 
 TEST(FacadeCapabilityDrives, OfferedDrivesOfTheControllerInCapabilityOrder) {
     DevicePtr top = root();
-    DevicePtr controller = add(top, "ctrl", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                             {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
+    DevicePtr controller =
+        add(top, "ctrl",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
     DevicePtr array = add(controller, "array", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}});
     drive(controller, "pd3", "1I", "1", "3");
     drive(controller, "u1", "2I", "1", "1");
-    add(controller, "nobay", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", "2I"}});
+    add(controller, "nobay",
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", "2I"}});
     drive(controller, "native", "1I", "1", "8", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"}});
-    DevicePtr other = add(top, "ctrl2", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                                         {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
+    DevicePtr other =
+        add(top, "ctrl2",
+            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_CONTROLLER_NAME", "V100"}});
     drive(other, "elsewhere", "1I", "1", "5");
 
     CapabilityPtr offered = entry("ATTR_NAME_UNIQUE_ID");
     for (const char* id : {"u1", "elsewhere", "pd3", "native", "nobay", "unknown"})
         offer(offered, id);
     Printed p;
-    EXPECT_EQ(p.facade.ListCapabilityDrives(array, offered),
-              "   physicaldrive 2I:1:1\n"
-              "   physicaldrive 1I:1:3\n"
-              "   \n");
+    EXPECT_EQ(p.facade.ListCapabilityDrives(array, offered), "   physicaldrive 2I:1:1\n"
+                                                             "   physicaldrive 1I:1:3\n"
+                                                             "   \n");
     EXPECT_EQ(p.facade.ListCapabilityDrives(array, entry("ATTR_NAME_UNIQUE_ID")), "");
     EXPECT_EQ(p.out(), "");
 }

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace facadetest {
+namespace facadetree {
 
 using DevicePtr = Core::DevicePtr;
 using CapabilityPtr = Core::CapabilityPtr;
@@ -87,7 +87,8 @@ inline DevicePtr add(const DevicePtr& parent, const std::string& id, Attributes 
     return node;
 }
 
-inline void associate(const DevicePtr& device, const std::string& name, std::initializer_list<DevicePtr> members) {
+inline void associate(const DevicePtr& device, const std::string& name,
+                      std::initializer_list<DevicePtr> members) {
     Core::AssociationPtr association(new Core::DeviceAssociation(name));
     for (const auto& member : members)
         association->OnDeviceAdded(member);
@@ -107,10 +108,10 @@ inline DevicePtr drive(const DevicePtr& parent, const std::string& id, const std
 
 // Capability nodes.
 inline CapabilityPtr entry(const char* attribute, bool openRange = false) {
-    return CapabilityPtr(new Core::CapabilityClass(attribute, "ATTR_VALUE_INSTANCE_TYPE_STRING",
-                                                   "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE",
-                                                   openRange ? "ATTR_VALUE_INSTANCE_RANGE_OPEN"
-                                                             : "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
+    return CapabilityPtr(new Core::CapabilityClass(
+        attribute, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE",
+        "ATTR_VALUE_ACTION_ABSOLUTE",
+        openRange ? "ATTR_VALUE_INSTANCE_RANGE_OPEN" : "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
 }
 
 inline CapabilityPtr offer(const CapabilityPtr& klass, const std::string& value, bool isDefault = false,
@@ -145,4 +146,4 @@ struct Printed {
     const std::string& out() const { return stream.text; }
 };
 
-} // namespace facadetest
+} // namespace facadetree
