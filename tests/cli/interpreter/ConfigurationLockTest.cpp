@@ -7,6 +7,7 @@
 
 #include "cli/strings/ControllerDescription.h"
 #include "core/ControllerLock.h"
+#include "schema/Controllers.h"
 
 #include <new>
 #include <sys/wait.h>
@@ -78,15 +79,23 @@ protected:
 };
 
 TEST_F(ConfigurationLock, AConfigurationCommandRefusesAControllerAnotherInstanceHolds) {
+    // A failed controller is appended after the working ones without any check.
+    Core::DevicePtr failed(new Schema::FailedArrayController("IAFAILED5"));
+    interp::setText(failed, "ATTR_NAME_SLOT", "5");
+    rig.root->AddChild(failed);
     OtherInstance other(controllers[1]);
     const std::string refused = wrappedError("\"" + GetControllerDescription(controllers[1]) +
                                              "\" is locked by another instance of a configuration utility.");
-    for (const char* target : {"controller slot=2", "controller all"}) {
-        SCOPED_TRACE(target);
-        const auto run = rig.run(std::string(target) + " target");
+    struct Case {
+        const char* target;
+        const char* devices;
+    };
+    for (const Case& c : {Case{"controller slot=2", ""}, Case{"controller all", "f5"}}) {
+        SCOPED_TRACE(c.target);
+        const auto run = rig.run(std::string(c.target) + " target");
         EXPECT_EQ(run.output, refused);
         EXPECT_EQ(run.code, 1);
-        EXPECT_TRUE(run.targets.empty());
+        EXPECT_EQ(labels(run.targets), c.devices);
         EXPECT_TRUE(noneHeldHere());
     }
 }
