@@ -3,7 +3,7 @@
 #include "cli/console/ImplicitTarget.h"
 #include "cli/console/KeywordTables.h"
 #include "cli/facade/CMFacade.h"
-#include "cli/shell/Globals.h"
+#include "cli/shell/CommandLayer.h"
 #include "cli/utils/StorageUTILS.h"
 
 #include "registry/service/KAL.h"
@@ -51,7 +51,7 @@ StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utilities)
     : m_printer(printer), m_resolver(m_printer), m_utils(utilities),
       m_lineEditor(DRXKCL_PRIVATE::_gEnableCommandLineHistory) {
     m_facade = std::make_unique<CMFacade>(m_printer);
-    m_implicitTarget = std::make_unique<CImplicitTarget>(m_printer, "");
+    m_implicitTarget = std::make_unique<CImplicitTarget>(m_printer);
     if (m_utils == nullptr) {
         m_utils = new StorageUTILS(m_printer, false);
         m_ownsUtils = true;

@@ -26,6 +26,14 @@ bool isIpfWord(const std::string& word) {
 }
 } // namespace
 
+TargetWordIterator CTargetResolver::FirstDeviceWord(TargetWordIterator first, TargetWordIterator last) {
+    if (last - first < 2) return last;
+    TargetWordIterator device = first + 2;
+    if (SplitAtSeparator(first[1], "=").first == "iocabinet")
+        while (device != last && isIpfWord(*device)) ++device;
+    return device;
+}
+
 bool CTargetResolver::CheckWildcards(TargetWordIterator first, TargetWordIterator last) {
     bool wildcardSeen = false;
     for (auto it = first; it != last; ++it) {
@@ -62,15 +70,12 @@ bool CTargetResolver::ParseTarget(TargetWordIterator first, TargetWordIterator l
                                  "information.");
     }
 
-    // The IPF selector names its location in three words; the device part
-    // starts after the IPF words that follow the selector.
-    TargetWordIterator device = first + 2;
     if (name == "iocabinet") {
         failed |= ReportIf(FindWordValue(selector, last, "iobay").empty(), "Expecting \"iobay=#\"");
         failed |= ReportIf(FindWordValue(selector, last, "iochassis").empty(), "Expecting \"iochassis=#\"");
         failed |= ReportIf(FindWordValue(selector, last, "iocabinet").empty(), "Expecting \"iocabinet=#\"");
-        while (device != last && isIpfWord(*device)) ++device;
     }
+    const TargetWordIterator device = FirstDeviceWord(first, last);
 
     if (device == last) return !failed;
     if (failed) return false;

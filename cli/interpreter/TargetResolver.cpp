@@ -40,9 +40,9 @@ void CTargetResolver::Resolve(const std::string& text, ResolvedList::const_itera
     m_targetText = text;
     m_resolved.clear();
     for (auto it = first; it != last; ++it) m_resolved.push_back(*it);
-    if (quiet) m_printer.Disable();
+    if (quiet) m_printer.SetEnabled(false);
     ResolveSubTargets(commandWord);
-    m_printer.Enable();
+    m_printer.SetEnabled(true);
 }
 
 void CTargetResolver::GetResolvedDevices(ResolvedList& out) const {

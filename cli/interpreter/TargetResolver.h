@@ -50,6 +50,9 @@ public:
     // Target grammar and wildcard placement; each prints its own error.
     bool CheckWildcards(TargetWordIterator first, TargetWordIterator last);
     bool ParseTarget(TargetWordIterator first, TargetWordIterator last);
+    // Where the device words of a target begin: the third word, or after the
+    // location words that follow an IPF selector ("iobay=2 iochassis=3").
+    static TargetWordIterator FirstDeviceWord(TargetWordIterator first, TargetWordIterator last);
 
     // Sub-target walk and device steps below the controller.
     void ResolveSubTargets(const std::string& commandWord);
