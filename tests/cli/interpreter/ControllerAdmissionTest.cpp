@@ -40,6 +40,28 @@ const std::string kIncompatibleCacheModule =
     "                               controller. Access to all storage connected to\n"
     "                               this controller has been disabled. Replace the\n"
     "                               Cache Module to re-enable all storage.\n\n";
+const std::string kCacheProblem =
+    "\nCACHE STATUS PROBLEM DETECTED: The cache on this controller has a problem.\n"
+    "                               To prevent data loss, configuration changes to\n"
+    "                               this controller are not allowed.\n"
+    "                               Please replace the cache to be able to continue \n"
+    "                               to configure this controller.\n\n";
+const std::string kFirmwareDataLoss =
+    "\nFIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known \n"
+    "                           potential for data loss that can occur while\n"
+    "                           executing a surface analysis scan. This controller\n"
+    "                           cannot be configured until the firmware is upgraded \n"
+    "                           to version 2.08 or later. This issue affects all\n"
+    "                           Velar Array Z6R0/Z6R0i/Z8R0 controllers running\n"
+    "                           version 2.04 firmware.\n\n";
+const std::string kSurfaceAnalysis =
+    "\nFIRMWARE UPGRADE REQUIRED: A firmware update is recommended for this controller\n"
+    "                           to prevent rare potential data write errors on a\n"
+    "                           RAID 1 or RAID 1+0 volume in a scenario of\n"
+    "                           concurrent background surface analysis and I/O write\n"
+    "                           operations.  Please refer to Customer Advisory\n"
+    "                           VA-2217-0413 which can be found at\n"
+    "                           www.velar-array.example/support.\n\n";
 const std::string kRaid5 = "\nWarning: RAID 5 Logical Volume detected without a cache module. Performance\n"
                            "         will be degraded.\n\n";
 
@@ -113,26 +135,22 @@ TEST_F(ControllerAdmission, CacheStatesHoldBackWithTheirOwnTexts) {
 TEST_F(ControllerAdmission, TheCacheProblemWithAnyOtherCacheStateHoldsBack) {
     setText(c[1], kState, "ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM");
     setText(c[1], "ATTR_NAME_CACHE_STATE", "ATTR_VALUE_CACHE_STATE_PERMANENTLY_DISABLED");
-    const std::string output = resolve("controller all show", false);
-    EXPECT_NE(output.find(summary(c[1]) + "\nCACHE STATUS PROBLEM DETECTED: The cache on this controller has a "
-                                          "problem.\n"),
-              std::string::npos)
-        << output;
+    EXPECT_EQ(resolve("controller all show", false), "\n" + summary(c[1]) + kCacheProblem);
     EXPECT_EQ(labels(resolved), "s3 s1");
 }
 
 TEST_F(ControllerAdmission, ASelectorWhoseOnlyControllerIsHeldBackPrintsJustTheWarning) {
     for (const auto& controller : c)
         setText(controller, kState, "ATTR_VALUE_CONTROLLER_STATE_SKYWARDEN_204_FIRMWARE_NEEDS_UPGRADE");
-    for (const char* line : {"controller all target", "controller slot=2 target"}) {
-        SCOPED_TRACE(line);
-        const std::string output = resolve(line, true);
-        EXPECT_EQ(output.find("Error:"), std::string::npos) << output;
-        EXPECT_NE(output.find("FIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known"),
-                  std::string::npos);
-        EXPECT_TRUE(resolved.empty());
-        EXPECT_EQ(CError::m_nErrorCode, 0);
-    }
+    auto warning = [&](const Core::DevicePtr& controller) {
+        return "\n" + summary(controller) + kFirmwareDataLoss + "\n";
+    };
+    EXPECT_EQ(resolve("controller all target", true), warning(c[0]) + warning(c[1]) + warning(c[2]));
+    EXPECT_TRUE(resolved.empty());
+    EXPECT_EQ(CError::m_nErrorCode, 0);
+    EXPECT_EQ(resolve("controller slot=2 target", true), warning(c[1]));
+    EXPECT_TRUE(resolved.empty());
+    EXPECT_EQ(CError::m_nErrorCode, 0);
 }
 
 TEST_F(ControllerAdmission, TheRaid5WarningIsForReadingCommandsOnly) {
@@ -143,13 +161,10 @@ TEST_F(ControllerAdmission, TheRaid5WarningIsForReadingCommandsOnly) {
     EXPECT_EQ(labels(resolved), "s1");
 
     setText(c[2], "ATTR_NAME_SURFACE_ANALYSIS_REQUIRES_FW_UPDATE", "ATTR_VALUE_SURFACE_ANALYSIS_REQUIRES_FW_UPDATE_TRUE");
-    for (bool configuration : {false, true}) {
-        const std::string output = resolve("controller all target", configuration);
-        EXPECT_EQ(output.rfind("\nFIRMWARE UPGRADE REQUIRED: A firmware update is recommended for this controller", 0),
-                  0u)
-            << output;
-        EXPECT_EQ(labels(resolved), "s3 s2 s1");
-    }
+    EXPECT_EQ(resolve("controller all target", true), kSurfaceAnalysis + "\n");
+    EXPECT_EQ(labels(resolved), "s3 s2 s1");
+    EXPECT_EQ(resolve("controller all show", false), kSurfaceAnalysis + "\n" + kRaid5 + "\n");
+    EXPECT_EQ(labels(resolved), "s3 s2 s1");
 }
 
 // The configuration status: the status message under the print flag, the
