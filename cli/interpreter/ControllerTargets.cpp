@@ -87,9 +87,9 @@ bool CTargetResolver::FindControllers(const std::string& selector, const std::st
             const std::string cabinet = FindWordValue(m_words.begin(), m_words.end(), "iocabinet");
             const std::string bay = FindWordValue(m_words.begin(), m_words.end(), "iobay");
             const std::string chassis = FindWordValue(m_words.begin(), m_words.end(), "iochassis");
-            const bool missing = ReportIf(bay.empty(), "Expecting \"iobay=#\"") |
-                                 ReportIf(chassis.empty(), "Expecting \"iochassis=#\"") |
-                                 ReportIf(cabinet.empty(), "Expecting \"iocabinet=#\"");
+            bool missing = ReportIf(bay.empty(), "Expecting \"iobay=#\"");
+            missing |= ReportIf(chassis.empty(), "Expecting \"iochassis=#\"");
+            missing |= ReportIf(cabinet.empty(), "Expecting \"iocabinet=#\"");
             if (!missing) {
                 Core::DeviceFinder finder(root());
                 addCriterion(finder, kType, kController);
