@@ -88,3 +88,24 @@ TEST(CommandLine, RescanAnswersWithoutOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// The command layer hands in the line's utility object and keeps it.
+TEST(CommandLine, AGivenUtilityObjectOutlivesTheInterpreter) {
+    interp::Rig rig(interp::threeControllers());
+    Common::OutputStreamToBuffer out;
+    CLIPrinter printer(&out);
+    CError::m_nErrorCode = 0;
+    StorageUTILS utils(printer, false);
+    {
+        StorageCLI cli(printer, &utils);
+        bool diagnostic = false;
+        cli.Execute("controller slot=2 target forced", diagnostic);
+    }
+    EXPECT_EQ(labels({utils.m_targets.begin()->first}), "s2");
+    EXPECT_EQ(utils.m_commandLine, "controller slot=2 target forced");
+    EXPECT_EQ(utils.m_parameters.size(), 1u);
+}
+
+} // namespace

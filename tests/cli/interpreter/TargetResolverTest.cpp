@@ -136,3 +136,22 @@ TEST(PerformOp, AnOperationThatDidItsOwnWorkPerformsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuietResolution, EnablesThePrinterAfterwardsEvenWhenItWasOff) {
+    interp::Rig rig("machine name=empty\n");
+    Common::OutputStreamToBuffer out;
+    CLIPrinter disabled(&out);
+    disabled.SetEnabled(false);
+    CError::m_nErrorCode = 0;
+    CTargetResolver resolver(disabled);
+    const ResolvedList none;
+    resolver.Resolve("controller all target", none.begin(), none.end(), true, true, "target");
+    EXPECT_EQ(out.getString(), "");
+    EXPECT_EQ(CError::m_nErrorCode, 1);
+    resolver.ReportIf(true, "now heard");
+    EXPECT_EQ(out.getString(), "\nError: now heard\n\n");
+}
+
+} // namespace
