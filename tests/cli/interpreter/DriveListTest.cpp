@@ -132,6 +132,9 @@ TEST(LocationOrder, PortsBeforeNumbers) {
         SCOPED_TRACE(c.component);
         EXPECT_EQ(LocationOrdinal(c.component), c.ordinal);
     }
+    // Numbers past 32 bits wrap as 32-bit arithmetic does, without overflow.
+    EXPECT_EQ(LocationOrdinal("4294967297"), 1);
+    EXPECT_EQ(LocationOrdinal("99999999999999999999"), 1661992959);
     EXPECT_TRUE(digit_compare("1E", "8I"));
     EXPECT_FALSE(digit_compare("8I", "1E"));
     EXPECT_TRUE(digit_compare("10", "9"));
