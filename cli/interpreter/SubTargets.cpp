@@ -43,20 +43,23 @@ void CTargetResolver::ResolveSubTargets(const std::string& commandWord) {
     if (!ParseTarget(m_words.begin(), m_words.end())) return;
     if (m_words.size() < 2) return;
 
-    // The grammar check leaves the words after an IPF selector loosely
-    // checked: every look-up below stays inside the words there are.
-    const auto word = [this](std::size_t n) -> const std::string& {
-        return n <= m_words.size() ? m_words[n - 1] : kNoWord;
+    // The device words start after the selector, and after the location
+    // words an IPF selector brings with it. device(0) is the first device
+    // word; a word past the end reads as empty.
+    const std::size_t first =
+        static_cast<std::size_t>(FirstDeviceWord(m_words.cbegin(), m_words.cend()) - m_words.cbegin());
+    const auto device = [this, first](std::size_t n) -> const std::string& {
+        return first + n < m_words.size() ? m_words[first + n] : kNoWord;
     };
-    const auto has = [this](std::size_t n) { return m_words.size() >= n; };
+    const auto has = [this, first](std::size_t n) { return first + n < m_words.size(); };
 
-    m_controllerText = word(2);
-    if (!FindControllers(word(2), commandWord) || m_resolved.empty()) return;
-    if (!has(3)) return;
+    m_controllerText = m_words[1];
+    if (!FindControllers(m_words[1], commandWord) || m_resolved.empty()) return;
+    if (!has(0)) return;
 
-    const std::string& device = word(3);
-    if (device == "array") {
-        const std::string& label = word(4);
+    const std::string& kind = device(0);
+    if (kind == "array") {
+        const std::string& label = device(1);
         Core::DevicePtr controller = m_resolved[0].first;
         m_resolved.clear();
         Core::DeviceList arrays;
@@ -81,56 +84,56 @@ void CTargetResolver::ResolveSubTargets(const std::string& commandWord) {
             }
             return;
         }
-        if (!has(5)) return;
+        if (!has(2)) return;
 
-        const std::string& kind = word(5);
-        const bool identified = has(6);
-        if (kind == "logicaldrive" || kind == "physicaldrive" || kind == "ssdphysicaldrive" ||
-            kind == "tapedrive" || kind == "port") {
+        const std::string& below = device(2);
+        if (below == "logicaldrive" || below == "physicaldrive" || below == "ssdphysicaldrive" ||
+            below == "tapedrive" || below == "port") {
             // A device word with nothing to say which devices: no target.
-            if (!identified) {
-                m_printer.PrintError(syntaxErrorAt(kind), "", 1);
+            if (!has(3)) {
+                m_printer.PrintError(syntaxErrorAt(below), "", 1);
                 m_resolved.clear();
                 return;
             }
         }
-        if (kind == "logicaldrive") {
-            ResolveLogicalDrives(word(6));
-            if (has(7)) {
+        if (below == "logicaldrive") {
+            ResolveLogicalDrives(device(3));
+            if (has(4)) {
                 m_printer.PrintError(syntaxErrorAt("logicaldrive"), "", 1);
                 m_resolved.clear();
             }
-        } else if (kind == "physicaldrive") {
-            ResolvePhysicalDrives(word(6), label, false);
-        } else if (kind == "ssdphysicaldrive") {
-            ResolvePhysicalDrives(word(6), label, true);
-        } else if (kind == "tapedrive") {
-            ResolveTapeDrives(word(6));
-        } else if (kind == "port") {
-            ResolvePorts(word(6));
+        } else if (below == "physicaldrive") {
+            ResolvePhysicalDrives(device(3), label, false);
+        } else if (below == "ssdphysicaldrive") {
+            ResolvePhysicalDrives(device(3), label, true);
+        } else if (below == "tapedrive") {
+            ResolveTapeDrives(device(3));
+        } else if (below == "port") {
+            ResolvePorts(device(3));
         } else {
-            m_printer.PrintError(invalidTarget(kind), "", 1);
+            m_printer.PrintError(invalidTarget(below), "", 1);
         }
         return;
     }
 
-    if (device == "logicaldrive" || device == "physicaldrive" || device == "ssdphysicaldrive") {
-        if (device == "logicaldrive") ResolveLogicalDrives(word(4));
-        else ResolvePhysicalDrives(word(4), "", device == "ssdphysicaldrive");
-        if (has(5)) {
-            m_printer.PrintError(syntaxErrorAt(device), "", 1);
+    const std::string& identifier = device(1);
+    if (kind == "logicaldrive" || kind == "physicaldrive" || kind == "ssdphysicaldrive") {
+        if (kind == "logicaldrive") ResolveLogicalDrives(identifier);
+        else ResolvePhysicalDrives(identifier, "", kind == "ssdphysicaldrive");
+        if (has(2)) {
+            m_printer.PrintError(syntaxErrorAt(kind), "", 1);
             m_resolved.clear();
         }
-    } else if (device == "sep" || device == "zoningsep") {
-        ResolveSEPs(word(4));
-    } else if (device == "tapedrive") {
-        ResolveTapeDrives(word(4));
-    } else if (device == "port") {
-        ResolvePorts(word(4));
-    } else if (device == "enclosure") {
-        ResolveEnclosures(word(4));
+    } else if (kind == "sep" || kind == "zoningsep") {
+        ResolveSEPs(identifier);
+    } else if (kind == "tapedrive") {
+        ResolveTapeDrives(identifier);
+    } else if (kind == "port") {
+        ResolvePorts(identifier);
+    } else if (kind == "enclosure") {
+        ResolveEnclosures(identifier);
     } else {
-        m_printer.PrintError(invalidTarget(device), "", 1);
+        m_printer.PrintError(invalidTarget(kind), "", 1);
     }
 }
 

@@ -90,6 +90,19 @@ TEST(SubTargets, ADeviceStepFailureLeavesTheErrorCodeSet) {
     });
 }
 
+TEST(SubTargets, DeviceWordsFollowTheLocationOfAnIpfSelector) {
+    TargetMachine machine;
+    Core::DevicePtr controller = machine.controller();
+    controller->SetAttribute(Core::AttributePair("ATTR_NAME_IO_CABINET", "1"));
+    controller->SetAttribute(Core::AttributePair("ATTR_NAME_IO_BAY", "2"));
+    controller->SetAttribute(Core::AttributePair("ATTR_NAME_IO_CHASSIS", "3"));
+    Resolution r;
+    r.resolve("controller iocabinet=1 iobay=2 iochassis=3 array B logicaldrive all show");
+    EXPECT_EQ(r.devices(), Names{"LD 2"});
+    EXPECT_EQ(r.output(), "");
+    EXPECT_EQ(r.code(), 0);
+}
+
 TEST(FilterDrivesByArrayLabel, KeepsTheDrivesOfOneArray) {
     TargetMachine machine(kMixedMachine);
     Resolution r;
