@@ -136,4 +136,37 @@ TEST(DriveGroups, AStorageSystemIsSearchedWhole) {
     CError::m_nErrorCode = 0;
 }
 
+// Remote volumes keep their own numbers; one volume reached twice, or seen
+// both as a logical drive and as a remote volume, is listed once.
+TEST(RemoteVolumes, ListedOnceAndNamedByTheirOwnNumber) {
+    CError::m_nErrorCode = 0;
+    Core::DevicePtr root = newRoot();
+    Core::DevicePtr controller = add(root, "AC", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+    add(controller, "LD:0", "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+        {{"ATTR_NAME_DRIVE_NUMBER", "0"}, {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "L"}});
+    const auto remote = [&](const char* id, const char* number, const char* volume) {
+        add(controller, id, "ATTR_VALUE_TYPE_REMOTE_VOLUME",
+            {{"ATTR_NAME_VOLUME_NUMBER", number}, {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", volume}});
+    };
+    remote("RV:2", "2", "R2");
+    remote("RV:10", "10", "R10");
+    remote("RV:10b", "10", "R10");
+    remote("RV:3", "3", "L");
+
+    const auto resolve = [&](const std::string& word) {
+        Resolution r;
+        r.startAt(controller);
+        r.resolver.ResolveLogicalDrives(word);
+        EXPECT_EQ(r.output(), "") << word;
+        return r.devices();
+    };
+    EXPECT_EQ(resolve("all"), Names{"LD 1"});
+    EXPECT_EQ(resolve("10"), Names{"Remote 10"});
+    EXPECT_EQ(resolve("2"), Names{"Remote 2"});
+    EXPECT_EQ(resolve("1"), Names{"LD 1"});
+    DRXKCL_PRIVATE::_gIsOfflineCLI = true;
+    EXPECT_EQ(resolve("all"), (Names{"LD 1", "Remote 2", "Remote 10"}));
+    DRXKCL_PRIVATE::_gIsOfflineCLI = false;
+}
+
 } // namespace
