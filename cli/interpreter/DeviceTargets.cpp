@@ -136,7 +136,7 @@ bool CTargetResolver::ResolveEnclosures(const std::string& word) {
     } else {
         const Common::pair<std::string, std::string> named = SplitAtSeparator(word, "=");
         if (named.first == "serialnumber") {
-            // Part of a serial number is enough; the first enclosure holding it wins.
+            // A piece of a serial number is enough; the first enclosure holding it wins.
             const std::string wanted = ToUpperCopy(named.second);
             Core::DeviceList enclosures;
             finder.FindAll(enclosures, Core::DeviceFinder::DOWN);

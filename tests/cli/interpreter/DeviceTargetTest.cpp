@@ -85,7 +85,7 @@ TEST(EnclosureTargets, ByLocationOrSerialNumber) {
         {"controller slot=2 enclosure 1e:2 show", {"Enclosure 1E:2"}, ""},
         // A run of colons cuts once.
         {"controller slot=2 enclosure 1e::2 show", {"Enclosure 1E:2"}, ""},
-        // Part of a serial number is enough; the first enclosure holding it wins.
+        // A piece of a serial number is enough; the first enclosure holding it wins.
         {"controller slot=2 enclosure serialnumber=abc show", {"Enclosure 1E:2"}, ""},
         {"controller slot=2 enclosure serialnumber=sim show", {"Enclosure 1I:1"}, ""},
         {"controller slot=2 enclosure serialnumber show", {"Enclosure 1I:1"}, ""},
