@@ -1,0 +1,25 @@
+#pragma once
+// Saving a file that a command produces to a removable medium (offline mode):
+// the user picks a medium, it is mounted on a private temporary mount point,
+// the command writes its file there, and the medium is unmounted again.
+
+#include "common/Containers.h"
+
+#include <string>
+
+// Location -> description of every medium a file can be saved to; true when
+// there is at least one.
+bool ListRemovableDevices(Common::map<std::string, std::string>& devices);
+
+// Mounts the device on the mount point, which is created first (mode 0700)
+// unless it is already a directory of this user; a symbolic link or anything
+// else in its place is refused. A device already mounted there counts as
+// mounted. errorText receives the refusal.
+bool MountDevice(const std::string& device, const std::string& mountPoint, std::string& errorText);
+bool UnmountDevice(const std::string& mountPoint);
+// Unmounts the device and the mount point first, and mounts synchronously.
+bool MountDeviceBySystem(const std::string& device, const std::string& mountPoint);
+
+// Whether a produced file's name can be saved under the mount point: no path,
+// no "..".
+bool IsPlainSaveName(const std::string& fileName);
