@@ -30,6 +30,18 @@ bool prepareMountPoint(const std::string& mountPoint) {
     return !status->isSymlink() && status->isDirectory() && status->uid == platform.processes().effectiveUserId();
 }
 
+// A busy device counts as mounted only where it is mounted on the mount point
+// itself: mounted elsewhere, the file would land in the bare directory.
+bool isMountedAt(const std::string& device, const std::string& mountPoint) {
+    auto& files = platform::current().files();
+    const auto wanted = files.realPath(device);
+    const std::string point = withoutTrailingSlashes(mountPoint);
+    if (!wanted) return false;
+    for (const auto& fields : ReadMountTable())
+        if (fields.size() >= 2 && fields[1] == point && files.realPath(fields[0]) == wanted) return true;
+    return false;
+}
+
 class TextCollector : public Common::OutputStream {
 public:
     void write(const char* data, const std::size_t& length) override { text.append(data, length); }
@@ -54,7 +66,7 @@ bool MountDevice(const std::string& device, const std::string& mountPoint, std::
         return false;
     }
     const int rc = platform::current().processes().mount(device, mountPoint, "vfat", 0, "");
-    if (rc == 0 || rc == -EBUSY) return true;
+    if (rc == 0 || (rc == -EBUSY && isMountedAt(device, mountPoint))) return true;
     errorText = "ERROR: could not mount device\nerrno=" + std::to_string(-rc) + "\n";
     return false;
 }
@@ -70,11 +82,23 @@ bool MountDeviceBySystem(const std::string& device, const std::string& mountPoin
 }
 
 RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName) {
-    ShellConsole& console = CurrentShellConsole();
+    return SaveFileToRemovableMedia(
+        fileName, CurrentShellConsole(),
+        [](Common::OutputStream* file) {
+            int state = 0;
+            std::string paramOut;
+            ContinueCommand("", file, state, paramOut);
+        },
+        [](int reason) { AbortCommand(reason); });
+}
+
+RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName, ShellConsole& console,
+                                              const std::function<void(Common::OutputStream*)>& continueCommand,
+                                              const std::function<void(int)>& abortCommand) {
     // The name comes from the command: it must name a file on the medium.
     if (!IsPlainSaveName(fileName)) {
         console.write("ERROR: the file name \"" + fileName + "\" is not a plain file name\n");
-        AbortCommand(DRXKCL_PRIVATE::ARFileOpenFailed);
+        abortCommand(DRXKCL_PRIVATE::ARFileOpenFailed);
         return RemovableSaveOutcome::Aborted;
     }
 
@@ -131,9 +155,7 @@ RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName) {
     if (files.writeFile(target, "") == 0) {
         console.write("\n   Generating diagnostic report...");
         TextCollector file;
-        int state = 0;
-        std::string paramOut;
-        ContinueCommand("", &file, state, paramOut);
+        continueCommand(&file);
         if (files.writeFile(target, file.text) == 0) {
             console.write("done\n");
         } else {
@@ -141,7 +163,7 @@ RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName) {
             outcome = RemovableSaveOutcome::FailedAttempt;
         }
     } else {
-        AbortCommand(DRXKCL_PRIVATE::ARFileOpenFailed);
+        abortCommand(DRXKCL_PRIVATE::ARFileOpenFailed);
         outcome = RemovableSaveOutcome::Aborted;
     }
     UnmountDevice(kMountPoint);

@@ -3,7 +3,12 @@
 // the user picks a medium, it is mounted on a private temporary mount point,
 // the command writes its file there, and the medium is unmounted again.
 
+#include "cli/shell/CommandDriver.h"
+
 #include "common/Containers.h"
+#include "common/OutputStream.h"
+
+#include <functional>
 
 #include <string>
 
@@ -23,3 +28,10 @@ bool MountDeviceBySystem(const std::string& device, const std::string& mountPoin
 // Whether a produced file's name can be saved under the mount point: no path,
 // no "..".
 bool IsPlainSaveName(const std::string& fileName);
+
+// The save dialogue with its collaborators given: the console it talks
+// through, the step that lets the waiting command write its file into the
+// stream, and the refusal of the command with an abort reason.
+RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName, ShellConsole& console,
+                                              const std::function<void(Common::OutputStream*)>& continueCommand,
+                                              const std::function<void(int)>& abortCommand);
