@@ -63,15 +63,21 @@ private:
 };
 
 // The simulated machine has no removable media to mount and no
-// system-management library to load.
+// system-management library to load. Its programs run as the super-user
+// unless the machine says otherwise.
 class SimProcesses final : public platform::ProcessServices {
 public:
+    explicit SimProcesses(bool runsAsRoot) : m_runsAsRoot(runsAsRoot) {}
     int mount(const std::string&, const std::string&, const std::string&, unsigned long,
               const std::string&) override { return -ENODEV; }
     int unmount(const std::string&) override { return -EINVAL; }
     void* loadLibrary(const std::string&) override { return nullptr; }
     void* resolve(void*, const std::string&) override { return nullptr; }
     void unloadLibrary(void*) override {}
+    bool effectiveUserIsRoot() override { return m_runsAsRoot; }
+
+private:
+    bool m_runsAsRoot;
 };
 
 // Answers the senders meet by asking again: unit attention, a unit becoming
@@ -131,7 +137,7 @@ Machine::Machine(Topology topology, MachineOptions options)
     else
         m_files = std::make_unique<RootedFileSystem>(m_tree, m_options.prefixes, platform::native().files());
     m_devices = std::make_unique<SimDevices>(*this);
-    m_processes = std::make_unique<SimProcesses>();
+    m_processes = std::make_unique<SimProcesses>(m_topology.runsAsRoot);
     m_platform = std::make_unique<platform::Platform>(*m_files, *m_devices, *m_processes);
 }
 

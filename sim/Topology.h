@@ -229,6 +229,7 @@ struct ControllerSpec {
 
 struct Topology {
     std::string name;
+    bool runsAsRoot = true;   // the programs' effective user is the super-user
     std::vector<ControllerSpec> controllers;
     std::vector<HbaSpec> hbas;
     std::vector<FaultSpec> faults;

@@ -14,9 +14,10 @@ class ShellConsole {
 public:
     virtual ~ShellConsole() = default;
     virtual void write(const std::string& text) = 0;
-    // One line without its line end. False at end of input, or when the line
-    // holds more than limit characters (the rest of it is consumed).
-    virtual bool readLine(std::string& line, std::size_t limit) = 0;
+    enum class Read { Line, End, TooLong };
+    // One line without its line end. End: end of input with nothing read;
+    // TooLong: the line held more than limit characters (all of it consumed).
+    virtual Read readLine(std::string& line, std::size_t limit) = 0;
     virtual std::string readPassword(const std::string& prompt) = 0;
 };
 
