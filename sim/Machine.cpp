@@ -74,9 +74,10 @@ public:
     void* loadLibrary(const std::string&) override { return nullptr; }
     void* resolve(void*, const std::string&) override { return nullptr; }
     void unloadLibrary(void*) override {}
-    bool effectiveUserIsRoot() override { return m_runsAsRoot; }
+    uid_t effectiveUserId() override { return m_runsAsRoot ? 0 : kGuestUser; }
 
 private:
+    static constexpr uid_t kGuestUser = 1000;
     bool m_runsAsRoot;
 };
 

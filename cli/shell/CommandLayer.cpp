@@ -1,6 +1,7 @@
 #include "cli/shell/CommandLayer.h"
 
 #include "cli/console/CmdLineProcessor.h"
+#include "cli/console/CommandLinePreprocessor.h"
 #include "cli/interpreter/StorageCLI.h"
 #include "cli/shell/CLIPrinter.h"
 #include "cli/shell/Prompts.h"
@@ -27,7 +28,7 @@ namespace {
 // the layer was never set up) a local step has nobody to answer it.
 bool gLayerReady = false;
 
-bool effectiveUserIsRoot() { return platform::current().processes().effectiveUserIsRoot(); }
+bool effectiveUserIsRoot() { return platform::current().processes().effectiveUserId() == 0; }
 
 } // namespace
 

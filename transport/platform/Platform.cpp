@@ -28,7 +28,7 @@ std::string FileSystem::readFirstLine(const std::string& path) {
     return end == std::string::npos ? *content : content->substr(0, end);
 }
 
-bool ProcessServices::effectiveUserIsRoot() { return ::geteuid() == 0; }
+uid_t ProcessServices::effectiveUserId() { return ::geteuid(); }
 
 namespace {
 const Platform* g_current = nullptr;

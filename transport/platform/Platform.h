@@ -79,9 +79,8 @@ public:
     virtual void* loadLibrary(const std::string& path) = 0;
     virtual void* resolve(void* library, const std::string& symbol) = 0;
     virtual void unloadLibrary(void* library) = 0;
-    // Whether the process runs with the rights of the super-user (effective
-    // user id 0).
-    virtual bool effectiveUserIsRoot();
+    // The user whose rights the process has (geteuid).
+    virtual uid_t effectiveUserId();
 };
 
 class Platform {
