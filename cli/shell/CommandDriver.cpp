@@ -199,6 +199,12 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
         switch (state) {
         case SaveFile: {
             const std::string name = paramOut;
+            auto generate = [&](auto& file) {
+                print("\n   Generating diagnostic report...");
+                last = proceed("", &file, state, paramOut);
+                file.close();
+                print("done\n\n");
+            };
             if (markerReadable()) {
                 Common::OutputStreamToBuffer buffer;
                 last = proceed("", &buffer, state, paramOut);
@@ -206,15 +212,12 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
             } else if (name.empty()) {
                 last = abortWith(ARFileNameNeeded);
                 stop = true;
-            } else if (isRemote()) {
+            } else if (!saveToRemovable && isRemote()) {
                 // The name comes from the other end of the connection and the
                 // file is created with this process's rights.
                 NewFileStream file(plainBaseName(name) ? name : std::string());
                 if (file.isOpen()) {
-                    print("\n   Generating diagnostic report...");
-                    last = proceed("", &file, state, paramOut);
-                    file.close();
-                    print("done\n\n");
+                    generate(file);
                 } else {
                     print("\nError: The file \"" + name +
                           "\" was not written: only a new file in the current directory, named without a path, "
@@ -225,10 +228,7 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
             } else if (!saveToRemovable) {
                 Common::OutputStreamToFile file(name, false);
                 if (file.isOpen()) {
-                    print("\n   Generating diagnostic report...");
-                    last = proceed("", &file, state, paramOut);
-                    file.close();
-                    print("done\n\n");
+                    generate(file);
                 } else {
                     last = abortWith(ARFileOpenFailed);
                     stop = true;
@@ -297,8 +297,9 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
         exitFlag = false;
         if (stop || last.failed || commandEnded(state)) return last.returnCode;
         if (failures >= kSaveAttempts) {
-            // The command still waits for its file; refuse it so it ends.
-            last = abortWith(AROther);
+            // The command still waits for its file; refuse it so it ends. The
+            // reason must not be 0, which the command takes for an answer.
+            last = abortWith(ARFileOpenFailed);
             return last.returnCode;
         }
         // A state that no step serves would otherwise be served again forever.

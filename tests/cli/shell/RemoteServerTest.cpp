@@ -320,3 +320,25 @@ TEST(RemoteServer, SecretsAreAbsentFromTheProcessArguments) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RemoteServer, OfflineSavingGivesUpAfterTenFailedAttempts) {
+    // The simulated machine offers no removable medium: every attempt fails,
+    // and after the tenth the command is refused so that it ends.
+    TemporaryDirectory dir;
+    Peer peer(dir, {reply("{}"), reply("{\"ParamOut\":\"report.zip\",\"Result\":\"5\",\"ReturnCode\":\"0\"}"),
+                    reply("{\"OutputBuffer\":\"Gave up\\n\",\"ReturnCode\":\"1\"}"), reply("{}")});
+    ProgramSetup setup;
+    setup.arguments = {"-server", peer.address(), "diag"};
+    setup.environment = {{"PZMCLI", "TRUE"}};
+    auto run = shelltest::RunSimProgram(setup);
+    std::string expected;
+    for (int i = 0; i < 10; ++i) expected += "No valid removable devices found. Please connect and try again\n";
+    EXPECT_EQ(run.output, expected + "Gave up\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(peer.requests(), kVersionQuery + post("/BeginCLICommand.json", "PN0=Command&PV0=diag") +
+                                   post("/AbortCLICommand.json", "PN0=Reason&PV0=ARFileOpenFailed,") + kExitRequest);
+}
+
+} // namespace
