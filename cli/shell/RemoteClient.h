@@ -43,7 +43,7 @@ using HeaderMap = Common::map<std::string, std::string>;
 // than maxBodyBytes is refused before anything is allocated.
 struct RemoteReplyLimits {
     int waitSeconds = 1800;                          // per wait for readable data
-    std::size_t maxBodyBytes = std::size_t(256) << 20;
+    std::size_t maxBodyBytes = std::size_t(1) << 30;
 };
 RemoteReplyLimits& CurrentRemoteReplyLimits();
 

@@ -174,3 +174,19 @@ TEST(ReplaceAll, ReplacedTextIsNotSearchedAgain) {
 }
 
 } // namespace
+
+#include "sim/MemoryFileSystem.h"
+#include "transport/platform/Platform.h"
+
+namespace {
+
+TEST(WordWrap, TheInstallationMarkerAddsOneTrailingBlank) {
+    sim::MemoryFileSystem files;
+    files.addFile("/opt/qz/qzdrxcli/bin/qzdrxcku_esx", "");
+    const platform::Platform& native = platform::native();
+    platform::Platform marked(files, native.devices(), native.processes());
+    platform::ScopedPlatform scope(marked);
+    EXPECT_EQ(CLIPrinter::WordWrap("short text", "Error: ", 79), "Error: short text ");
+}
+
+} // namespace
