@@ -5,6 +5,7 @@
 #include "cli/shell/CommandLayer.h"
 #include "cli/shell/ProgramOptions.h"
 #include "cli/shell/Settings.h"
+#include "common/Convert.h"
 #include "core/ControllerLock.h"
 
 #include <csignal>
@@ -87,9 +88,12 @@ int qzdrxcliMain(int argc, char** argv) {
         std::size_t start = 0;
         for (;;) {
             std::size_t separator = text.find(';', start);
-            status = RunCommandLine(text.substr(start, separator == std::string::npos ? std::string::npos
-                                                                                      : separator - start),
-                                    QZDRXCLI::isOfflineMode, done);
+            const std::string piece =
+                text.substr(start, separator == std::string::npos ? std::string::npos : separator - start);
+            // A piece that runs nothing (a trailing ";") keeps the status of
+            // the line before it: a failed command is not reported as success.
+            int code = RunCommandLine(piece, QZDRXCLI::isOfflineMode, done);
+            if (!Common::trim(piece).empty()) status = code;
             if (done || separator == std::string::npos) break;
             start = separator + 1;
         }

@@ -61,6 +61,7 @@ TEST(Program, CommandModeRunsTheArgumentsAsCommandText) {
         {"the last piece gives the exit code", {"version;", "slot=1"}, kVersion + kInvalid, 1},
         {"an error before the last piece", {"badword;version"}, kInvalid + kVersion, 0},
         {"empty pieces run nothing", {";;version;"}, kVersion, 0},
+        {"a trailing separator keeps the error", {"badword;", ";"}, kInvalid, 1},
         {"exit ends the list", {"exit;version"}, "", 0},
         {"-server without an address is a word", {"-server"}, kInvalid, 1},
         {"-h after a word is a word", {"ctrl", "-h"}, kInvalid, 1},
