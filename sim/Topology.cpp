@@ -275,6 +275,10 @@ private:
     void machine(const std::map<std::string, std::string>& values) {
         for (const auto& [k, v] : values) {
             if (k == "name") topology.name = v;
+            else if (k == "user") {
+                if (v != "root" && v != "other") throw Fail{"bad user: " + v};
+                topology.runsAsRoot = v == "root";
+            }
             else unknown("machine", k);
         }
     }

@@ -247,6 +247,7 @@ struct Topology {
     bool floppy = false;                 // /dev/fd0
     std::vector<UsbDiskSpec> usbDisks;
     std::vector<MountSpec> mounts;
+    bool runsAsRoot = true;   // the programs' effective user is the super-user
     std::vector<ControllerSpec> controllers;
     std::vector<HbaSpec> hbas;
     std::vector<FaultSpec> faults;
