@@ -1,14 +1,13 @@
 #include "cli/shell/CLIPrinter.h"
 
 #include "cli/shell/CommandLayer.h"
+#include "cli/strings/StringMapper.h"
 #include "common/CompoundValue.h"
 #include "core/Device.h"
 #include "core/KeelMod.h"
 #include "transport/platform/Platform.h"
 
 #include <cstring>
-
-std::string GetDisplayText(const std::string& key);
 
 namespace {
 

@@ -2,8 +2,7 @@
 
 #include "cli/shell/CLIPrinter.h"
 #include "cli/shell/CommandLayer.h"
-
-std::string GetDisplayText(const std::string& key);
+#include "cli/strings/StringMapper.h"
 
 namespace {
 

@@ -51,6 +51,7 @@ void runCases(const std::vector<Case>& cases, const std::string& machine = "demo
         auto run = RunSimProgram(setup);
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.errors, "");
     }
 }
 
