@@ -261,6 +261,11 @@ TEST_F(HelpCommand, KeywordSearchShowsNotesForMixedModeControllers) {
                         "\n"),
               std::string::npos);
     EXPECT_EQ(run("help bootvolume", false).find("CN0:1:1"), std::string::npos);
+
+    // The fixed topics never ask and never show the notes.
+    notesAsked = 0;
+    EXPECT_EQ(run("help modify", true).find("CN0:1:1"), std::string::npos);
+    EXPECT_EQ(notesAsked, 0);
 }
 
 TEST_F(HelpCommand, SearchThatKeepsNothingIsAnErrorOfTheCommand) {
