@@ -40,6 +40,8 @@ public:
     // Handlers of this interpreter.
     void Rescan();
     void SetCommand();
+    void Help();
+    void ShowHelpSyntax(CLIPrinter& printer);
 
     StorageUTILS& Utilities() { return *m_utils; }
     CTargetResolver& Resolver() { return m_resolver; }
