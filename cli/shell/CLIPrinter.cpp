@@ -131,7 +131,10 @@ std::string CLIPrinter::WordWrap(const std::string& original, const std::string&
             ++i;
             continue;
         }
-        if (!(full() && c == ' ')) line += c;
+        // A blank that would open the very first line (only possible with an empty prefix) is
+        // dropped, so a text of blanks alone lays out as nothing; blanks after a line break stay.
+        const bool opensResult = c == ' ' && line.empty() && out.empty();
+        if (!(full() && c == ' ') && !opensResult) line += c;
         ++i;
     }
     return out + line;

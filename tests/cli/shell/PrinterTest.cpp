@@ -114,6 +114,11 @@ TEST(WordWrap, BreaksAtTheWidthWithTheIndentOfThePrefix) {
         // Newlines break the line and indent the next one.
         {"one\ntwo", "Error: ", "Error: one\n" + seven + "two"},
         {"one\n  two\n", "", "one\n  two\n"},
+        // With no prefix, blanks that would open the result are dropped; blanks alone give nothing.
+        {" ", "", ""},
+        {"   ", "", ""},
+        {"  lead", "", "lead"},
+        {" ", "Error: ", "Error:  "},
         {"", "Warning: ", "Warning: "},
     };
     for (const auto& c : cases) {
