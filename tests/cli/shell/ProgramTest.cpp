@@ -127,7 +127,9 @@ TEST(Program, OfflineOutputIsPagedWhenLinesIsSet) {
 
 TEST(Program, NoControllersOnTheEmptyMachine) {
     if (zzShellShimsLinked) GTEST_SKIP() << "needs the interpreter";
-    runCases({{"ctrl all show", {"ctrl", "all", "show"},
+    // Any verb answered on a resolved target meets the controller check while its target is resolved,
+    // before its own handler would run; "target" is such a verb with no handler of its own.
+    runCases({{"ctrl all target", {"ctrl", "all", "target"},
                "\nError: No controllers detected. Possible causes:\n"
                "       \t- The driver for the installed controller(s) is not loaded.\n"
                "       \t- On LINUX, the scsi_generic (sg) driver module is not loaded.\n"
