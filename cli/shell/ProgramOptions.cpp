@@ -1,5 +1,6 @@
 #include "cli/shell/ProgramOptions.h"
 
+#include "cli/shell/SecretParameters.h"
 #include "cli/shell/Settings.h"
 #include "transport/platform/Platform.h"
 
@@ -23,11 +24,6 @@ bool isOfflineMode = false;
 
 namespace {
 
-// Parameters whose values are secrets; names as the interpreter knows them
-// (it lower-cases names before it compares them).
-constexpr const char* kSecretParameters[] = {"password", "spassword", "curpassword", "ctrlpassword",
-                                             "masterkey", "answer"};
-
 constexpr const char* kShmDirectory = "/dev/shm";
 constexpr const char* kLockSemaphorePrefix = "sem.qzdrx.lock";
 
@@ -43,11 +39,7 @@ bool IsSecretWord(const std::string& word) {
     if (word.find("password=") != std::string::npos) return true;
     std::size_t equals = word.find('=');
     if (equals == std::string::npos) return false;
-    std::string name = word.substr(0, equals);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (const char* secret : kSecretParameters)
-        if (name == secret) return true;
-    return false;
+    return IsSecretParameter(word.substr(0, equals));
 }
 
 int ReadConfigFile(const std::string& path, std::string& commandText) {

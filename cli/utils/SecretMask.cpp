@@ -1,26 +1,11 @@
 #include "cli/utils/SecretMask.h"
 
-#include <cctype>
-
 namespace {
-
-// The parameters whose values are secrets: login and new passwords, the
-// controller password, the master key and the answer to the recovery question.
-constexpr const char* kSecretParameters[] = {"password", "curpassword", "spassword", "ctrlpassword", "masterkey",
-                                             "answer"};
 
 // Fixed length, so the mask tells nothing about the secret.
 constexpr const char* kMask = "********";
 
 } // namespace
-
-bool IsSecretParameter(const std::string& name) {
-    std::string lower;
-    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* secret : kSecretParameters)
-        if (lower == secret) return true;
-    return false;
-}
 
 std::string MaskSecretParameters(const std::string& commandLine) {
     std::string result;
