@@ -6,30 +6,15 @@
 #include "cli/interpreter/TargetResolver.h"
 
 #include "core/DeviceFinder.h"
+#include "core/DeviceOperation.h"
+
+#include "common/Convert.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 using namespace TargetNames;
-
-namespace {
-
-Core::DeviceList findAll(const Core::DevicePtr& start, const char* type) {
-    Core::DeviceList found;
-    Core::DeviceFinder finder(start);
-    finder.AddCriterion(Core::AttributePair(ATTR_NAME_TYPE, type));
-    finder.FindAll(found, Core::DeviceFinder::DOWN);
-    return found;
-}
-
-std::string toLower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
 
 bool CTargetResolver::ResolvePorts(const std::string& word) {
     if (m_resolved.empty()) return false;
@@ -37,7 +22,7 @@ bool CTargetResolver::ResolvePorts(const std::string& word) {
     if (!parent) return false;
 
     m_resolved.clear();
-    Core::DeviceList ports = findAll(parent, ATTR_VALUE_TYPE_PORT);
+    Core::DeviceList ports = FindAllOfType(parent, ATTR_VALUE_TYPE_PORT);
     Core::DeviceList chosen;
     if (word == "all") {
         chosen = ports;
@@ -45,7 +30,7 @@ bool CTargetResolver::ResolvePorts(const std::string& word) {
         // Whole names only, and the first port of a name.
         for (const Core::DevicePtr& port : ports) {
             if (!port->HasAttribute(ATTR_NAME_PORT_NAME)) continue;
-            if (toLower(port->GetValueAsString(ATTR_NAME_PORT_NAME)) == word) {
+            if (Common::toLower(port->GetValueAsString(ATTR_NAME_PORT_NAME)) == word) {
                 chosen.push_back(port);
                 break;
             }
@@ -76,7 +61,7 @@ bool CTargetResolver::ResolveTapeDrives(const std::string& word) {
         start = above;
 
     m_resolved.clear();
-    ReplaceResolvedDevices(findAll(start, ATTR_VALUE_TYPE_TAPE_DRIVE));
+    ReplaceResolvedDevices(FindAllOfType(start, ATTR_VALUE_TYPE_TAPE_DRIVE));
     if (!m_resolved.empty()) return true;
     m_printer.PrintError("The specified controller does not have any tape drives identified by '" + word + "'", "",
                          1);
@@ -89,7 +74,7 @@ bool CTargetResolver::ResolveSEPs(const std::string& word) {
     if (!parent) return false;
 
     // Enclosure processors join the tree only once their enclosure is asked.
-    for (const Core::DevicePtr& enclosure : findAll(parent, ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
+    for (const Core::DevicePtr& enclosure : FindAllOfType(parent, ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
         if (!enclosure->HasOperation(OPERATION_DISCOVER_SEPS)) continue;
         Core::OperationPtr discover = enclosure->GetOperation(OPERATION_DISCOVER_SEPS);
         if (discover) enclosure->PerformOperation(discover);

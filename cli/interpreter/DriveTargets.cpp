@@ -21,14 +21,6 @@ using namespace TargetNames;
 
 namespace {
 
-Core::DeviceList findAll(const Core::DevicePtr& start, const char* type) {
-    Core::DeviceList found;
-    Core::DeviceFinder finder(start);
-    finder.AddCriterion(Core::AttributePair(ATTR_NAME_TYPE, type));
-    finder.FindAll(found, Core::DeviceFinder::DOWN);
-    return found;
-}
-
 Core::DeviceList findAllWith(const Core::DevicePtr& start, const char* type, const char* association) {
     Core::DeviceList found;
     Core::DeviceFinder finder(start);
@@ -91,7 +83,7 @@ bool CTargetResolver::ResolvePhysicalDrives(const std::string& word, const std::
 
         Core::DeviceList drives;
         if (!arrayLabel.empty()) {
-            drives = findAll(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+            drives = FindAllOfType(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
         } else {
             for (auto child = top->ChildrenBegin(); child != top->ChildrenEnd(); ++child) {
                 if (!*child || !(*child)->HasAttributeValue(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY) ||
@@ -105,14 +97,14 @@ bool CTargetResolver::ResolvePhysicalDrives(const std::string& word, const std::
             for (const Core::DevicePtr& d :
                  findAllWith(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, ASSOCIATION_TRANSIENT_DATA_DRIVE))
                 drives.push_back(d);
-            const Core::DeviceList plain = findAll(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+            const Core::DeviceList plain = FindAllOfType(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
             for (const Core::DevicePtr& d : plain)
                 if (d->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) drives.push_back(d);
             for (const Core::DevicePtr& d : plain)
                 if (d->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_HBA_MODE) ||
                     d->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING))
                     drives.push_back(d);
-            for (const Core::DevicePtr& d : findAll(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)) drives.push_back(d);
+            for (const Core::DevicePtr& d : FindAllOfType(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)) drives.push_back(d);
             for (const Core::DevicePtr& d : findAllWith(top, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, ASSOCIATION_DATA_DRIVE))
                 drives.push_back(d);
         }
@@ -160,9 +152,9 @@ bool CTargetResolver::ResolveLogicalDrives(const std::string& word) {
     bool invalidNumber = false;
     if (word == "all") {
         m_resolved.clear();
-        Core::DeviceList volumes = findAll(start, ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+        Core::DeviceList volumes = FindAllOfType(start, ATTR_VALUE_TYPE_LOGICAL_DRIVE);
         if (DRXKCL_PRIVATE::_gIsOfflineCLI)
-            for (const Core::DevicePtr& v : findAll(start, ATTR_VALUE_TYPE_REMOTE_VOLUME)) volumes.push_back(v);
+            for (const Core::DevicePtr& v : FindAllOfType(start, ATTR_VALUE_TYPE_REMOTE_VOLUME)) volumes.push_back(v);
         ReplaceResolvedDevices(firstOfEachVolume(volumes));
     } else if (word.find('=') != std::string::npos) {
         ResolveByProperty(word, ATTR_VALUE_TYPE_LOGICAL_DRIVE);
@@ -181,7 +173,7 @@ bool CTargetResolver::ResolveLogicalDrives(const std::string& word) {
         ReplaceResolvedDevices(found);
         if (m_resolved.empty()) {
             // Remote volumes keep the number they were given, uncounted.
-            Core::DeviceList remote = findAll(start, ATTR_VALUE_TYPE_REMOTE_VOLUME);
+            Core::DeviceList remote = FindAllOfType(start, ATTR_VALUE_TYPE_REMOTE_VOLUME);
             for (const Core::DevicePtr& volume : firstOfEachVolume(remote)) {
                 if (volume->GetValueAsString(ATTR_NAME_VOLUME_NUMBER) != word) continue;
                 Core::DeviceList one;

@@ -2,6 +2,7 @@
 // The device-model names the device steps of the target resolver match on,
 // gathered under the names the model gives them. Each text is its own name.
 
+#include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
 #include "schema/RizededAraNames.h"
 
@@ -60,5 +61,14 @@ inline constexpr const char* ATTR_NAME_SERIAL_NUMBER = RA::StorageEnclosure::ATT
 inline constexpr const char* ATTR_VALUE_TYPE_SEP = RA::SEP::ATTR_VALUE_TYPE_SEP;
 inline constexpr const char* ATTR_NAME_DEVICE_NUMBER = RA::SEP::ATTR_NAME_DEVICE_NUMBER;
 inline constexpr const char* OPERATION_DISCOVER_SEPS = "OPERATION_DISCOVER_SEPS";
+
+// Every device of the type at or below start, in search order.
+inline Core::DeviceList FindAllOfType(const Core::DevicePtr& start, const char* type) {
+    Core::DeviceList found;
+    Core::DeviceFinder finder(start);
+    finder.AddCriterion(Core::AttributePair(ATTR_NAME_TYPE, type));
+    finder.FindAll(found, Core::DeviceFinder::DOWN);
+    return found;
+}
 
 } // namespace TargetNames
