@@ -5,16 +5,7 @@
 
 #include "FacadeFakes.h"
 
-#include "registry/service/KAL.h"
-#include "registry/service/KALGlobals.h"
-#include "registry/service/PathFunctions.h"
-#include "registry/service/ReenumeratePredicates.h"
-#include "sim/Machine.h"
-#include "support/FakeClock.h"
-#include "transport/cache/CachedScans.h"
-#include "transport/cache/CommandCache.h"
-#include "transport/identification/AllowedControllers.h"
-#include "transport/platform/Platform.h"
+#include "support/ProgramModel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +18,10 @@ namespace {
 
 using namespace facadetest;
 
-// The command-line program's set-up, with the process-wide caches reset
-// before and after so each model starts as a fresh program would.
-class DemoMachine {
+// The command-line program's set-up, with every device by a short name.
+class DemoMachine : public testsupport::ProgramModel {
 public:
-    DemoMachine() : m_machine(sim::Machine::fromText(sim::defaultMachineText())) {
-        setCommandCacheEnabled(false);
-        resetAdapterCache();
-        DRXKAL_PRIVATE::gLastRescanTime = 0;
-        DRXKAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
-        m_fake.advance(std::chrono::seconds(100));
-        DRXKAL::Initialize("qzdrxcli", false, false, false);
-        root = m_state.m_DeviceManager.GetRoot();
-        for (auto c = root->ChildrenBegin(); c != root->ChildrenEnd(); ++c) {
-            Interface::RizededAra::DefaultReenumeratePredicate predicate(*c);
-            (*c)->Reenumerate(predicate);
-        }
+    DemoMachine() {
         std::function<void(const Core::DevicePtr&)> walk = [&](const Core::DevicePtr& d) {
             for (auto c = d->ChildrenBegin(); c != d->ChildrenEnd(); ++c) {
                 std::string id = (*c)->GetUniqueId();
@@ -55,28 +34,14 @@ public:
         walk(root);
         controller = byName["AC"];
     }
-    ~DemoMachine() {
-        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
-        setCommandCacheEnabled(false);
-        setDeviceCacheDefault(false);
-        resetAdapterCache();
-    }
 
     Core::DevicePtr operator[](const std::string& name) {
         EXPECT_TRUE(byName.count(name)) << name;
         return byName[name];
     }
 
-    Core::DevicePtr root, controller;
+    Core::DevicePtr controller;
     std::map<std::string, Core::DevicePtr> byName;
-
-private:
-    std::unique_ptr<sim::Machine> m_machine;
-    platform::ScopedPlatform m_scope{m_machine->platform()};
-    testsupport::FakeClock m_fake;
-    Common::ScopedClock m_clock{m_fake};
-    DRXKAL_PRIVATE::KALGlobals m_state;
-    DRXKAL_PRIVATE::ScopedKALGlobals m_globals{m_state};
 };
 
 std::vector<std::string> namesOf(CMFacade& facade, const CMFacade::DeviceList& drives) {

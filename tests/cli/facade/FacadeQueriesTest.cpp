@@ -7,16 +7,7 @@
 #include "FacadeTree.h"
 
 #include "operations/WriteCacheSettings.h"
-#include "registry/service/KAL.h"
-#include "registry/service/KALGlobals.h"
-#include "registry/service/PathFunctions.h"
-#include "registry/service/ReenumeratePredicates.h"
-#include "sim/Machine.h"
-#include "support/FakeClock.h"
-#include "transport/cache/CachedScans.h"
-#include "transport/cache/CommandCache.h"
-#include "transport/identification/AllowedControllers.h"
-#include "transport/platform/Platform.h"
+#include "support/ProgramModel.h"
 
 #include <gtest/gtest.h>
 
@@ -317,34 +308,9 @@ TEST(FacadeParameterQueries, ReplacementDrivesAreNamedByLocation) {
 
 namespace {
 
-// The command-line program's library set-up on the demo machine, with the
-// process-wide caches reset before and after.
-class DemoModel {
-public:
-    DemoModel() : m_machine(sim::Machine::fromText(sim::defaultMachineText())) {
-        setCommandCacheEnabled(false);
-        resetAdapterCache();
-        DRXKAL_PRIVATE::gLastRescanTime = 0;
-        DRXKAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
-        m_fake.advance(std::chrono::seconds(100));
-        DRXKAL::Initialize("qzdrxcli", false, false, false);
-        root = m_state.m_DeviceManager.GetRoot();
-    }
-    ~DemoModel() {
-        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
-        setCommandCacheEnabled(false);
-        setDeviceCacheDefault(false);
-        resetAdapterCache();
-    }
-    Core::DevicePtr root;
-
-private:
-    std::unique_ptr<sim::Machine> m_machine;
-    platform::ScopedPlatform m_scope{m_machine->platform()};
-    testsupport::FakeClock m_fake;
-    Common::ScopedClock m_clock{m_fake};
-    DRXKAL_PRIVATE::KALGlobals m_state;
-    DRXKAL_PRIVATE::ScopedKALGlobals m_globals{m_state};
+// The command-line program's library set-up on the demo machine.
+struct DemoModel : testsupport::ProgramModel {
+    DemoModel() : ProgramModel(sim::defaultMachineText(), TopLevelOnly) {}
 };
 
 namespace Cache = Operations::CacheSettingsNames;

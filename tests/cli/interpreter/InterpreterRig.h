@@ -8,15 +8,7 @@
 
 #include "core/Device.h"
 #include "core/DeviceFinder.h"
-#include "registry/service/KAL.h"
-#include "registry/service/KALGlobals.h"
-#include "registry/service/PathFunctions.h"
-#include "sim/Machine.h"
-#include "support/FakeClock.h"
-#include "transport/cache/CachedScans.h"
-#include "transport/cache/CommandCache.h"
-#include "transport/identification/AllowedControllers.h"
-#include "transport/platform/Platform.h"
+#include "support/ProgramModel.h"
 
 #include "common/OutputStream.h"
 
@@ -40,28 +32,9 @@ struct Run {
 // concurrent test runs never meet.
 inline std::string serial(int n) { return "IA" + std::to_string(getpid()) + "X" + std::to_string(n); }
 
-class Rig {
+class Rig : public testsupport::ProgramModel {
 public:
-    explicit Rig(const std::string& topology) : m_machine(sim::Machine::fromText(topology, &m_error)) {
-        EXPECT_TRUE(m_machine) << m_error;
-        m_scope = std::make_unique<platform::ScopedPlatform>(m_machine->platform());
-        m_clock = std::make_unique<Common::ScopedClock>(m_fake);
-        m_globals = std::make_unique<DRXKAL_PRIVATE::ScopedKALGlobals>(m_state);
-        setCommandCacheEnabled(false);
-        resetAdapterCache();
-        DRXKAL_PRIVATE::gLastRescanTime = 0;
-        DRXKAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
-        m_fake.advance(std::chrono::seconds(100));
-        DRXKAL::Initialize("qzdrxcli", false, false, false);
-        root = m_state.m_DeviceManager.GetRoot();
-    }
-
-    ~Rig() {
-        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
-        setCommandCacheEnabled(false);
-        setDeviceCacheDefault(false);
-        resetAdapterCache();
-    }
+    explicit Rig(const std::string& topology) : ProgramModel(topology, TopLevelOnly) {}
 
     // One command line through a fresh interpreter.
     Run run(const std::string& line) {
@@ -89,17 +62,6 @@ public:
         return std::vector<Core::DevicePtr>(found.begin(), found.end());
     }
     std::vector<Core::DevicePtr> controllers() { return all("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"); }
-
-    Core::DevicePtr root;
-
-private:
-    std::string m_error;
-    std::unique_ptr<sim::Machine> m_machine;
-    std::unique_ptr<platform::ScopedPlatform> m_scope;
-    testsupport::FakeClock m_fake;
-    std::unique_ptr<Common::ScopedClock> m_clock;
-    DRXKAL_PRIVATE::KALGlobals m_state;
-    std::unique_ptr<DRXKAL_PRIVATE::ScopedKALGlobals> m_globals;
 };
 
 // Three controllers in slots 1 to 3, then a host bus adapter.

@@ -10,16 +10,7 @@
 
 #include "core/Device.h"
 #include "core/DeviceFinder.h"
-#include "registry/service/KAL.h"
-#include "registry/service/KALGlobals.h"
-#include "registry/service/PathFunctions.h"
-#include "registry/service/ReenumeratePredicates.h"
-#include "sim/Machine.h"
-#include "support/FakeClock.h"
-#include "transport/cache/CachedScans.h"
-#include "transport/cache/CommandCache.h"
-#include "transport/identification/AllowedControllers.h"
-#include "transport/platform/Platform.h"
+#include "support/ProgramModel.h"
 
 #include "common/OutputStream.h"
 
@@ -29,34 +20,17 @@
 
 namespace targettest {
 
-class TargetMachine {
+class TargetMachine : public testsupport::ProgramModel {
 public:
     // topology: a whole machine text, or empty for the bundled demo machine.
     explicit TargetMachine(const std::string& topology = "")
-        : m_machine(sim::Machine::fromText(topology.empty() ? sim::defaultMachineText() : topology)) {
-        // The process keeps replies and rescan times across set-ups: start
-        // each machine as a fresh program would.
-        setCommandCacheEnabled(false);
-        resetAdapterCache();
-        DRXKAL_PRIVATE::gLastRescanTime = 0;
-        DRXKAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
-        m_fake.advance(std::chrono::seconds(100));
-        DRXKAL::Initialize("qzdrxcli", false, false, false);
-        root = m_state.m_DeviceManager.GetRoot();
-        for (auto c = root->ChildrenBegin(); c != root->ChildrenEnd(); ++c) {
-            Interface::RizededAra::DefaultReenumeratePredicate predicate(*c);
-            (*c)->Reenumerate(predicate);
-        }
+        : ProgramModel(topology.empty() ? sim::defaultMachineText() : topology) {
         CError::m_nErrorCode = 0;
     }
 
     ~TargetMachine() {
         CError::m_nErrorCode = 0;
         DRXKCL_PRIVATE::_gIsOfflineCLI = false;
-        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
-        setCommandCacheEnabled(false);
-        setDeviceCacheDefault(false);
-        resetAdapterCache();
     }
 
     // The first array controller below the root.
@@ -65,16 +39,6 @@ public:
         finder.AddCriterion(Core::AttributePair("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
         return finder.Find(Core::DeviceFinder::DOWN);
     }
-
-    Core::DevicePtr root;
-
-private:
-    std::unique_ptr<sim::Machine> m_machine;
-    platform::ScopedPlatform m_scope{m_machine->platform()};
-    testsupport::FakeClock m_fake;
-    Common::ScopedClock m_clock{m_fake};
-    DRXKAL_PRIVATE::KALGlobals m_state;
-    DRXKAL_PRIVATE::ScopedKALGlobals m_globals{m_state};
 };
 
 inline std::string attr(const Core::DevicePtr& d, const char* name) { return d->GetValueAsString(name); }

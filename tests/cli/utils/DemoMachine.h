@@ -9,16 +9,7 @@
 #include "cli/shell/CLIPrinter.h"
 #include "common/OutputStream.h"
 #include "core/Device.h"
-#include "registry/service/KAL.h"
-#include "registry/service/KALGlobals.h"
-#include "registry/service/PathFunctions.h"
-#include "registry/service/ReenumeratePredicates.h"
-#include "sim/Machine.h"
-#include "support/FakeClock.h"
-#include "transport/cache/CachedScans.h"
-#include "transport/cache/CommandCache.h"
-#include "transport/identification/AllowedControllers.h"
-#include "transport/platform/Platform.h"
+#include "support/ProgramModel.h"
 
 #include <gtest/gtest.h>
 
@@ -42,34 +33,11 @@ inline void forEachDevice(const Core::DevicePtr& device, const std::function<voi
     }
 }
 
-class SimModel {
+class SimModel : public testsupport::ProgramModel {
 public:
-    explicit SimModel(const std::string& topology = sim::defaultMachineText())
-        : m_machine(sim::Machine::fromText(topology, &m_error)) {
-        EXPECT_TRUE(m_machine) << m_error;
-        m_scope = std::make_unique<platform::ScopedPlatform>(m_machine->platform());
-        setCommandCacheEnabled(false);
-        resetAdapterCache();
-        DRXKAL_PRIVATE::gLastRescanTime = 0;
-        DRXKAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
-        m_fake.advance(std::chrono::seconds(100));
-        DRXKAL::Initialize("qzdrxcli", false, false, false);
-        root = m_state.m_DeviceManager.GetRoot();
-        for (auto c = root->ChildrenBegin(); c != root->ChildrenEnd(); ++c) {
-            Interface::RizededAra::DefaultReenumeratePredicate predicate(*c);
-            (*c)->Reenumerate(predicate);
-        }
+    explicit SimModel(const std::string& topology = sim::defaultMachineText()) : ProgramModel(topology) {
         controller = *root->ChildrenBegin();
     }
-
-    ~SimModel() {
-        SetAllowedControllerDiscovery(AllowedControllerMask::kDisabled, {});
-        setCommandCacheEnabled(false);
-        setDeviceCacheDefault(false);
-        resetAdapterCache();
-    }
-
-    sim::Machine& machine() { return *m_machine; }
 
     // The first device of that type whose attributes hold every given pair.
     Core::DevicePtr find(const std::string& type, std::initializer_list<std::pair<const char*, const char*>> with = {}) {
@@ -92,17 +60,7 @@ public:
         return find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_DRIVE_NUMBER", number}});
     }
 
-    Core::DevicePtr root;
     Core::DevicePtr controller;
-
-private:
-    std::string m_error;
-    std::unique_ptr<sim::Machine> m_machine;
-    std::unique_ptr<platform::ScopedPlatform> m_scope;
-    testsupport::FakeClock m_fake;
-    Common::ScopedClock m_clock{m_fake};
-    DRXKAL_PRIVATE::KALGlobals m_state;
-    DRXKAL_PRIVATE::ScopedKALGlobals m_globals{m_state};
 };
 
 // A short, facade-free description of a device for comparing lists.
