@@ -9,26 +9,6 @@ namespace {
 
 using namespace targettest;
 
-struct Case {
-    const char* line;
-    Names devices;
-    std::string output;
-    int code;
-};
-
-void expectResolutions(const std::string& topology, const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        TargetMachine machine(topology);
-        Resolution r;
-        r.resolve(c.line);
-        EXPECT_EQ(r.devices(), c.devices);
-        EXPECT_EQ(r.output(), c.output);
-        EXPECT_EQ(r.code(), c.code);
-        EXPECT_TRUE(r.allUnrefreshed());
-    }
-}
-
 // The refusal of a drive word that found nothing.
 std::string noDrives(const std::string& word) {
     return error("The specified controller does not have any physical drives identified by\n       '" + word + "'");

@@ -12,25 +12,6 @@ namespace {
 
 using namespace targettest;
 
-struct Case {
-    const char* line;
-    Names devices;
-    std::string output;
-};
-
-void expectResolutions(const std::string& topology, const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        TargetMachine machine(topology);
-        Resolution r;
-        r.resolve(c.line);
-        EXPECT_EQ(r.devices(), c.devices);
-        EXPECT_EQ(r.output(), c.output);
-        EXPECT_EQ(r.code(), c.output.empty() ? 0 : 1);
-        EXPECT_TRUE(r.allUnrefreshed());
-    }
-}
-
 TEST(SubTargets, EachLevelReplacesTheListBelowItsFirstDevice) {
     expectResolutions("", {
         {"controller slot=1 show", {"Controller 1"}, ""},

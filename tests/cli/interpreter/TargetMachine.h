@@ -14,6 +14,8 @@
 
 #include "common/OutputStream.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +115,30 @@ using Names = std::vector<std::string>;
 
 // The error block of one refusal: the message as wrapped at 79 columns.
 inline std::string error(const std::string& wrapped) { return "\nError: " + wrapped + "\n\n"; }
+
+// One target line, the devices it leaves, what it prints and its return code
+// (left out: 1 when the line printed anything, else 0).
+struct Case {
+    const char* line;
+    Names devices;
+    std::string output;
+    int code = -1;
+};
+
+// Each line resolved on a fresh machine (topology as for TargetMachine);
+// resolution never marks a device as refreshed.
+inline void expectResolutions(const std::string& topology, const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TargetMachine machine(topology);
+        Resolution r;
+        r.resolve(c.line);
+        EXPECT_EQ(r.devices(), c.devices);
+        EXPECT_EQ(r.output(), c.output);
+        EXPECT_EQ(r.code(), c.code >= 0 ? c.code : c.output.empty() ? 0 : 1);
+        EXPECT_TRUE(r.allUnrefreshed());
+    }
+}
 
 // One controller in slot 2: a backplane on 1I (two data drives of array A, a
 // spare shared by arrays A and B, a failed and a solid-state unassigned
