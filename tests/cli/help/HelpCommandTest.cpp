@@ -8,6 +8,7 @@
 #include "cli/help/HelpTopicTable.h"
 
 #include "cli/facade/CMFacade.h"
+#include "tests/cli/facade/FacadeFakes.h"
 #include "cli/shell/CLIPrinter.h"
 
 #include "common/OutputStream.h"
@@ -66,16 +67,7 @@ TEST_F(HelpCommand, MainTextHasEightEmptyLinesAndNothingWhenDisabled) {
 }
 
 TEST_F(HelpCommand, FixedTopicRescanHasNoHeading) {
-    EXPECT_EQ(run("help rescan"),
-              "\n"
-              "<target> rescan \n"
-              "   The rescan command detects newly added controllers. The target does not need\n"
-              "   to be specified for this operation because rescan operates at the top level \n"
-              "   to discover new controllers.\n"
-              "   \n"
-              "Examples:\n"
-              "   rescan\n"
-              "\n");
+    EXPECT_EQ(run("help rescan"), kRescanTopic);
     EXPECT_EQ(notesAsked, 0);
 }
 
@@ -246,50 +238,26 @@ TEST_F(HelpCommand, WordsAfterATargetAreHelpedByTheirNames) {
     EXPECT_EQ(run("help raid "), run("help raid"));
 }
 
-// Hand-built devices: a controller that may support mixed mode and a drive
-// below it.
-class Node : public Common::CloneableInherit<Core::DeviceComposite, Core::DevicePtr, Node> {
-public:
-    explicit Node(const std::string& id) : m_id(id) {}
-    bool IsSameDevice(const Core::Device* other) override {
-        auto* same = dynamic_cast<const Node*>(other);
-        return same != nullptr && same->m_id == m_id;
-    }
-    std::string UniqueIdImpl() override { return m_id; }
-    Core::OperationReturn DispatchVisit(Core::VisitorDevice*) override {
-        return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
-    }
-
-private:
-    std::string m_id;
-};
-
-Core::DevicePtr addNode(const Core::DevicePtr& parent, const std::string& id,
-                        std::initializer_list<std::pair<const char*, const char*>> attributes) {
-    Core::DevicePtr device(new Node(id));
-    for (const auto& [name, value] : attributes)
-        device->SetAttribute(Core::AttributePair(name, Core::AttributeValue(std::string(value))));
-    parent->OnDeviceAdded(device);
-    return device;
-}
-
 TEST(HelpMixedMode, ControllerOrTheControllerAboveDecides) {
     namespace ACR = Interface::RizededAra::ArrayController;
     Common::OutputStreamToBuffer out;
     CLIPrinter printer(&out);
     CMFacade facade(printer);
-    Core::DevicePtr root = (new Schema::ModRoot())->SharedFromThis();
+    // Hand-built devices: controllers that do or do not support mixed mode,
+    // each with a drive below it.
+    using facadetest::add;
+    Core::DevicePtr root = facadetest::makeRoot();
     const char* type = "ATTR_NAME_TYPE";
-    Core::DevicePtr mixed = addNode(root, "c1",
+    Core::DevicePtr mixed = add(root, "c1",
                                     {{type, ACR::ATTR_VALUE_TYPE_ARRAY_CONTROLLER},
                                      {"ATTR_NAME_CONTROLLER_NAME", "one"},
                                      {ACR::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, ACR::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE}});
-    Core::DevicePtr drive = addNode(mixed, "d1", {{type, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}});
-    Core::DevicePtr plain = addNode(root, "c2",
+    Core::DevicePtr drive = add(mixed, "d1", {{type, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}});
+    Core::DevicePtr plain = add(root, "c2",
                                     {{type, ACR::ATTR_VALUE_TYPE_ARRAY_CONTROLLER},
                                      {"ATTR_NAME_CONTROLLER_NAME", "two"},
                                      {ACR::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_FALSE"}});
-    Core::DevicePtr plainDrive = addNode(plain, "d2", {{type, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}});
+    Core::DevicePtr plainDrive = add(plain, "d2", {{type, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}});
 
     EXPECT_TRUE(SupportsMixedModeExamples(mixed, facade));
     EXPECT_TRUE(SupportsMixedModeExamples(drive, facade));

@@ -39,17 +39,6 @@ const std::string kShowTopics =
     "   ctrl slot=1 pd all show erasepattern=crypto\n"
     "\n";
 
-const std::string kRescanTopic =
-    "\n"
-    "<target> rescan \n"
-    "   The rescan command detects newly added controllers. The target does not need\n"
-    "   to be specified for this operation because rescan operates at the top level \n"
-    "   to discover new controllers.\n"
-    "   \n"
-    "Examples:\n"
-    "   rescan\n"
-    "\n";
-
 const std::string kNoMatchOneWord =
     "\n"
     "\n"

@@ -1,6 +1,8 @@
 #pragma once
-// The main help text as a user reads it, shared by the help tests and the
+// Help texts as a user reads them, shared by the help tests and the
 // whole-program tests.
+
+#include <string>
 
 inline constexpr char kMainText[] =
     "\n"
@@ -79,4 +81,16 @@ inline constexpr char kMainText[] =
     "   help expand   \n"
     "   help extend   \n"
     "   help <keyword> <keyword> ... <keyword>\n"
+    "\n";
+
+// "help rescan": one topic, no heading.
+inline const std::string kRescanTopic =
+    "\n"
+    "<target> rescan \n"
+    "   The rescan command detects newly added controllers. The target does not need\n"
+    "   to be specified for this operation because rescan operates at the top level \n"
+    "   to discover new controllers.\n"
+    "   \n"
+    "Examples:\n"
+    "   rescan\n"
     "\n";
