@@ -184,26 +184,12 @@ TEST_F(HelpCommand, KeywordSearchShowsNotesForMixedModeControllers) {
 }
 
 TEST_F(HelpCommand, SearchThatKeepsNothingIsAnErrorOfTheCommand) {
-    EXPECT_EQ(run("help flash"),
-              "\n"
-              "\n"
-              "Error: No help content matches the search criteria. Please check spelling or\n"
-              "       try a different keyword.\n"
-              "       \n"
-              "\n");
+    EXPECT_EQ(run("help flash"), kNoMatchOneWord);
     EXPECT_EQ(CError::m_nErrorCode, 1);
 
     CError::m_nErrorCode = 0;
     CError::m_shouldExitOnError = true;
-    EXPECT_EQ(run("help raid foo"),
-              "\n"
-              "\n"
-              "Error:    No help content matches the search criteria. Results are based on\n"
-              "          commonality sets and it appears there is no commonality between\n"
-              "          the specified keywords. Please check spelling, try different\n"
-              "          KEYwords, or use fewer keywords in order to broaden your search.\n"
-              "       \n"
-              "\n");
+    EXPECT_EQ(run("help raid foo"), kNoMatchSeveralWords);
     EXPECT_EQ(CError::m_nErrorCode, 1);
     EXPECT_TRUE(CError::m_errorEncountered);
 }

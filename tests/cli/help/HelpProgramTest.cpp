@@ -39,24 +39,6 @@ const std::string kShowTopics =
     "   ctrl slot=1 pd all show erasepattern=crypto\n"
     "\n";
 
-const std::string kNoMatchOneWord =
-    "\n"
-    "\n"
-    "Error: No help content matches the search criteria. Please check spelling or\n"
-    "       try a different keyword.\n"
-    "       \n"
-    "\n";
-
-const std::string kNoMatchSeveralWords =
-    "\n"
-    "\n"
-    "Error:    No help content matches the search criteria. Results are based on\n"
-    "          commonality sets and it appears there is no commonality between\n"
-    "          the specified keywords. Please check spelling, try different\n"
-    "          KEYwords, or use fewer keywords in order to broaden your search.\n"
-    "       \n"
-    "\n";
-
 TEST(HelpProgram, BothRoadsAnswerAsAUserMeetsThem) {
     struct Case {
         std::vector<std::string> arguments;

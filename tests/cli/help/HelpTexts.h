@@ -94,3 +94,22 @@ inline const std::string kRescanTopic =
     "Examples:\n"
     "   rescan\n"
     "\n";
+
+// A keyword search that keeps no topic: one search word, then several.
+inline const std::string kNoMatchOneWord =
+    "\n"
+    "\n"
+    "Error: No help content matches the search criteria. Please check spelling or\n"
+    "       try a different keyword.\n"
+    "       \n"
+    "\n";
+
+inline const std::string kNoMatchSeveralWords =
+    "\n"
+    "\n"
+    "Error:    No help content matches the search criteria. Results are based on\n"
+    "          commonality sets and it appears there is no commonality between\n"
+    "          the specified keywords. Please check spelling, try different\n"
+    "          KEYwords, or use fewer keywords in order to broaden your search.\n"
+    "       \n"
+    "\n";
