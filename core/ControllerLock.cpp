@@ -2,11 +2,21 @@
 
 #include "core/Device.h"
 
+#include <atomic>
+
 namespace DRXCOMMON {
 
 Common::map<std::string, DRXCOMMON::shared_ptr<DRXCOMMON::GlobalLock>, Common::less<std::string>> gControllerLockInstances;
 
 namespace {
+
+// A signal that arrives while the process exits runs the clean-up after the
+// static objects may be gone: the table says when it no longer exists. Made
+// after the table, so it is destroyed before it.
+std::atomic<bool> gLockTableGone{false};
+struct LockTableWatch {
+    ~LockTableWatch() { gLockTableGone = true; }
+} gLockTableWatch;
 
 const std::string kLockPrefix = "/qzdrx.lock.";
 
@@ -88,6 +98,8 @@ void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& controller) {
 }
 
 void ReleaseAllControllerLocks() {
+    if (gLockTableGone)
+        return;
     for (auto it = gControllerLockInstances.begin(); it != gControllerLockInstances.end(); ++it)
         it->second = DRXCOMMON::shared_ptr<GlobalLock>();
 }
