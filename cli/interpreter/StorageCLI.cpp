@@ -40,6 +40,7 @@ const StorageCLI::Dispatch* StorageCLI::FindDispatch(const std::string& verb) {
     static const Dispatch kRows[] = {
         {"rescan", Dispatch::BeforeResolution, &StorageCLI::Rescan},
         {"set", Dispatch::BeforeResolution, &StorageCLI::SetCommand},
+        {"show", Dispatch::OnTarget, &StorageCLI::Show},
         {"target", Dispatch::OnTarget, nullptr},
     };
     for (const Dispatch& row : kRows)
