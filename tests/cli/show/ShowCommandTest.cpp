@@ -5,6 +5,7 @@
 
 #include "ShowRig.h"
 
+#include "core/GlobalCapabilityMask.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
 
@@ -186,11 +187,49 @@ TEST(ShowCommand, SSDInformationStartsWithTheControllerLine) {
 
 TEST(ShowCommand, DriveControllerInformationSwitchesTheReadingOnAroundOneReRead) {
     Rig rig(sim::defaultMachineText());
+    // Every drive of the demo machine was configured by this controller.
+    std::string expected = kController + " Controller Serial Number: PSIMC0010A1B2C\n";
+    for (const char* drive : {"1I:1:1", "1I:1:2", "1I:1:3", "1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7", "2I:1:1", "2I:1:2"})
+        expected += std::string("   physicaldrive ") + drive + " Creating Controller Serial Number: PSIMC0010A1B2C\n";
+    expected += "\n";
     const showtest::Run run = rig.run("controller slot=1 show pdctrlinfo");
-    EXPECT_EQ(run.output.rfind(kController + " Controller Serial Number: PSIMC0010A1B2C\n", 0), 0u) << run.output;
-    EXPECT_EQ(run.output.substr(run.output.size() - 1), "\n");
+    EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.code, 0);
+    EXPECT_FALSE(Interface::RizededAra::GlobalCapabilityMaskClass::m_PDriveControllerInfo);
     EXPECT_EQ(writes(rig), 0);
+
+    // A left-over word ends the view before anything is switched.
+    const showtest::Run leftover = rig.run("controller slot=1 show pdctrlinfo detail");
+    EXPECT_EQ(leftover.output, "\nCommand Line Entered: \n   controller slot=1 show pdctrlinfo detail\n" +
+                                   error("\"detail\"  See help for usage."));
+    EXPECT_EQ(leftover.code, 1);
+}
+
+TEST(ShowCommand, CapabilityMaskSwitch) {
+    Rig rig(sim::defaultMachineText());
+    Common::OutputStreamToBuffer out;
+    CLIPrinter printer(&out);
+    StorageCLI cli(printer, nullptr);
+    cli.SetCapabilityMask("ATTR_NAME_CAPABILITY_MASK_READ_PDRIVE_CONTROLLER_INFO", "on");
+    EXPECT_TRUE(Interface::RizededAra::GlobalCapabilityMaskClass::m_PDriveControllerInfo);
+    cli.SetCapabilityMask("ATTR_NAME_CAPABILITY_MASK_READ_PDRIVE_CONTROLLER_INFO", "off");
+    EXPECT_FALSE(Interface::RizededAra::GlobalCapabilityMaskClass::m_PDriveControllerInfo);
+    EXPECT_EQ(out.getString(), "");
+}
+
+// Waits for the SSD information display: the demo controller's two SATA
+// SSDs (bays 5 and 6) are counted; the controller itself prints nothing.
+TEST(ShowCommand, DISABLED_SSDInformationSummaryCountsTheControllersSSDs) {
+    Rig rig(sim::defaultMachineText());
+    const showtest::Run run = rig.run("controller slot=1 show ssdinfo summary");
+    EXPECT_EQ(run.output, "\n\n"
+                          "   Total Solid State Drives with Wearout Status: 0\n"
+                          "   Total Velar Array Solid State Drives: 2\n"
+                          "   Total Solid State SATA Drives: 2\n"
+                          "   Total Solid State SAS Drives: 0\n"
+                          "   Total Solid State Drives: 2\n"
+                          "\n");
+    EXPECT_EQ(run.code, 0);
 }
 
 } // namespace
