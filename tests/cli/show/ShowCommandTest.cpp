@@ -117,6 +117,15 @@ std::string demoConfiguration() {
                                  drive("2I:1:1", "SATA, 1 TB, OK") + drive("2I:1:2", "SATA, 1 TB, OK") + "\n";
 }
 
+TEST(ShowCommand, ThePhysicalViewGroupsDrivesByEnclosureInsteadOfArray) {
+    Rig rig(sim::defaultMachineText());
+    const std::string logical = rig.run("controller slot=1 physicaldrive all show").output;
+    EXPECT_NE(logical.find("\n   array A\n\n"), std::string::npos) << logical;
+    const std::string physical = rig.run("controller slot=1 physicaldrive all show", true).output;
+    EXPECT_EQ(physical.find("   array A"), std::string::npos) << physical;
+    EXPECT_NE(physical.find("\n   12G SAS Drive Backplane at Port 1I, Box 1, OK\n\n"), std::string::npos) << physical;
+}
+
 TEST(ShowCommand, ConfigurationListing) {
     Rig rig(sim::defaultMachineText());
     const std::string expected = demoConfiguration();
