@@ -62,9 +62,9 @@ void StorageCLI::Show() {
         }
         if (!driveType.empty() && !m_utils->FilterTargetsByDriveType(driveType)) return;
         if (m_utils->ReportUnusedParameters()) return;
-        CStatusOp status_op(m_printer);
+        CStatusOp statusOp(m_printer);
         m_printer.PrintLine("");
-        std::for_each(m_utils->m_targets.begin(), m_utils->m_targets.end(), status_op);
+        std::for_each(m_utils->m_targets.begin(), m_utils->m_targets.end(), statusOp);
         m_printer.PrintLine("");
         return;
     }
