@@ -137,6 +137,30 @@ TEST(ShowCommand, ConfigurationListing) {
     EXPECT_EQ(writes(rig), 0);
 }
 
+TEST(ShowCommand, ASpareServingTwoArraysStandsUnderEach) {
+    std::string topology = sim::defaultMachineText();
+    const std::string arrayB = "array name=B drives=1I:1:5-6";
+    topology.replace(topology.find(arrayB), arrayB.size(), arrayB + " spares=1I:1:7");
+    Rig rig(topology);
+    auto drive = [](const std::string& bay, const std::string& what) {
+        return "      physicaldrive 1I:1:" + bay + " (port 1I:box 1:bay " + bay + ", " + what + ")\n";
+    };
+    const std::string sas = "SAS, 600 GB, OK";
+    const std::string ssd = "Solid State SATA, 480 GB, OK";
+    const std::string spare = drive("7", "SAS, 600 GB, OK, spare");
+    const std::string unassigned = "\n   unassigned\n\n"
+                                   "      physicaldrive 2I:1:1 (port 2I:box 1:bay 1, SATA, 1 TB, OK)\n"
+                                   "      physicaldrive 2I:1:2 (port 2I:box 1:bay 2, SATA, 1 TB, OK)\n";
+    EXPECT_EQ(rig.run("controller slot=1 physicaldrive all show").output,
+              "\n" + kController + "\n" + "\n   array A\n\n" + drive("1", sas) + drive("2", sas) + drive("3", sas) +
+                  drive("4", sas) + spare + "\n   array B\n\n" + drive("5", ssd) + drive("6", ssd) + spare +
+                  unassigned + "\n");
+    // Named by its array, the spare stands under that array alone; it is
+    // ordered under the first of its arrays.
+    EXPECT_EQ(rig.run("controller slot=1 array B physicaldrive all show").output,
+              "\n" + kController + "\n" + "\n   array B\n\n" + spare + drive("5", ssd) + drive("6", ssd) + "\n");
+}
+
 TEST(ShowCommand, FailedControllerAmongTheControllers) {
     Rig rig(sim::defaultMachineText());
     Core::DevicePtr failed(new Schema::FailedArrayController("SHOWFAILED5"));
