@@ -195,6 +195,7 @@ void Machine::writeMountTables() {
     std::string mounts = "sysfs /sys sysfs rw,nosuid,nodev,noexec,relatime 0 0\n"
                          "proc /proc proc rw,nosuid,nodev,noexec,relatime 0 0\n";
     for (const auto& [node, mountPoint] : m_mounts) mounts += node + " " + mountPoint + " ext4 rw,relatime 0 0\n";
+    for (const auto& m : m_mediaMounts) mounts += m.device + " " + m.path + " " + m.type + " rw,relatime 0 0\n";
     m_tree.addFile("/proc/mounts", mounts);
     m_tree.addFile("/etc/mtab", mounts);
 }
@@ -208,7 +209,7 @@ bool Machine::usedBlockName(const std::string& name) const {
 void Machine::layOut() {
     auto& t = m_tree;
     for (const char* dir : {"/sys/bus/pci/devices", "/sys/bus/pci/drivers", "/sys/class/scsi_host",
-                            "/sys/bus/scsi/devices", "/sys/block", "/dev", "/proc", "/etc", "/usr/share/hwdata"})
+                            "/sys/bus/scsi/devices", "/sys/block", "/dev", "/proc", "/etc", "/usr/share/hwdata", "/tmp"})
         t.addDirectory(dir);
 
     unsigned sg = 0;
@@ -255,6 +256,7 @@ void Machine::layOut() {
     }
 
     layOutHostBusAdapters(pciIds);
+    layOutRemovableMedia();
 
     t.addFile("/proc/devices", "Character devices:\n  1 mem\n  4 tty\n  5 /dev/tty\n 10 misc\n 21 sg\n"
                                "128 ptm\n136 pts\n\nBlock devices:\n  7 loop\n  8 sd\n 65 sd\n");

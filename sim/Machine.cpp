@@ -62,16 +62,26 @@ private:
     Machine& m_machine;
 };
 
-// The simulated machine has no removable media to mount and no
-// system-management library to load.
+// The simulated machine mounts only its removable media and has no
+// system-management library to load. Its programs run as the super-user
+// unless the machine says otherwise.
 class SimProcesses final : public platform::ProcessServices {
 public:
-    int mount(const std::string&, const std::string&, const std::string&, unsigned long,
-              const std::string&) override { return -ENODEV; }
-    int unmount(const std::string&) override { return -EINVAL; }
+    SimProcesses(Machine& machine, bool runsAsRoot) : m_machine(machine), m_runsAsRoot(runsAsRoot) {}
+    int mount(const std::string& source, const std::string& target, const std::string& type, unsigned long,
+              const std::string&) override {
+        return m_machine.mountMedium(source, target, type);
+    }
+    int unmount(const std::string& target) override { return m_machine.unmountMedium(target); }
     void* loadLibrary(const std::string&) override { return nullptr; }
     void* resolve(void*, const std::string&) override { return nullptr; }
     void unloadLibrary(void*) override {}
+    uid_t effectiveUserId() override { return m_runsAsRoot ? 0 : kGuestUser; }
+
+private:
+    static constexpr uid_t kGuestUser = 1000;
+    Machine& m_machine;
+    bool m_runsAsRoot;
 };
 
 // Answers the senders meet by asking again: unit attention, a unit becoming
@@ -131,7 +141,7 @@ Machine::Machine(Topology topology, MachineOptions options)
     else
         m_files = std::make_unique<RootedFileSystem>(m_tree, m_options.prefixes, platform::native().files());
     m_devices = std::make_unique<SimDevices>(*this);
-    m_processes = std::make_unique<SimProcesses>();
+    m_processes = std::make_unique<SimProcesses>(*this, m_topology.runsAsRoot);
     m_platform = std::make_unique<platform::Platform>(*m_files, *m_devices, *m_processes);
 }
 

@@ -122,6 +122,14 @@ public:
     long writeAt(int handle, const void* buffer, std::size_t length, std::uint64_t offset);
     int closeNode(int handle);
 
+    // Removable media: mounting a USB disk's partition (or the disk, or the
+    // floppy) shows the files stored on it below the mount point; unmounting
+    // takes the files found there back onto the medium.
+    int mountMedium(const std::string& source, const std::string& target, const std::string& type);
+    int unmountMedium(const std::string& target);
+    // The files on a medium by its device node ("/dev/sdzu1"), name -> content.
+    std::map<std::string, std::string> mediumFiles(const std::string& node) const;
+
     // Per-controller mutable state; public for the answer units, which call
     // configurationChanged after changing a configuration record and
     // stateChanged after any other change worth keeping.
@@ -179,6 +187,10 @@ private:
     std::map<Key, unsigned> m_ldSg, m_blockMinor;
     std::map<std::string, std::string> m_mounts;   // mounted node -> mount point
     void writeMountTables();
+    void layOutRemovableMedia();
+    std::vector<MountSpec> m_mediaMounts;                                  // mount table lines of media
+    std::map<std::string, std::string> m_mediumNodes;                       // node -> by-id name (or fd0)
+    std::map<std::string, std::map<std::string, std::string>> m_mediumFiles;   // node -> its files
     std::vector<ActiveFault> m_faults;
     std::vector<LogEntry> m_log;
 

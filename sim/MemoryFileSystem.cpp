@@ -12,6 +12,7 @@ struct MemoryFileSystem::Node {
     mode_t mode = S_IFDIR | 0755;
     std::string content;   // file data or link target
     dev_t rdev = 0;
+    uid_t uid = 0;         // owner
     std::map<std::string, std::unique_ptr<Node>> children;
 };
 
@@ -50,6 +51,7 @@ platform::FileStatus statusOf(const Node& node) {
     platform::FileStatus status;
     status.mode = node.mode;
     status.rdev = node.rdev;
+    status.uid = node.uid;
     status.size = node.kind == Node::Kind::File || node.kind == Node::Kind::Link ? node.content.size() : 0;
     if (node.kind == Node::Kind::Directory) status.size = 4096;
     return status;
@@ -177,6 +179,14 @@ bool MemoryFileSystem::addDevice(const std::string& path, bool block, unsigned m
     if (!device) return false;
     device->mode = (block ? S_IFBLK : S_IFCHR) | 0660;
     device->rdev = makedev(major, minor);
+    return true;
+}
+
+bool MemoryFileSystem::setOwner(const std::string& path, uid_t uid) {
+    int error = 0;
+    auto found = resolve(path, false, &error);
+    if (!found.node) return false;
+    found.node->uid = uid;
     return true;
 }
 
@@ -341,7 +351,7 @@ int RootedFileSystem::makeDeviceNode(const std::string& p, mode_t mode, dev_t de
 int RootedFileSystem::unlink(const std::string& p) { return pick(p).unlink(p); }
 
 const std::vector<std::string>& simulatedPrefixes() {
-    static const std::vector<std::string> prefixes = {"/sys",      "/proc",      "/dev", "/etc/mtab", "/etc/fstab",
+    static const std::vector<std::string> prefixes = {"/sys",      "/proc",      "/dev", "/etc/mtab", "/etc/fstab", "/tmp/mnt1",
                                                       "/usr/share/hwdata", "/usr/share/pci.ids"};
     return prefixes;
 }

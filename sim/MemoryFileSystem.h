@@ -31,6 +31,8 @@ public:
     bool addFile(const std::string& path, const std::string& content, mode_t mode = 0644);
     bool addLink(const std::string& path, const std::string& target);
     bool addDevice(const std::string& path, bool block, unsigned major, unsigned minor);
+    // Gives an entry (a link itself, not its target) another owner.
+    bool setOwner(const std::string& path, uid_t uid);
     // Removes an entry and everything below it (links are not followed).
     bool removeTree(const std::string& path);
 

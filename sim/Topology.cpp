@@ -152,6 +152,13 @@ public:
         }
         if (kind == "hba") return hba(values);
         if (kind == "fault") return fault(values);
+        if (kind == "floppy") {
+            if (!values.empty()) throw Fail{"floppy takes no values"};
+            topology.floppy = true;
+            return;
+        }
+        if (kind == "usb") return usb(values);
+        if (kind == "mount") return mount(values);
         if (kind == "drive" && m_inHba) return hbaDrive(values);
         if (kind != "drive" && kind != "enclosure" && kind != "expander" && kind != "tape" && kind != "array" &&
             kind != "logicaldrive" && kind != "ld" && kind != "external")
@@ -268,6 +275,10 @@ private:
     void machine(const std::map<std::string, std::string>& values) {
         for (const auto& [k, v] : values) {
             if (k == "name") topology.name = v;
+            else if (k == "user") {
+                if (v != "root" && v != "other") throw Fail{"bad user: " + v};
+                topology.runsAsRoot = v == "root";
+            }
             else unknown("machine", k);
         }
     }
@@ -570,6 +581,32 @@ private:
         for (const auto& location : l.rebuild)
             if (!current().findDrive(location)) throw Fail{"logical drive rebuilds no drive at " + location};
         current().logicalDrives.push_back(l);
+    }
+
+    void usb(const std::map<std::string, std::string>& values) {
+        UsbDiskSpec u;
+        for (const auto& [k, v] : values) {
+            if (k == "name") u.name = v;
+            else if (k == "partitions") u.partitions = number<unsigned>(k, v);
+            else if (k == "mount") u.mountPoint = v;
+            else unknown("usb", k);
+        }
+        if (u.name.empty() || u.name.find('/') != std::string::npos) throw Fail{"usb needs a name without /"};
+        if (u.partitions > 15) throw Fail{"usb has at most 15 partitions"};
+        if (topology.usbDisks.size() >= 6) throw Fail{"at most 6 usb disks"};
+        topology.usbDisks.push_back(u);
+    }
+
+    void mount(const std::map<std::string, std::string>& values) {
+        MountSpec m;
+        for (const auto& [k, v] : values) {
+            if (k == "device") m.device = v;
+            else if (k == "path") m.path = v;
+            else if (k == "type") m.type = v;
+            else unknown("mount", k);
+        }
+        if (m.device.empty() || m.path.empty()) throw Fail{"mount needs device and path"};
+        topology.mounts.push_back(m);
     }
 
     void fault(const std::map<std::string, std::string>& values) {

@@ -227,8 +227,27 @@ struct ControllerSpec {
     unsigned busOf(const EnclosureSpec& e) const;
 };
 
+// A USB storage device: its /dev/disk/by-id links are "usb-" + name + "-0:0"
+// for the disk and that followed by "-partN" for each partition.
+struct UsbDiskSpec {
+    std::string name;
+    unsigned partitions = 1;
+    std::string mountPoint;   // where its first partition (or the disk) is mounted; empty: nowhere
+};
+
+// A line of the mount table as written.
+struct MountSpec {
+    std::string device;
+    std::string path;
+    std::string type = "vfat";
+};
+
 struct Topology {
     std::string name;
+    bool floppy = false;                 // /dev/fd0
+    std::vector<UsbDiskSpec> usbDisks;
+    std::vector<MountSpec> mounts;
+    bool runsAsRoot = true;   // the programs' effective user is the super-user
     std::vector<ControllerSpec> controllers;
     std::vector<HbaSpec> hbas;
     std::vector<FaultSpec> faults;

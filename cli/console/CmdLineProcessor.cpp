@@ -1,6 +1,7 @@
 #include "cli/console/CmdLineProcessor.h"
 
 #include "cli/console/ConsoleTerminal.h"
+#include "cli/shell/SecretParameters.h"
 
 #include <cctype>
 #include <cstring>
@@ -51,8 +52,6 @@ void CmdLineProcessor::echo(std::size_t from, std::size_t to) {
 
 std::vector<bool> CmdLineProcessor::SecretCharacters(const std::string& line) {
     // Passwords, master keys and recovery answers typed as name=value.
-    static const char* const kSecretNames[] = {"password", "curpassword", "spassword",
-                                               "ctrlpassword", "masterkey", "answer"};
     std::vector<bool> secret(line.size(), false);
     std::size_t i = 0;
     while (i < line.size()) {
@@ -68,12 +67,8 @@ std::vector<bool> CmdLineProcessor::SecretCharacters(const std::string& line) {
         }
         const std::size_t equals = line.find('=', i);
         if (equals != std::string::npos && equals < end) {
-            std::string name = line.substr(i, equals - i);
-            LowerCaseString(name);
-            for (const char* secretName : kSecretNames) {
-                if (name != secretName) continue;
+            if (IsSecretParameter(line.substr(i, equals - i)))
                 for (std::size_t k = equals + 1; k < end; ++k) secret[k] = true;
-            }
         }
         i = end;
     }

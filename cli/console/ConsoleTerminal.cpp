@@ -1,5 +1,7 @@
 #include "cli/console/ConsoleTerminal.h"
 
+#include "cli/shell/CommandDriver.h"
+
 #include <cstdio>
 #include <iostream>
 #include <cstdlib>
@@ -64,6 +66,10 @@ public:
     }
     void endProgram(int status) override {
         std::fflush(stdout);
+        // The command worker waits for its next line; it is stopped (and a
+        // remote server told) as at every other end of the console, else
+        // ending the process would wait on the worker for ever.
+        ExitApplication();
         std::exit(status);
     }
 };

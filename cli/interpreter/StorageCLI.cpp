@@ -3,6 +3,7 @@
 #include "cli/console/ImplicitTarget.h"
 #include "cli/console/KeywordTables.h"
 #include "cli/facade/CMFacade.h"
+#include "cli/help/HelpCommand.h"
 #include "cli/shell/CommandLayer.h"
 #include "cli/utils/StorageUTILS.h"
 
@@ -40,6 +41,7 @@ const StorageCLI::Dispatch* StorageCLI::FindDispatch(const std::string& verb) {
     static const Dispatch kRows[] = {
         {"rescan", Dispatch::BeforeResolution, &StorageCLI::Rescan},
         {"set", Dispatch::BeforeResolution, &StorageCLI::SetCommand},
+        {"help", Dispatch::BeforeResolution, &StorageCLI::Help},
         {"show", Dispatch::OnTarget, &StorageCLI::Show},
         {"target", Dispatch::OnTarget, nullptr},
     };
@@ -80,6 +82,11 @@ void StorageCLI::Execute(const std::string& line, bool& diagnosticFlag) {
     diagnosticFlag = false;
     Reset();
     m_utils->m_commandLine = line;
+    // Help is answered before anything else looks at the line, whatever follows the help word.
+    if (line.rfind("help", 0) == 0 || line.rfind("velarhelp", 0) == 0) {
+        Help();
+        return;
+    }
     if (line == "version") {
         char version[32];
         std::snprintf(version, sizeof version, "%d.%d.%d.%d", 2, 50, 1, 0);
@@ -148,7 +155,11 @@ void StorageCLI::ParseAndDispatch(const std::string& line, bool& diagnosticFlag)
         return;
     }
     if (row->group == Dispatch::BeforeResolution) {
-        if (verb != "rescan") m_utils->m_parameters.erase(m_utils->m_parameters.begin());
+        // Help after a target reads the command words from "help" on as its own command text.
+        if (verb == "help")
+            m_utils->m_commandLine = HelpCommandTextFromParameters(m_utils->m_parameters);
+        else if (verb != "rescan")
+            m_utils->m_parameters.erase(m_utils->m_parameters.begin());
         (this->*row->handler)();
         return;
     }

@@ -40,6 +40,8 @@ public:
     // Handlers of this interpreter.
     void Rescan();
     void SetCommand();
+    void Help();
+    void ShowHelpSyntax(CLIPrinter& printer);
     // The show command and its views.
     void Show();
     void ShowConfig(bool detail);

@@ -9,6 +9,7 @@
 // process-wide record of the (array, spare drive) pairs already listed, so a
 // spare drive that serves several arrays is placed once under each of them.
 
+#include "cli/console/KeywordTables.h"
 #include "cli/facade/CMFacade.h"
 #include "cli/shell/CLIPrinter.h"
 
@@ -95,11 +96,3 @@ public:
     // Keys (array number ":" drive name) handed out by NextSpareArray.
     Common::vector<std::string> m_spareArrayKeys;
 };
-
-// Taking parameters out of a command's parameter list. The value of the first
-// entry of that name, which is removed; the default when there is none.
-std::string TakeParameterValue(Common::list<Common::pair<std::string, std::string>>& parameters,
-                               const std::string& name, const std::string& defaultText);
-// True, removing the entry, when the list holds the word without a value; an
-// entry of that name with a value stays.
-bool TakeFlagParameter(Common::list<Common::pair<std::string, std::string>>& parameters, const std::string& word);

@@ -20,7 +20,7 @@ namespace {
 
 std::optional<FileStatus> toStatus(int rc, const struct stat& st) {
     if (rc != 0) return std::nullopt;
-    return FileStatus{st.st_mode, st.st_rdev, static_cast<std::uint64_t>(st.st_size)};
+    return FileStatus{st.st_mode, st.st_rdev, static_cast<std::uint64_t>(st.st_size), st.st_uid};
 }
 
 int result(int rc) { return rc < 0 ? -errno : rc; }
@@ -143,7 +143,8 @@ public:
                               options.empty() ? nullptr : options.c_str()));
     }
 
-    int unmount(const std::string& target) override { return result(::umount(target.c_str())); }
+    // A link in the mount point's place is never followed.
+    int unmount(const std::string& target) override { return result(::umount2(target.c_str(), UMOUNT_NOFOLLOW)); }
 
     void* loadLibrary(const std::string& path) override { return ::dlopen(path.c_str(), RTLD_NOW); }
 

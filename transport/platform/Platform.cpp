@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,6 +27,8 @@ std::string FileSystem::readFirstLine(const std::string& path) {
     auto end = content->find_first_of("\r\n");
     return end == std::string::npos ? *content : content->substr(0, end);
 }
+
+uid_t ProcessServices::effectiveUserId() { return ::geteuid(); }
 
 namespace {
 const Platform* g_current = nullptr;

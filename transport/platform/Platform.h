@@ -17,6 +17,7 @@ struct FileStatus {
     mode_t mode = 0;      // st_mode: type and permission bits
     dev_t rdev = 0;       // device number of a device node
     std::uint64_t size = 0;
+    uid_t uid = 0;        // owner
 
     bool isDirectory() const;
     bool isRegular() const;
@@ -79,6 +80,8 @@ public:
     virtual void* loadLibrary(const std::string& path) = 0;
     virtual void* resolve(void* library, const std::string& symbol) = 0;
     virtual void unloadLibrary(void* library) = 0;
+    // The user whose rights the process has (geteuid).
+    virtual uid_t effectiveUserId();
 };
 
 class Platform {

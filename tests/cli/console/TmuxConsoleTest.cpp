@@ -2,6 +2,8 @@
 // server runs the editor's driver program, keys go in with send-keys and the
 // screen is read back with capture-pane.
 
+#include "tests/cli/shell/ShellRun.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,9 +60,10 @@ public:
 
     std::string screen() { return run(m_tmux + "capture-pane -p -J 2>/dev/null"); }
 
-    // Polls the screen until `part` shows `times` times; bounded to about 1.5 s.
-    bool waitFor(const std::string& part, std::size_t times = 1) {
-        for (int attempt = 0; attempt < 75; ++attempt) {
+    // Polls the screen until `part` shows `times` times; bounded to about
+    // 1.5 s, or to `attempts` polls 20 ms apart.
+    bool waitFor(const std::string& part, std::size_t times = 1, int attempts = 75) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
             if (count(screen(), part) >= times) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -148,6 +151,57 @@ TEST(ConsoleOnATerminal, EndOfInputEndsTheProgram) {
     TmuxSession session("printf 'abc\\r' | " + kDrive + "; echo [status:$?]; sleep 5");
     ASSERT_TRUE(session.started);
     EXPECT_TRUE(session.waitFor("[got:abc]"));
+    EXPECT_TRUE(session.waitFor("[status:0]"));
+}
+
+// The program itself on the demo machine: no command arguments start the
+// console. The shell line after it shows how the program ended.
+constexpr int kProgramStart = 250;  // polls: about 5 s
+
+std::string consoleProgram(const std::string& input = "") {
+    const std::string program = "env ASAN_OPTIONS=detect_leaks=0 QZDRX_SIM_MACHINE=" +
+                                shelltest::MachinePath("demo") + " " + shelltest::SimProgramPath();
+    return input + program + "; echo [status:$?]; sleep 5";
+}
+
+TEST(QzdrxcliConsoleOnATerminal, CommandsCompletionHistoryAndControlC) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession session(consoleProgram());
+    ASSERT_TRUE(session.started);
+    // The whole program starts slower than the editor's driver.
+    ASSERT_TRUE(session.waitFor("Type \"exit\" to close the console.", 1, kProgramStart));
+    ASSERT_TRUE(session.waitFor("=> "));
+
+    session.type("vers");
+    session.keys("Tab");
+    ASSERT_TRUE(session.waitFor("=> version"));
+    session.keys("Enter");
+    EXPECT_TRUE(session.waitFor("   QZDRXCLI Version: 2.50.1.0"));
+    EXPECT_TRUE(session.waitFor("   RoziZED Version: 8.50.1.0"));
+
+    // The accepted line comes back with Up and runs again.
+    session.keys("Up");
+    EXPECT_TRUE(session.waitFor("=> version", 2));
+    session.keys("Enter");
+    EXPECT_TRUE(session.waitFor("   QZDRXCLI Version: 2.50.1.0", 2));
+
+    // Target words complete too; Ctrl-C only clears the line, so the exit
+    // typed after it stands alone and the program ends normally.
+    session.type("ctrl slot=1 sh");
+    session.keys("Tab");
+    EXPECT_TRUE(session.waitFor("=> ctrl slot=1 show"));
+    session.keys("C-c");
+    session.type("exit");
+    session.keys("Enter");
+    EXPECT_TRUE(session.waitFor("[status:0]"));
+    EXPECT_EQ(session.screen().find("Error:"), std::string::npos);
+}
+
+TEST(QzdrxcliConsoleOnATerminal, EndOfInputEndsTheProgram) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession session(consoleProgram("printf 'vers\\t\\r' | "));
+    ASSERT_TRUE(session.started);
+    EXPECT_TRUE(session.waitFor("   QZDRXCLI Version: 2.50.1.0", 1, kProgramStart));
     EXPECT_TRUE(session.waitFor("[status:0]"));
 }
 

@@ -365,15 +365,16 @@ TEST(FacadeParameterQueries, TheModelsCacheSettingsAnswerFromTheirCapability) {
         EXPECT_EQ(CError::m_nErrorCode, 0);
     }
     {
-        // The default switch exists only under the enabled cache.
+        // The default switch exists only under the enabled cache. Its two values have rows of empty
+        // display text (the command cache's values have no rows and show as their keys), so its option
+        // lines carry only the indent and the markers.
         Printed p;
         Parameters list =
             params({{Cache::kCommandCache, Cache::kCommandCacheEnabled}, {Cache::kDeviceCacheDefault, "?"}});
         EXPECT_FALSE(p.facade.HandleParameterQueries(model.root, Cache::kOperation, list));
-        EXPECT_EQ(p.out(),
-                  kHeader +
-                      "\n   attr_value_device_cache_default_disabled"
-                      "\n   attr_value_device_cache_default_enabled (current value) (default value)\n\n");
+        EXPECT_EQ(p.out(), kHeader +
+                               "\n   "
+                               "\n    (current value) (default value)\n\n");
     }
     {
         Printed p;

@@ -38,8 +38,6 @@ TEST(CommandLine, RefusedLinesResolveNothing) {
         {"controller slot=1 diag file=report.zip", kInvalid},
         {"controller slot=1 autoconfig", kInvalid},
         {" autoconfig ", kInvalid},
-        {"help", kInvalid},
-        {"controller all help", kInvalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
