@@ -42,6 +42,7 @@ const StorageCLI::Dispatch* StorageCLI::FindDispatch(const std::string& verb) {
         {"rescan", Dispatch::BeforeResolution, &StorageCLI::Rescan},
         {"set", Dispatch::BeforeResolution, &StorageCLI::SetCommand},
         {"help", Dispatch::BeforeResolution, &StorageCLI::Help},
+        {"show", Dispatch::OnTarget, &StorageCLI::Show},
         {"target", Dispatch::OnTarget, nullptr},
     };
     for (const Dispatch& row : kRows)

@@ -42,6 +42,14 @@ public:
     void SetCommand();
     void Help();
     void ShowHelpSyntax(CLIPrinter& printer);
+    // The show command and its views.
+    void Show();
+    void ShowConfig(bool detail);
+    void ShowSSDInfo();
+    void ShowErasePattern(bool detail);
+    void ShowPhysicalDriveControllerInfo();
+    // Switches one optional reading of the device-model library ("on"/"off").
+    void SetCapabilityMask(const std::string& maskName, const std::string& keyword);
 
     StorageUTILS& Utilities() { return *m_utils; }
     CTargetResolver& Resolver() { return m_resolver; }

@@ -81,6 +81,11 @@ public:
     static void MarkSpareListed(Common::shared_ptr<Core::Device> drive, Common::shared_ptr<Core::Device> array);
     static void ClearSortKeys();
 
+    // The next array of a spare drive that this command has not yet listed
+    // the drive under; the drive itself when none is left. reset forgets
+    // the arrays handed out so far.
+    Common::shared_ptr<Core::Device> NextSpareArray(Common::shared_ptr<Core::Device> drive, bool reset);
+
     ParameterList m_parameters;
     TargetList m_targets;
     std::string m_commandLine;
@@ -88,4 +93,6 @@ public:
     CMFacade m_facade;
     bool m_syntaxError;
     bool m_commandLineHistory;
+    // Keys (array number ":" drive name) handed out by NextSpareArray.
+    Common::vector<std::string> m_spareArrayKeys;
 };

@@ -35,7 +35,6 @@ TEST(CommandLine, RefusedLinesResolveNothing) {
         {"controller slot=1 target forced forced", error("Syntax error at \"forced\"")},
         // Verbs whose commands this program does not carry are unknown.
         {"controller slot=1 create type=ld raid=5", kInvalid},
-        {"controller slot=1 show", kInvalid},
         {"controller slot=1 diag file=report.zip", kInvalid},
         {"controller slot=1 autoconfig", kInvalid},
         {" autoconfig ", kInvalid},
