@@ -173,7 +173,8 @@ TEST(ControllerDetail, DemoControllerWholeListing) {
 const char* const kTwoControllers =
     "machine name=twocontrollers\n"
     "controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 "
-    "serial=PSIMTWO0001 firmware=1.04 build=39 model=\"C310\" mode=raid cache=2048 battery=failed ports=1I\n"
+    "serial=PSIMTWO0001 firmware=1.04 build=39 model=\"C310\" mode=raid cache=2048 battery=failed encryption=yes "
+    "ports=1I\n"
     "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMTWO1 firmware=HPD4 size=600GB "
     "interface=sas rpm=15000\n"
     "controller slot=3 pci=0001:82:00.1 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 "
@@ -184,8 +185,8 @@ const char* const kTwoControllers =
 
 TEST(ControllerDetail, TwoControllersEachListTheirOwnCacheBatteryAndEncryption) {
     DetailRig rig(kTwoControllers);
-    // Slot 1: no logical drives (no operating settings, no cache ratio) and
-    // a failed battery pack.
+    // Slot 1: no logical drives (no operating settings, no cache ratio), a
+    // failed battery pack, and encryption offered but not turned on.
     const std::string first =
         "Velar Array C310 in Slot 1\n"
         "   Bus Interface: PCI\n"
@@ -210,6 +211,8 @@ TEST(ControllerDetail, TwoControllersEachListTheirOwnCacheBatteryAndEncryption) 
         "   Controller Temperature (C): 45\n"
         "   Cache Module Temperature (C): 35\n"
         "   Number of Ports: 1 Internal only\n"
+        "   Encryption: Disabled\n"
+        "   Express Local Encryption: False\n"
         "   Driver Name: qzva\n"
         "   Driver Version: 3.4.20\n"
         "   PCI Address (Domain:Bus:Device.Function): 0000:0B:00.0\n"
