@@ -26,11 +26,25 @@ constexpr DetailRow kDetailRows[] = {
 const std::string kSeparator = ",";
 const std::string kLineEnd;
 
+// The controller or host bus adapter above the drive; the description of a
+// device below an adapter is that adapter's, but the climb to a controller
+// would pass the adapter by, as it carries no controller name.
+CShowOp::DevicePtr owningAdapter(const CShowOp::DevicePtr& drive) {
+    CShowOp::DevicePtr device = drive;
+    while (device && !device->HasAttribute("ATTR_NAME_CONTROLLER_NAME") &&
+           !device->HasAttributeValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA") && device->HasParent()) {
+        CShowOp::DevicePtr parent = device->GetParent();
+        if (!parent) break;
+        device = parent;
+    }
+    return device ? device : drive;
+}
+
 } // namespace
 
 void CShowOp::ShowNonArrayPhysicalDrive(DevicePtr drive) {
     if (!drive) return;
-    if (!m_ssdInfo) m_printer.Print(HeaderIfChanged(GetControllerDescription(drive)));
+    if (!m_ssdInfo) m_printer.Print(HeaderIfChanged(GetControllerDescription(owningAdapter(drive))));
 
     const std::string indent = std::string(3, ' ') + std::string(3, ' ') + std::string(3, ' ');
     PrintSizeLine(drive, "ATTR_NAME_INTERFACE", indent + "Non Velar Array ", kLineEnd, 0, 0);
