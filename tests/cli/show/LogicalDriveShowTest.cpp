@@ -277,6 +277,119 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
                        "\n");
 }
 
+// A RAID 5 data drive cached by a RAID 1 drive on the controller's cache
+// array; the controller counts 300 read hits against 100 misses and 500 write
+// hits without a miss, with a quarter of 400 dirty lines still to flush.
+const char kCachingMachine[] = R"(
+machine name=caching
+controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC05 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=5-6 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB interface=sata rpm=0
+array name=A drives=1I:1:1-4
+array name=B drives=1I:1:5-6
+logicaldrive number=0 array=A raid=5 size=8160000
+logicaldrive number=1 array=B raid=1 size=4080000 cache-for=0
+)";
+
+TEST(LogicalDriveShow, CachingPairShowsItsStatistics) {
+    ShowRig rig(kCachingMachine);
+    EXPECT_EQ(rig.run("controller slot=1 logicaldrive all show"),
+              "\n"
+              "Velar Array C310 in Slot 1\n"
+              "\n"
+              "   array A\n"
+              "\n"
+              "      logicaldrive 1 (3.9 GB, RAID 5, OK, cached)\n"
+              "\n"
+              "   VelarCache array B\n"
+              "\n"
+              "      logicaldrive 2 (1.9 GB, RAID 1, OK, VelarCache for Logical Drive 1)\n"
+              "\n");
+
+    const std::string cacheLines = "         Cache Write Policy: writeback\n"
+                                   "         Cache Write Policy Status: OK\n";
+    const std::string pairLines = "         Primary LUN: 1\n"
+                                  "         Cache LUN: 2\n"
+                                  "         LU Cache State: Good\n"
+                                  "         Starting Dirty Cache Lines: 400\n"
+                                  "         Cache Flush Progress: 0.750000\n"
+                                  "         Read Cache Hits: 300\n"
+                                  "         Read Cache Misses (Total): 100\n"
+                                  "         Read Cache Hit Rate: 75%\n"
+                                  "         Write Cache Hits: 500\n"
+                                  "         Write Cache Misses (Total): 0\n"
+                                  "         Write Cache Hit Rate: 100%\n";
+    std::string out = rig.run("controller slot=1 logicaldrive 1 show");
+    auto data = rig.logicalDrive(0);
+    EXPECT_EQ(out, "\n"
+                   "Velar Array C310 in Slot 1\n"
+                   "\n"
+                   "   array A\n"
+                   "\n"
+                   "      Logical Drive: 1\n"
+                   "         Size: 3.9 GB\n"
+                   "         Fault Tolerance: 5\n" +
+                       geometry(data) +
+                       "         Strip Size: 256 KB\n"
+                       "         Full Stripe Size: 768 KB\n"
+                       "         Status: OK\n"
+                       "         MultiDomain Status: OK\n"
+                       "         Caching:  Enabled\n"
+                       "         Parity Initialization Status: Initialization Completed\n"
+                       "         Unique Identifier: " +
+                       uniqueId(data) +
+                       "\n"
+                       "         Disk Name: /dev/sda \n"
+                       "         Mount Points: None\n"
+                       "         Drive Type: Data\n" +
+                       cacheLines + "         Caching Association: VelarCache for Logical Drive\n" + pairLines +
+                       "         LD Acceleration Method: QZR Velarcache\n"
+                       "\n");
+
+    // The cache drive itself has no acceleration method of its own.
+    out = rig.run("controller slot=1 logicaldrive 2 show");
+    auto cache = rig.logicalDrive(1);
+    EXPECT_EQ(out, "\n"
+                   "Velar Array C310 in Slot 1\n"
+                   "\n"
+                   "   VelarCache array B\n"
+                   "\n"
+                   "      Logical Drive: 2\n"
+                   "         Size: 1.9 GB\n"
+                   "         Fault Tolerance: 1\n" +
+                       geometry(cache) +
+                       "         Strip Size: 256 KB\n"
+                       "         Full Stripe Size: 256 KB\n"
+                       "         Status: OK\n"
+                       "         MultiDomain Status: OK\n"
+                       "         Caching:  Enabled\n"
+                       "         Unique Identifier: " +
+                       uniqueId(cache) +
+                       "\n"
+                       "         Disk Name: /dev/sdb \n"
+                       "         Mount Points: None\n"
+                       "         Mirror Group 1:\n"
+                       "            physicaldrive 1I:1:5 (port 1I:box 1:bay 5, Solid State SATA, 480 GB, OK)\n"
+                       "         Mirror Group 2:\n"
+                       "            physicaldrive 1I:1:6 (port 1I:box 1:bay 6, Solid State SATA, 480 GB, OK)\n"
+                       "         Drive Type: Cache\n" +
+                       cacheLines + "         Caching Association: Cache LUN\n" + pairLines + "\n");
+}
+
+TEST(LogicalDriveShow, StatisticsThatCannotBeReadShowZeroRates) {
+    // The controller refuses the statistics sense of the cache unit; the read
+    // still succeeds with nothing counted.
+    ShowRig rig(std::string(kCachingMachine) + "fault bmic=0xC1 block=65537 target=controller times=always errno=5\n");
+    const std::string out = rig.run("controller slot=1 logicaldrive 1 show");
+    const std::string tail = "         Cache Flush Progress: 0.750000\n"
+                             "         Read Cache Hit Rate: 0\n"
+                             "         Write Cache Hit Rate: 0\n"
+                             "         LD Acceleration Method: QZR Velarcache\n"
+                             "\n";
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+}
+
 // --- Cases set up on the demo machine after discovery -----------------------
 
 class DemoLogicalDrive : public ::testing::Test {
