@@ -258,6 +258,56 @@ TEST(PhysicalDriveShow, UnassignedDriveInDetail) {
                    "\n");
 }
 
+TEST(PhysicalDriveShow, DrivesOfAControllerInHbaModeWithTheirHostDisks) {
+    // The host sees each drive as a disk; the second one has a mounted
+    // partition of 2^21 sectors.
+    ShowRig rig(R"(
+machine name=hbamode
+controller slot=6 pci=0000:0e:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC06 firmware=1.04 build=39 model="C310" cache=2048 mode=hba ports=1I
+enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP06001 firmware=1.20
+drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMHB1 firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMHB2 firmware=HPD4 size=600GB interface=sas rpm=15000 mounts=1:/data
+)");
+    EXPECT_EQ(rig.run("controller slot=6 physicaldrive all show"),
+              "\n"
+              "Velar Array C310 in Slot 6 (HBA Mode)\n"
+              "\n"
+              "   HBA Drives\n"
+              "\n"
+              "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 600 GB, OK)\n"
+              "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 600 GB, OK)\n"
+              "\n");
+    const std::string out = rig.run("controller slot=6 physicaldrive 1I:1:2 show");
+    EXPECT_EQ(out, "\n"
+                   "Velar Array C310 in Slot 6 (HBA Mode)\n"
+                   "\n"
+                   "   HBA Drives\n"
+                   "\n"
+                   "      physicaldrive 1I:1:2\n"
+                   "         Port: 1I\n"
+                   "         Box: 1\n"
+                   "         Bay: 2\n"
+                   "         Status: OK\n"
+                   "         Drive Type: HBA Mode Drive\n"
+                   "         Interface Type: SAS\n"
+                   "         Size: 600 GB\n"
+                   "         Drive exposed to OS: True\n"
+                   "         Native Block Size: 512\n"
+                   "         Rotational Speed: 15000\n"
+                   "         Firmware Revision: HPD4\n"
+                   "         Serial Number: SIMHB2\n"
+                   "         Model: VELAR   SIM600SAS\n"
+                   "         Current Temperature (C): 32\n"
+                   "         Maximum Temperature (C): 40\n"
+                   "         PHY Count: 2\n"
+                   "         PHY Transfer Rate: 12.0Gbps, Not Attached\n"
+                   "         Disk Name: /dev/sdb \n"
+                   "         Mount Points: /data 1024 MB Partition Number 2\n"
+                   "         Sanitize Erase Supported: False\n"
+                   "\n"
+                   "\n");
+}
+
 // --- One-line form ---------------------------------------------------------
 
 TEST_F(DemoDrive, BusAndIdAddressingPadsTheIdentifier) {
