@@ -371,6 +371,9 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         r->dwEvenMoreControllerFlags = 1u << 9;
         // Bit 8: the controller runs in QMR mode.
         if (c.qmr) r->dwEvenMoreControllerFlags |= 1u << 8;
+        // Bit 12: the controller reports the wear of its solid state drives.
+        for (const auto& d : c.drives)
+            if (d.controllerWear) r->dwEvenMoreControllerFlags |= 1u << 12;
         // Bits 16 rapid parity initialisation, 17 I/O bypass, 23 enhanced
         // RPI, 29 rapid rebuild, 30 flexible latency scheduler; bits 0-1
         // (NVRAM checksum) stay 0: good.
@@ -598,6 +601,20 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     r->bConnectorInfo[0] = connectionOf(c, d.port);
     // An erased drive stays with the controller until it is returned to use.
     if (s.erasing.count(d.index)) r->wExtraDeviceFlags |= 0x0010;
+    // A drive in a box with a second path is reached over both, the first
+    // active, as the box's own processor is.
+    for (const auto& e : c.enclosures) {
+        if (e.port != d.port || e.box != d.box || e.path2.empty()) continue;
+        r->bRedundantPathPresentMap = e.path2Failed ? 0x01 : 0x03;
+        r->bRedundantPathFailureMap = e.path2Failed ? 0x02 : 0x00;
+        r->bActivePathNumber = 0;
+        text(r->sMultiPathPort1, e.port);
+        text(r->sMultiPathPort2, e.path2);
+        r->bMultiPathBox1 = std::uint8_t(e.box);
+        r->bMultiPathBox2 = std::uint8_t(e.box);
+    }
+    // Bit 10: the wear figures are valid; bit 9: the wear-out limit tripped.
+    if (d.controllerWear && d.solidState()) r->wExtraDeviceFlags |= 0x0400 | (d.wearTrip ? 0x0200 : 0);
     r->bSanitizeEraseSupport = sanitizeSupport(d);
     const auto times = sanitizeTimes(d);
     r->wMaxOverwriteTime = times[0];

@@ -397,6 +397,9 @@ private:
                 if (d.erasePercent > 100) throw Fail{"erase percent above 100"};
             } else if (k == "mounts") {
                 d.mounts = mountsOf(v);
+            } else if (k == "trip") {
+                d.wearTrip = flag(k, v);
+                d.controllerWear = true;
             } else unknown("drive", k);
         }
         if (d.port.empty()) throw Fail{"drive without port"};

@@ -52,6 +52,9 @@ struct DriveSpec {
     unsigned temperature = 30;
     std::uint8_t criticalWarning = 0;
     bool wearTrip = false;
+    // A controller's solid state drive whose wear the controller reports
+    // (its trip flag in wearTrip).
+    bool controllerWear = false;
     bool logFull = false;
     std::uint64_t wwn = 0;   // 0: made from the serial number
     bool hasWwn = true;      // false: the drive reports a world wide name of zeros
