@@ -40,12 +40,14 @@ int reenumerations(const DevicePtr& device) {
     return static_cast<CountingNode&>(*device).reenumerations;
 }
 
-DevicePtr countingController() {
-    return counting(facadetree::root(), "ctrl-C9",
+// A controller "<name> in Slot <slot>" whose re-enumerations keep the devices
+// built below it.
+DevicePtr countingController(const std::string& name = "C9", const std::string& slot = "9") {
+    return counting(facadetree::root(), "ctrl-" + name,
                     {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"},
-                     {"ATTR_NAME_CONTROLLER_NAME", "C9"},
-                     {"ATTR_NAME_MARKETING_NAME", "C9"},
-                     {"ATTR_NAME_SLOT", "9"}});
+                     {"ATTR_NAME_CONTROLLER_NAME", name},
+                     {"ATTR_NAME_MARKETING_NAME", name},
+                     {"ATTR_NAME_SLOT", slot}});
 }
 
 // A read that stores one attribute on the device it runs on, and fails or
@@ -388,12 +390,30 @@ TEST(DeviceForms, SsdCountsOfAnAdapterAndTheSummaryMode) {
     counted.op.ShowSSDSummary(); // prints and clears the totals
     counted.take();
 
+    // A 4K blocksize SSD of a controller counts in the 4K blocksize call only.
+    const auto c4k = countingController("C7", "7");
+    add(c4k, "ssd4k",
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"},
+         {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"},
+         {"ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT",
+          "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE"}});
+    counted.op.ShowSolidStateDrives(c4k, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+    EXPECT_EQ(CShowOp::m_numSSDs_summary, 0);
+    counted.op.ShowSolidStateDrives(c4k, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN");
+    EXPECT_EQ(CShowOp::m_numSSDs_summary, 1);
+    EXPECT_EQ(CShowOp::m_numSSDWearout_summary, 1);
+    EXPECT_EQ(CShowOp::m_totalSSDSAS_summary, 1);
+    EXPECT_EQ(CShowOp::m_totalNonVASSDs_summary, 0);
+    EXPECT_EQ(counted.take(), "");
+    counted.op.ShowSSDSummary();
+    counted.take();
+
     // A controller without SSDs: the wear-out total only in the ordinary
     // call, then the empty lines.
     Flags info;
     info.ssdInfo = true;
     Shown listed(info);
-    const auto c = showtest::controller("C8", "8");
+    const auto c = countingController("C8", "8");
     facadetree::drive(c, "hdd", "1I", "1", "1", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}});
     add(c, "nvme",
         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
