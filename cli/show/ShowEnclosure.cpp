@@ -11,8 +11,8 @@
 #include "core/Attributes.h"
 #include "core/DeviceFinder.h"
 
-#include "common/Convertible.h"
 #include "common/Convert.h"
+#include "common/Convertible.h"
 
 #include <cstdio>
 
@@ -26,7 +26,9 @@ constexpr const char* kStatusAndIdentityRows[] = {"ATTR_NAME_FAN_STATUS", "ATTR_
                                                   "ATTR_NAME_DRIVE_MODEL"};
 constexpr const char* kLocationRows[] = {"ATTR_NAME_PORT", "ATTR_NAME_BOX", "ATTR_NAME_LOCATION"};
 
-std::string labelOf(const char* attribute) { return GetDisplayText(attribute) + ": "; }
+std::string labelOf(const char* attribute) {
+    return GetDisplayText(attribute) + ": ";
+}
 
 Core::DeviceList below(const Common::shared_ptr<Core::Device>& device, const char* type) {
     Core::DeviceList found;
@@ -61,7 +63,8 @@ std::string pathLine(const Core::AttributeValue& element) {
                 active = value == "ATTR_VALUE_IS_PATH_ACTIVE_TRUE";
         }
     }
-    std::string line = std::string(kSixBlanks) + (active ? "Active " : "Standby ") + "Path: " + port + ":" + box;
+    std::string line =
+        std::string(kSixBlanks) + (active ? "Active " : "Standby ") + "Path: " + port + ":" + box;
     if (!bay.empty()) line += ":" + bay;
     return line + ", " + GetDisplayText(status);
 }
@@ -84,8 +87,8 @@ void CShowOp::ShowEnclosure(DevicePtr enclosure) {
             m_printer.PrintLine(std::string(kSixBlanks) + labelOf("ATTR_NAME_SERIAL_NUMBER") +
                                     Common::trim(enclosure->GetValueAsString("ATTR_NAME_SERIAL_NUMBER")),
                                 0);
-        PrintAttributeLine(enclosure, "ATTR_NAME_FIRMWARE_REVISION", labelOf("ATTR_NAME_FIRMWARE_REVISION"), "\n", 2,
-                           0);
+        PrintAttributeLine(enclosure, "ATTR_NAME_FIRMWARE_REVISION", labelOf("ATTR_NAME_FIRMWARE_REVISION"),
+                           "\n", 2, 0);
 
         std::uint32_t bays = 0;
         for (const DevicePtr& cage : below(enclosure, "ATTR_VALUE_TYPE_DRIVE_CAGE")) {
@@ -105,7 +108,8 @@ void CShowOp::ShowEnclosure(DevicePtr enclosure) {
         if (enclosure->HasAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS")) {
             const Core::AttributeValue paths = enclosure->GetValue("ATTR_NAME_MULTI_DOMAIN_PATHS");
             if (const auto* list = paths.value().valuePtr<Common::list<Core::AttributeValue>>())
-                for (const Core::AttributeValue& element : *list) m_printer.PrintLine(pathLine(element), 0);
+                for (const Core::AttributeValue& element : *list)
+                    m_printer.PrintLine(pathLine(element), 0);
         }
 
         performIfOffered(enclosure, "OPERATION_DISCOVER_SEPS");

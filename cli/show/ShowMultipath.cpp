@@ -11,7 +11,9 @@ namespace {
 const char* const kPaths = "ATTR_NAME_MULTI_DOMAIN_PATHS";
 
 // The text of a held value; an empty value reads as the empty text.
-std::string textOf(const Core::AttributeValue& value) { return value.text(); }
+std::string textOf(const Core::AttributeValue& value) {
+    return value.text();
+}
 } // namespace
 
 void CShowOp::ShowMultipathInformation(DevicePtr device) {

@@ -26,7 +26,9 @@ constexpr const char* kPortDetailRows[] = {
     "ATTR_NAME_MANAGED_CABLE_PARTNO",
 };
 
-std::string labelOf(const char* attribute) { return GetDisplayText(attribute) + ": "; }
+std::string labelOf(const char* attribute) {
+    return GetDisplayText(attribute) + ": ";
+}
 } // namespace
 
 void CShowOp::ShowPort(DevicePtr port) {
@@ -36,7 +38,8 @@ void CShowOp::ShowPort(DevicePtr port) {
 
     if (m_detail) {
         PrintSizeLine(port, "ATTR_NAME_PORT_NAME", labelOf("ATTR_NAME_PORT_NAME"), "\n", 1, 0);
-        for (const char* attribute : kPortDetailRows) PrintSizeLine(port, attribute, labelOf(attribute), "\n", 3, 0);
+        for (const char* attribute : kPortDetailRows)
+            PrintSizeLine(port, attribute, labelOf(attribute), "\n", 3, 0);
         return;
     }
     PrintSizeLine(port, "ATTR_NAME_PORT_NAME", labelOf("ATTR_NAME_PORT_NAME"), "", 1, 0);

@@ -46,14 +46,16 @@ constexpr const char* kComponentVersionRows[] = {
 };
 constexpr const char* kZoningRows[] = {"ATTR_NAME_ENABLE_SEP_ZONING"};
 constexpr const char* kSepInformationRows[] = {
-    "ATTR_NAME_IO_MODULE_BOARD_SERIAL_NUMBER",  "ATTR_NAME_IO_MODULE_SERIAL_NUMBER",
-    "ATTR_NAME_IO_MODULE_PART_NUMBER",          "ATTR_NAME_IO_MODULE_SPARE_PART_NUMBER",
-    "ATTR_NAME_IO_MODULE_SYSTEM_SKU",           "ATTR_NAME_BACKPLANE_1_BOARD_SERIAL_NUMBER",
-    "ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER",      "ATTR_NAME_BACKPLANE_1_PART_NUMBER",
-    "ATTR_NAME_BACKPLANE_1_SPARE_PART_NUMBER",  "ATTR_NAME_BACKPLANE_1_SYSTEM_SKU",
+    "ATTR_NAME_IO_MODULE_BOARD_SERIAL_NUMBER", "ATTR_NAME_IO_MODULE_SERIAL_NUMBER",
+    "ATTR_NAME_IO_MODULE_PART_NUMBER",         "ATTR_NAME_IO_MODULE_SPARE_PART_NUMBER",
+    "ATTR_NAME_IO_MODULE_SYSTEM_SKU",          "ATTR_NAME_BACKPLANE_1_BOARD_SERIAL_NUMBER",
+    "ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER",     "ATTR_NAME_BACKPLANE_1_PART_NUMBER",
+    "ATTR_NAME_BACKPLANE_1_SPARE_PART_NUMBER", "ATTR_NAME_BACKPLANE_1_SYSTEM_SKU",
 };
 
-std::string labelOf(const char* attribute) { return GetDisplayText(attribute) + ": "; }
+std::string labelOf(const char* attribute) {
+    return GetDisplayText(attribute) + ": ";
+}
 
 // The active path's port or box when the device has both it and the plain
 // one; the plain one otherwise.
@@ -98,14 +100,16 @@ void CShowOp::ShowSEP(DevicePtr device) {
         PrintSizeLine(from, attribute, label, "\n", 2, 0);
     };
     auto mappedLines = [&](const auto& attributes) {
-        for (const char* attribute : attributes) line(device, attribute, labelOf(attribute));
+        for (const char* attribute : attributes)
+            line(device, attribute, labelOf(attribute));
     };
 
     m_printer.PrintLine("", 0);
     line(device, "ATTR_NAME_DEVICE_NUMBER", "Device Number: ");
     line(device, "ATTR_NAME_STATUS", "Status: ");
     line(device, "ATTR_NAME_FIRMWARE_REVISION", "Firmware Version: ");
-    if (!m_facade.IsType(device, "ATTR_VALUE_TYPE_EXPANDER")) line(device, "ATTR_NAME_ASIC_REVISION", "Hardware Revision: ");
+    if (!m_facade.IsType(device, "ATTR_VALUE_TYPE_EXPANDER"))
+        line(device, "ATTR_NAME_ASIC_REVISION", "Hardware Revision: ");
     line(device, "ATTR_NAME_WWID", "WWID: ");
     if (hasPort) line(device, port, "Port: ");
     if (hasBox) line(device, box, "Box: ");
@@ -115,8 +119,8 @@ void CShowOp::ShowSEP(DevicePtr device) {
 
     if (device->HasParent()) {
         const DevicePtr parent = device->GetParent();
-        if (!parent.isNull() &&
-            parent->HasAttributeValue("ATTR_NAME_BACKPLANE_PIC_PRESENT", "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"))
+        if (!parent.isNull() && parent->HasAttributeValue("ATTR_NAME_BACKPLANE_PIC_PRESENT",
+                                                          "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"))
             line(parent, "ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION",
                  labelOf("ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION"));
     }

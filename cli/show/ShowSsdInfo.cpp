@@ -110,6 +110,7 @@ void CShowOp::ShowSolidStateDrives(const DevicePtr& device, const std::string& d
 
 void CShowOp::ShowHostBusAdapter(DevicePtr adapter) {
     if (adapter.isNull()) return;
-    if (!m_ssdSummary) PrintAttributeLine(adapter, "ATTR_NAME_MARKETING_NAME", "Non Velar Array Controller: ", "\n", 0, 0);
+    if (!m_ssdSummary)
+        PrintAttributeLine(adapter, "ATTR_NAME_MARKETING_NAME", "Non Velar Array Controller: ", "\n", 0, 0);
     if (m_ssdInfo) ShowSolidStateDrives(adapter, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
 }

@@ -82,7 +82,8 @@ void CStatusOp::PrintEnclosureStatus(DevicePtr device) {
     std::string rest;
     if (device->HasAttribute("ATTR_NAME_PORT")) rest += " at Port " + valueOf(device, "ATTR_NAME_PORT") + ":";
     if (device->HasAttribute("ATTR_NAME_BOX")) rest += " Box " + valueOf(device, "ATTR_NAME_BOX") + ": ";
-    if (device->HasAttribute("ATTR_NAME_STATUS")) rest += GetDisplayText(valueOf(device, "ATTR_NAME_STATUS")) + "\n";
+    if (device->HasAttribute("ATTR_NAME_STATUS"))
+        rest += GetDisplayText(valueOf(device, "ATTR_NAME_STATUS")) + "\n";
     m_printer.PrintLine(rest, 0);
 }
 
@@ -90,8 +91,8 @@ void CStatusOp::PrintControllerStatus(DevicePtr device) {
     m_printer.Print(GetControllerDescription(device), 0);
     m_printer.Print("\n", 0);
 
-    m_printer.PrintWrappedValue(formatted(device, "ATTR_NAME_STATUS"), std::string(kBlanks) + "Controller Status: ",
-                                "\n", 0);
+    m_printer.PrintWrappedValue(formatted(device, "ATTR_NAME_STATUS"),
+                                std::string(kBlanks) + "Controller Status: ", "\n", 0);
     if (device->HasAttribute("ATTR_NAME_CACHE_STATUS"))
         m_printer.PrintWrappedValue(formatted(device, "ATTR_NAME_CACHE_STATUS"),
                                     std::string(kBlanks) + "Cache Status: ", "\n", 0);
@@ -116,9 +117,9 @@ void CStatusOp::PrintArrayStatus(DevicePtr device) {
 }
 
 void CStatusOp::PrintLogicalDriveStatus(DevicePtr device) {
-    const std::string head = std::string(kBlanks) + "logicaldrive " + formatted(device, "ATTR_NAME_DRIVE_NUMBER") +
-                             " (" + formatted(device, "ATTR_NAME_USEABLE_BLOCKS") + ", " +
-                             formatted(device, "ATTR_NAME_RAID") + "):";
+    const std::string head =
+        std::string(kBlanks) + "logicaldrive " + formatted(device, "ATTR_NAME_DRIVE_NUMBER") + " (" +
+        formatted(device, "ATTR_NAME_USEABLE_BLOCKS") + ", " + formatted(device, "ATTR_NAME_RAID") + "):";
     const std::string status = valueOf(device, "ATTR_NAME_STATUS");
     std::string statusText;
     if (status != "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS")
@@ -147,8 +148,8 @@ void CStatusOp::PrintPhysicalDriveStatus(DevicePtr device) {
             portPart = valueOf(device, "ATTR_NAME_PORT") + ":";
             portLabel = "port " + portPart;
         }
-        line = std::string(kBlanks) + "physicaldrive " + portPart + box + ":" + bay + " (" + portLabel + "box " + box +
-               ":bay " + bay;
+        line = std::string(kBlanks) + "physicaldrive " + portPart + box + ":" + bay + " (" + portLabel +
+               "box " + box + ":bay " + bay;
     } else {
         const std::string bus = CMFacade::IncrementNumberText(valueOf(device, "ATTR_NAME_SCSI_BUS"));
         const std::string id = valueOf(device, "ATTR_NAME_SCSI_ID");
@@ -167,7 +168,8 @@ void CStatusOp::PrintPhysicalDriveStatus(DevicePtr device) {
         if (device->HasAttributeValue("ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE"))
             spareText = ", active spare";
         const std::string id = valueOf(device, "ATTR_NAME_UNIQUE_ID");
-        if (std::find(m_sPrintedSparesList.begin(), m_sPrintedSparesList.end(), id) != m_sPrintedSparesList.end())
+        if (std::find(m_sPrintedSparesList.begin(), m_sPrintedSparesList.end(), id) !=
+            m_sPrintedSparesList.end())
             return;
         m_sPrintedSparesList.push_back(id);
     }

@@ -44,9 +44,12 @@ constexpr Piece kDetailCommon[] = {
 };
 
 constexpr Piece kSummaryBoxBayWithPort[] = {
-    {1, "tapedrive ", "ATTR_NAME_PORT", ":", 0}, {0, "", "ATTR_NAME_BOX", ":", 0},
-    {0, "", "ATTR_NAME_BAY", "", 0},            {0, " (port ", "ATTR_NAME_PORT", "", 0},
-    {0, ":box ", "ATTR_NAME_BOX", "", 6},       {0, ":bay ", "ATTR_NAME_BAY", "", 6},
+    {1, "tapedrive ", "ATTR_NAME_PORT", ":", 0},
+    {0, "", "ATTR_NAME_BOX", ":", 0},
+    {0, "", "ATTR_NAME_BAY", "", 0},
+    {0, " (port ", "ATTR_NAME_PORT", "", 0},
+    {0, ":box ", "ATTR_NAME_BOX", "", 6},
+    {0, ":bay ", "ATTR_NAME_BAY", "", 6},
 };
 constexpr Piece kSummaryBoxBayOnly[] = {
     {1, "tapedrive ", "ATTR_NAME_BOX", ":", 0},

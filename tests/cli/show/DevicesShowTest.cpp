@@ -43,7 +43,9 @@ drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvm
 const std::string kDemoHeader = "Velar Array C310 in Slot 1\n";
 const std::string kHeader = "Velar Array C310 in Slot 2\n";
 
-std::size_t commandsSent(Rig& rig) { return rig.machine().log().size(); }
+std::size_t commandsSent(Rig& rig) {
+    return rig.machine().log().size();
+}
 
 // The commands one command line sends; every line resolves its targets
 // afresh, which alone sends as many as a display that reads nothing.
@@ -67,12 +69,15 @@ Core::DevicePtr first(Rig& rig, const char* type) {
     return found.empty() ? Core::DevicePtr() : found.front();
 }
 
-std::string text(const Core::DevicePtr& device, const char* name) { return device->GetValueAsString(name); }
+std::string text(const Core::DevicePtr& device, const char* name) {
+    return device->GetValueAsString(name);
+}
 
 // A show operation of the given form over devices of the rig, into a text.
 struct Direct {
-    explicit Direct(bool detail) : printer(&stream), op(detail, printer, false, false, false, true, false, false,
-                                                         false, false, false) {}
+    explicit Direct(bool detail)
+        : printer(&stream),
+          op(detail, printer, false, false, false, true, false, false, false, false, false) {}
     facadetree::StringStream stream;
     CLIPrinter printer;
     CShowOp op;
@@ -81,8 +86,8 @@ struct Direct {
 // The one-line form of a drive of the enclosure (SSD, 800 GB or 960 GB).
 std::string driveLine(const std::string& bay, const std::string& kind, const std::string& size,
                       const std::string& status) {
-    return "      physicaldrive 1E:1:" + bay + " (port 1E:box 1:bay " + bay + ", " + kind + ", " + size + ", " +
-           status + ")\n";
+    return "      physicaldrive 1E:1:" + bay + " (port 1E:box 1:bay " + bay + ", " + kind + ", " + size +
+           ", " + status + ")\n";
 }
 const std::string kEnclosureDrives = driveLine("1", "Solid State SAS", "800 GB", "Predictive Failure") +
                                      driveLine("2", "Solid State SAS", "800 GB", "Predictive Failure") +
@@ -91,9 +96,10 @@ const std::string kEnclosureDrives = driveLine("1", "Solid State SAS", "800 GB",
 
 TEST(DevicesShow, DemoBackplaneInBothForms) {
     Rig rig(sim::defaultMachineText());
-    rig.run("controller slot=1 show");   // discovers the tree below the controller
+    rig.run("controller slot=1 show"); // discovers the tree below the controller
     const std::string name = "   12G SAS Drive Backplane at Port 1I, Box 1, OK\n";
-    EXPECT_EQ(rig.run("controller slot=1 enclosure all show").output, "\n" + kDemoHeader + "\n" + name + "\n");
+    EXPECT_EQ(rig.run("controller slot=1 enclosure all show").output,
+              "\n" + kDemoHeader + "\n" + name + "\n");
 
     const Core::DevicePtr sep = first(rig, "ATTR_VALUE_TYPE_SEP");
     rig.machine().clearLog();
@@ -113,7 +119,9 @@ TEST(DevicesShow, DemoBackplaneInBothForms) {
                           "   12G Backplane Processor \n"
                           "      Device Number: 9\n"
                           "      Firmware Version: 1.20\n"
-                          "      WWID: " + text(sep, "ATTR_NAME_WWID") + "\n"
+                          "      WWID: " +
+                          text(sep, "ATTR_NAME_WWID") +
+                          "\n"
                           "      Port: 1I\n"
                           "      Box: 1\n"
                           "      Vendor ID: VELAR\n"
@@ -145,7 +153,7 @@ TEST(DevicesShow, DemoBackplaneInBothForms) {
 
 TEST(DevicesShow, TwoPathEnclosureWithItsExpanderAndProcessor) {
     Rig rig(kTwoPathMachine);
-    rig.run("controller slot=2 show");   // discovers the tree below the controller
+    rig.run("controller slot=2 show"); // discovers the tree below the controller
     const Core::DevicePtr expander = first(rig, "ATTR_VALUE_TYPE_EXPANDER");
     const Core::DevicePtr sep = first(rig, "ATTR_VALUE_TYPE_SEP");
     facadetree::StringStream sink;
@@ -174,16 +182,22 @@ TEST(DevicesShow, TwoPathEnclosureWithItsExpanderAndProcessor) {
                   "   Expander 6 \n"
                   "      Device Number: 6\n"
                   "      Firmware Version: 3.01\n"
-                  "      WWID: " + text(expander, "ATTR_NAME_WWID") + "\n"
+                  "      WWID: " +
+                  text(expander, "ATTR_NAME_WWID") +
+                  "\n"
                   "      Port: 1E\n"
                   "      Box: 1\n"
                   "      Vendor ID: VELAR\n"
                   "      Model: 12G EXPANDER\n"
                   "\n"
-                  "   " + facade.GetDeviceName(sep, 0) + " \n"
+                  "   " +
+                  facade.GetDeviceName(sep, 0) +
+                  " \n"
                   "      Device Number: 5\n"
                   "      Firmware Version: 2.10\n"
-                  "      WWID: " + text(sep, "ATTR_NAME_WWID") + "\n"
+                  "      WWID: " +
+                  text(sep, "ATTR_NAME_WWID") +
+                  "\n"
                   "      Port: 1E\n"
                   "      Box: 1\n"
                   "      Vendor ID: VELAR\n"
@@ -195,12 +209,12 @@ TEST(DevicesShow, TwoPathEnclosureWithItsExpanderAndProcessor) {
 
     // The processor and the expander on their own, in the one-line form.
     EXPECT_EQ(rig.run("controller slot=2 sep all show").output,
-              "\n" + kHeader + "\n   " + facade.GetDeviceName(sep, 0) + "  (WWID: " + text(sep, "ATTR_NAME_WWID") +
-                  ", Port: 1E, Box: 1)\n\n");
+              "\n" + kHeader + "\n   " + facade.GetDeviceName(sep, 0) +
+                  "  (WWID: " + text(sep, "ATTR_NAME_WWID") + ", Port: 1E, Box: 1)\n\n");
     Direct direct(false);
     direct.op(expander);
-    EXPECT_EQ(direct.stream.text,
-              kHeader + "\n   Expander 6  (WWID: " + text(expander, "ATTR_NAME_WWID") + ", Port: 1E, Box: 1)\n");
+    EXPECT_EQ(direct.stream.text, kHeader + "\n   Expander 6  (WWID: " + text(expander, "ATTR_NAME_WWID") +
+                                      ", Port: 1E, Box: 1)\n");
 }
 
 TEST(DevicesShow, SsdInformationReadsEachControllerTwice) {
@@ -226,9 +240,9 @@ TEST(DevicesShow, SsdInformationReadsEachControllerTwice) {
                   "\n"
                   "\n   unassigned\n\n" +
                   kEnclosureDrives +
-                  "\n"     // after the drives
-                  "\n"     // the 4K blocksize call: no totals, its empty line
-                  "\n"     // and its empty drive list
+                  "\n" // after the drives
+                  "\n" // the 4K blocksize call: no totals, its empty line
+                  "\n" // and its empty drive list
                   "\n");
     EXPECT_EQ(commandsSent(rig), resolving + 2 * once);
     EXPECT_EQ(writes(rig), 0);
@@ -264,7 +278,8 @@ TEST(DevicesShow, HostBusAdaptersWithTheirDrives) {
     std::string sas, nvme;
     for (const auto& adapter : rig.all("ATTR_VALUE_TYPE_HBA")) {
         // The adapters' names come from their boards; the PCI bus tells them apart.
-        const std::string line = "Non Velar Array Controller: " + text(adapter, "ATTR_NAME_MARKETING_NAME") + "\n";
+        const std::string line =
+            "Non Velar Array Controller: " + text(adapter, "ATTR_NAME_MARKETING_NAME") + "\n";
         (text(adapter, "ATTR_NAME_PCI_BUS") == "33" ? sas : nvme) = line;
     }
     ASSERT_NE(sas, nvme);
@@ -306,13 +321,17 @@ TEST(DevicesShow, Ports) {
                   "   Port Name: 1I\n"
                   "         Port ID: 0\n"
                   "         Port Connection Number: 0\n"
-                  "         SAS Address: " + text(ports[0], "ATTR_NAME_SAS_ADDRESS") + "\n"
+                  "         SAS Address: " +
+                  text(ports[0], "ATTR_NAME_SAS_ADDRESS") +
+                  "\n"
                   "         Port Location: Internal\n"
                   "         Managed Cable Connected: False\n"
                   "   Port Name: 2I\n"
                   "         Port ID: 1\n"
                   "         Port Connection Number: 1\n"
-                  "         SAS Address: " + text(ports[1], "ATTR_NAME_SAS_ADDRESS") + "\n"
+                  "         SAS Address: " +
+                  text(ports[1], "ATTR_NAME_SAS_ADDRESS") +
+                  "\n"
                   "         Port Location: Internal\n"
                   "         Managed Cable Connected: False\n"
                   "\n");
@@ -320,7 +339,8 @@ TEST(DevicesShow, Ports) {
     // In mixed mode every port shows its mode after its name.
     Rig rig(kTwoPathMachine);
     EXPECT_EQ(rig.run("controller slot=2 port all show").output,
-              "\n" + kHeader + "   Port Name: 1I (Mixed)\n   Port Name: 1E (Mixed)\n   Port Name: 2E (Mixed)\n\n");
+              "\n" + kHeader +
+                  "   Port Name: 1I (Mixed)\n   Port Name: 1E (Mixed)\n   Port Name: 2E (Mixed)\n\n");
 }
 
 TEST(DevicesShow, TapeDriveAndTheTwoPathsOfADrive) {
@@ -348,11 +368,10 @@ TEST(DevicesShow, TapeDriveAndTheTwoPathsOfADrive) {
     ASSERT_FALSE(drive.isNull());
     Direct direct(true);
     direct.op.ShowMultipathInformation(drive);
-    EXPECT_EQ(direct.stream.text,
-              "         Active Path:\n"
-              "            Port: 1E Box: 1 Bay: 3 \n"
-              "         Redundant Path(s):\n"
-              "            Port: 2E Box: 1 Bay: 3  -  Path Failure\n");
+    EXPECT_EQ(direct.stream.text, "         Active Path:\n"
+                                  "            Port: 1E Box: 1 Bay: 3 \n"
+                                  "         Redundant Path(s):\n"
+                                  "            Port: 2E Box: 1 Bay: 3  -  Path Failure\n");
     // The drive's detail form carries the block below its bay.
     const std::string detail = rig.run("controller slot=2 physicaldrive 1E:1:3 show detail").output;
     EXPECT_NE(detail.find("         Bay: 3\n" + direct.stream.text), std::string::npos) << detail;

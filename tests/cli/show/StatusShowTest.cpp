@@ -39,26 +39,27 @@ int writes(Rig& rig) {
 
 TEST(StatusShow, DemoControllerArraysLogicalDrivesDrivesAndBackplane) {
     Rig rig(sim::defaultMachineText());
-    rig.run("controller slot=1 show");   // discovers the tree below the controller
+    rig.run("controller slot=1 show"); // discovers the tree below the controller
     rig.machine().clearLog();
     showtest::Run run = rig.run("controller slot=1 show status");
-    EXPECT_EQ(run.output,
-              "\nVelar Array C310 in Slot 1\n"
-              "   Controller Status: OK\n"
-              "   Cache Status: OK\n"
-              "   Battery/Capacitor Status: OK\n"
-              "\n"
-              "\n");
+    EXPECT_EQ(run.output, "\nVelar Array C310 in Slot 1\n"
+                          "   Controller Status: OK\n"
+                          "   Cache Status: OK\n"
+                          "   Battery/Capacitor Status: OK\n"
+                          "\n"
+                          "\n");
     EXPECT_EQ(run.code, 0);
 
-    EXPECT_EQ(rig.run("controller slot=1 array all show status").output, "\n   array A: OK\n   array B: OK\n\n");
+    EXPECT_EQ(rig.run("controller slot=1 array all show status").output,
+              "\n   array A: OK\n   array B: OK\n\n");
     // Four 600 GB drives in RAID 5 hold 1.6 TB; two 480 GB SSDs mirrored 447.0 GB.
     EXPECT_EQ(rig.run("controller slot=1 logicaldrive all show status").output,
               "\n   logicaldrive 1 (1.6 TB, 5): OK\n   logicaldrive 2 (447.0 GB, 1): OK\n\n");
     EXPECT_EQ(rig.run("controller slot=1 physicaldrive 1I:1:2 show status").output,
               std::string("\n   physicaldrive 1I:1:2 (port 1I:box 1:bay 2, ") + kSixHundred + "): OK\n\n");
     EXPECT_EQ(rig.run("controller slot=1 physicaldrive 1I:1:7 show status").output,
-              std::string("\n   physicaldrive 1I:1:7 (port 1I:box 1:bay 7, ") + kSixHundred + ", spare): OK\n\n");
+              std::string("\n   physicaldrive 1I:1:7 (port 1I:box 1:bay 7, ") + kSixHundred +
+                  ", spare): OK\n\n");
     EXPECT_EQ(rig.run("controller slot=1 physicaldrive 2I:1:1 show status").output,
               "\n   physicaldrive 2I:1:1 (port 2I:box 1:bay 1, 1 TB): OK\n\n");
     // The backplane has its own marketing name; its status closes the line
@@ -84,7 +85,8 @@ TEST(StatusShow, ASpareIsListedOnceACommandAndAgainInTheNext) {
     Core::DevicePtr data;
     for (const auto& drive : rig.all("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")) {
         if (drive->GetValueAsString("ATTR_NAME_BAY") == "7") spare = drive;
-        if (drive->GetValueAsString("ATTR_NAME_BAY") == "1" && drive->GetValueAsString("ATTR_NAME_PORT") == "1I")
+        if (drive->GetValueAsString("ATTR_NAME_BAY") == "1" &&
+            drive->GetValueAsString("ATTR_NAME_PORT") == "1I")
             data = drive;
     }
     ASSERT_FALSE(spare.isNull());
@@ -175,7 +177,8 @@ TEST(StatusShow, EnclosureNames) {
     };
     int n = 0;
     for (const Case& one : cases) {
-        const auto e = add(c, "enc" + std::to_string(n++), {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}});
+        const auto e =
+            add(c, "enc" + std::to_string(n++), {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}});
         facadetree::set(e, one.attributes);
         StatusOf status;
         EXPECT_EQ(status.of(e), one.expected);
@@ -183,24 +186,25 @@ TEST(StatusShow, EnclosureNames) {
 }
 
 TEST(StatusShow, ControllerLinesComeOnlyWithTheirValues) {
-    const auto c = showtest::controller("C9", "9", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
-                                                   {"ATTR_NAME_CACHE_STATUS",
-                                                    "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED"},
-                                                   {"ATTR_NAME_BATTERY_STATUS",
-                                                    "ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED"}});
-    add(c, "pair", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PAIRED_CONTROLLER"},
-                    {"ATTR_NAME_PAIRING_STATUS", "ATTR_VALUE_PAIRING_STATUS_PAIRED"}});
+    const auto c =
+        showtest::controller("C9", "9",
+                             {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+                              {"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED"},
+                              {"ATTR_NAME_BATTERY_STATUS", "ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED"}});
+    add(c, "pair",
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PAIRED_CONTROLLER"},
+         {"ATTR_NAME_PAIRING_STATUS", "ATTR_VALUE_PAIRING_STATUS_PAIRED"}});
     StatusOf status;
-    EXPECT_EQ(status.of(c),
-              "C9 in Slot 9\n"
-              "   Controller Status: OK\n"
-              "   Cache Status: Temporarily Disabled\n"
-              "   Battery/Capacitor Status: Recharging\n"
-              "   Controller Pairing Status: Paired\n"
-              "\n");
+    EXPECT_EQ(status.of(c), "C9 in Slot 9\n"
+                            "   Controller Status: OK\n"
+                            "   Cache Status: Temporarily Disabled\n"
+                            "   Battery/Capacitor Status: Recharging\n"
+                            "   Controller Pairing Status: Paired\n"
+                            "\n");
 
     // A status whose display text is empty, and nothing else.
-    const auto bare = showtest::controller("C8", "8", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_COMMUNICATION_ERROR"}});
+    const auto bare =
+        showtest::controller("C8", "8", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_COMMUNICATION_ERROR"}});
     EXPECT_EQ(status.of(bare), "C8 in Slot 8\n\n");
 }
 
@@ -226,10 +230,11 @@ TEST(StatusShow, ArrayAndLogicalDriveStates) {
     };
     int n = 0;
     for (const Case& one : cases) {
-        const auto ld = add(a, "ld" + std::to_string(n++), {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
-                                                             {"ATTR_NAME_DRIVE_NUMBER", "0"},
-                                                             {"ATTR_NAME_USEABLE_BLOCKS", "20971520"},
-                                                             {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_10"}});
+        const auto ld = add(a, "ld" + std::to_string(n++),
+                            {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
+                             {"ATTR_NAME_DRIVE_NUMBER", "0"},
+                             {"ATTR_NAME_USEABLE_BLOCKS", "20971520"},
+                             {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_10"}});
         facadetree::set(ld, one.attributes);
         EXPECT_EQ(status.of(ld), one.expected);
     }
@@ -243,12 +248,13 @@ TEST(StatusShow, PhysicalDriveForms) {
                                                {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
     EXPECT_EQ(status.of(unknownPort), "   physicaldrive 1:3 (box 1:bay 3, ??? GB): OK\n");
     // Addressed by bus and id; a 4K-native drive gets the same line.
-    const auto scsi = add(c, "p2", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"},
-                                    {"ATTR_NAME_SCSI_BUS", "0"},
-                                    {"ATTR_NAME_SCSI_ID", "5"},
-                                    {"ATTR_NAME_TOTAL_BLOCKS", "2000000"},
-                                    {"ATTR_NAME_BLOCK_SIZE", "4096"},
-                                    {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}});
+    const auto scsi = add(c, "p2",
+                          {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"},
+                           {"ATTR_NAME_SCSI_BUS", "0"},
+                           {"ATTR_NAME_SCSI_ID", "5"},
+                           {"ATTR_NAME_TOTAL_BLOCKS", "2000000"},
+                           {"ATTR_NAME_BLOCK_SIZE", "4096"},
+                           {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}});
     EXPECT_EQ(status.of(scsi), "   physicaldrive 1:5 (port 1:id 5, 8 GB): Failed\n");
     // An active spare, named once.
     const auto a = add(c, "a", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_LABEL", "A"}});
