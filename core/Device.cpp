@@ -172,6 +172,7 @@ DeviceList::iterator Device::RemoveChild(const DevicePtr&) { return DeviceList::
 bool Device::OnDeviceAdded(const DevicePtr& child) {
     TreeLockGuard lock(TreeLock());
     auto existing = FindChild(ChildrenBegin(), ChildrenEnd(), child.get());
+    NoteTreeShapeChange();
     if (existing == ChildrenEnd()) {
         child->adoptLockOf(*this);
         child->m_deleted = false;
@@ -196,6 +197,7 @@ DeviceList::iterator Device::OnDeviceDeleted(const DevicePtr& child) {
     TreeLockGuard childLock(child->TreeLock());
     DeleteChildren(child);
     child->m_parent = nullptr;
+    NoteTreeShapeChange();
     return RemoveChild(child);
 }
 
@@ -204,6 +206,7 @@ void Device::DeleteChildren(const DevicePtr& device) {
     for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd();) {
         DevicePtr child = *it;
         child->m_deleted = true;
+        NoteTreeShapeChange();
         it = device->OnDeviceDeleted(child);
     }
 }
@@ -236,6 +239,7 @@ DeviceList::iterator DeviceComposite::ChildrenBegin() { return m_children.begin(
 DeviceList::iterator DeviceComposite::ChildrenEnd() { return m_children.end(); }
 
 bool DeviceComposite::AddChild(const DevicePtr& child) {
+    NoteTreeShapeChange();
     m_children.push_back(child);
     return true;
 }
@@ -244,6 +248,7 @@ DeviceList::iterator DeviceComposite::RemoveChild(const DevicePtr& child) {
     auto it = FindDeviceEntry(m_children.begin(), m_children.end(), child.get());
     if (it == m_children.end())
         return it;
+    NoteTreeShapeChange();
     return m_children.erase(it);
 }
 

@@ -15,6 +15,7 @@
 #include "common/Pointers.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Core {
@@ -96,6 +97,16 @@ using OperationContextPtr = Common::shared_ptr<OperationContext>;
 
 // The context every operation holds whenever no pass is running it.
 const OperationContextPtr& DefaultOperationContext();
+
+// What association operations may keep for one association pass of this
+// thread (the outermost one, nested passes included); dropped when it ends.
+// Outside a pass the slot stays empty and nothing may be kept in it.
+class AssociationPassScratch {
+public:
+    virtual ~AssociationPassScratch() = default;
+};
+bool InAssociationPass();
+std::unique_ptr<AssociationPassScratch>& AssociationPassScratchSlot();
 
 // A named list of the devices one device is linked with across the tree.
 class DeviceAssociation : public DeviceSubscriber {
