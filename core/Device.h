@@ -99,14 +99,15 @@ using OperationContextPtr = Common::shared_ptr<OperationContext>;
 const OperationContextPtr& DefaultOperationContext();
 
 // What association operations may keep for one association pass of this
-// thread (the outermost one, nested passes included); dropped when it ends.
-// Outside a pass the slot stays empty and nothing may be kept in it.
+// thread (the outermost one, nested passes included), one slot per keeper
+// (any address of its own); dropped when the pass ends. Outside a pass
+// nothing may be kept.
 class AssociationPassScratch {
 public:
     virtual ~AssociationPassScratch() = default;
 };
 bool InAssociationPass();
-std::unique_ptr<AssociationPassScratch>& AssociationPassScratchSlot();
+std::unique_ptr<AssociationPassScratch>& AssociationPassScratchSlot(const void* keeper);
 
 // A named list of the devices one device is linked with across the tree.
 class DeviceAssociation : public DeviceSubscriber {

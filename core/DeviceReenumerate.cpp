@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <memory>
 
 namespace Core {
 
@@ -74,7 +76,7 @@ std::string elapsedText(const DRXCOMMON::Stopwatch& stopwatch) {
 }
 
 thread_local std::uint64_t tAssociationPassDepth = 0;
-thread_local std::unique_ptr<AssociationPassScratch> tAssociationPassScratch;
+thread_local std::map<const void*, std::unique_ptr<AssociationPassScratch>> tAssociationPassScratch;
 
 // Marks the outermost association pass of this thread and drops what its
 // operations kept when it ends, however it ends.
@@ -82,7 +84,7 @@ class AssociationPassScope {
 public:
     AssociationPassScope() { ++tAssociationPassDepth; }
     ~AssociationPassScope() {
-        if (--tAssociationPassDepth == 0) tAssociationPassScratch.reset();
+        if (--tAssociationPassDepth == 0) tAssociationPassScratch.clear();
     }
     AssociationPassScope(const AssociationPassScope&) = delete;
     AssociationPassScope& operator=(const AssociationPassScope&) = delete;
@@ -92,7 +94,9 @@ public:
 
 bool InAssociationPass() { return tAssociationPassDepth != 0; }
 
-std::unique_ptr<AssociationPassScratch>& AssociationPassScratchSlot() { return tAssociationPassScratch; }
+std::unique_ptr<AssociationPassScratch>& AssociationPassScratchSlot(const void* keeper) {
+    return tAssociationPassScratch[keeper];
+}
 
 bool Device::ReenumeratePredicate::ShouldRunAssociationOperation(DevicePtr, std::string) const { return true; }
 bool Device::ReenumeratePredicate::ShouldRunDiscoverOperation(DevicePtr, std::string) const { return true; }

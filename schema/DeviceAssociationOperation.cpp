@@ -61,7 +61,8 @@ public:
 
 std::shared_ptr<const DeviceList> candidatesBelow(const DevicePtr& searchRoot, const std::string& candidateType) {
     if (!InAssociationPass()) return std::make_shared<const DeviceList>(searchBelow(searchRoot, candidateType));
-    std::unique_ptr<AssociationPassScratch>& slot = AssociationPassScratchSlot();
+    static const char keeper = 0;
+    std::unique_ptr<AssociationPassScratch>& slot = AssociationPassScratchSlot(&keeper);
     auto* kept = dynamic_cast<CandidateSearches*>(slot.get());
     if (kept == nullptr) {
         slot = std::make_unique<CandidateSearches>();
