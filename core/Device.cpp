@@ -155,7 +155,9 @@ DevicePtr Device::SharedFromThis() {
     TreeLockGuard lock(TreeLock());
     if (m_parent == nullptr)
         return DevicePtr();
-    for (auto it = m_parent->ChildrenBegin(); it != m_parent->ChildrenEnd(); ++it)
+    // The list does not change during the walk: its end is asked once.
+    const auto end = m_parent->ChildrenEnd();
+    for (auto it = m_parent->ChildrenBegin(); it != end; ++it)
         if (it->get() == this)
             return *it;
     return DevicePtr();
