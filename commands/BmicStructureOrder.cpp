@@ -6,6 +6,7 @@
 #include "common/Convert.h"
 #include "commands/payload/PayloadDictionary.h"
 
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -105,6 +106,8 @@ void convertStructure(const char* layout, std::uint8_t* buffer, std::uint32_t si
     // The conversion is its own inverse: one walk serves both directions.
     (void)direction;
     if (layout == nullptr || buffer == nullptr || size == 0) return;
+    // The controller's order is the host's: every field would stay as it is.
+    if constexpr (std::endian::native == std::endian::little) return;
     forEachMultiByteField(layout, size, [buffer](std::uint32_t offset, unsigned width) {
         if (width == 2) convertAt<std::uint16_t>(buffer, offset, Common::toUInt16);
         if (width == 4) convertAt<std::uint32_t>(buffer, offset, Common::toUInt32);

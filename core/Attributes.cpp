@@ -1,6 +1,23 @@
 #include "core/Attributes.h"
 
+#include "core/KeelMod.h"
+
+#include <atomic>
+#include <cstring>
+
 namespace Core {
+
+namespace {
+std::atomic<std::uint64_t> gTreeShapeGeneration{0};
+
+bool isTypeName(const std::string& name) {
+    return std::strcmp(name.c_str(), Interface::KeelMod::Device::ATTR_NAME_TYPE) == 0;
+}
+} // namespace
+
+std::uint64_t TreeShapeGeneration() { return gTreeShapeGeneration.load(std::memory_order_relaxed); }
+
+void NoteTreeShapeChange() { gTreeShapeGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 AttributeValue::AttributeValue() : m_value(std::string()) {}
 
@@ -14,17 +31,25 @@ void AttributeSubscriber::SetAttributes(const AttributeSource& source) {
 AttributeSource::AttributeSource(const AttributeSource& other) : AttributeSubscriber(other), m_attributes(other.m_attributes) {}
 
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
-    if (this != &other)
+    if (this != &other) {
+        const bool typed = HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE) ||
+                           other.HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE);
         m_attributes = other.m_attributes;
+        if (typed) NoteTreeShapeChange();
+    }
     return *this;
 }
 
 void AttributeSource::SetAttribute(const AttributePair& attribute) {
     // Replacing keeps the attribute's place; a new name lands in name order.
     m_attributes.insert(attribute);
+    if (isTypeName(attribute.first)) NoteTreeShapeChange();
 }
 
-void AttributeSource::RemoveAttribute(const std::string& name) { m_attributes.erase(name); }
+void AttributeSource::RemoveAttribute(const std::string& name) {
+    m_attributes.erase(name);
+    if (isTypeName(name)) NoteTreeShapeChange();
+}
 
 AttributeValue AttributeSource::GetValue(const std::string& name) const {
     auto it = m_attributes.find(name);
@@ -73,6 +98,10 @@ void AttributeSource::SetAttributeIfNotEmpty(const AttributePair& attribute, boo
     SetAttribute(attribute);
 }
 
-void AttributeSource::ClearAttributes() { m_attributes = AttributeMap(); }
+void AttributeSource::ClearAttributes() {
+    const bool typed = HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE);
+    m_attributes = AttributeMap();
+    if (typed) NoteTreeShapeChange();
+}
 
 } // namespace Core

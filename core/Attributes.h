@@ -8,9 +8,16 @@
 #include "common/Containers.h"
 #include "common/Convertible.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Core {
+
+// Counts the changes that can alter what a search of a tree by device type
+// finds: a child added or removed, a device marked gone or back, a type set
+// or removed. A search may reuse what it found while the count stands still.
+std::uint64_t TreeShapeGeneration();
+void NoteTreeShapeChange();
 
 class AttributeValue : public Common::Convertible {
 public:

@@ -155,7 +155,9 @@ DevicePtr Device::SharedFromThis() {
     TreeLockGuard lock(TreeLock());
     if (m_parent == nullptr)
         return DevicePtr();
-    for (auto it = m_parent->ChildrenBegin(); it != m_parent->ChildrenEnd(); ++it)
+    // The list does not change during the walk: its end is asked once.
+    const auto end = m_parent->ChildrenEnd();
+    for (auto it = m_parent->ChildrenBegin(); it != end; ++it)
         if (it->get() == this)
             return *it;
     return DevicePtr();
@@ -172,6 +174,7 @@ DeviceList::iterator Device::RemoveChild(const DevicePtr&) { return DeviceList::
 bool Device::OnDeviceAdded(const DevicePtr& child) {
     TreeLockGuard lock(TreeLock());
     auto existing = FindChild(ChildrenBegin(), ChildrenEnd(), child.get());
+    NoteTreeShapeChange();
     if (existing == ChildrenEnd()) {
         child->adoptLockOf(*this);
         child->m_deleted = false;
@@ -196,6 +199,7 @@ DeviceList::iterator Device::OnDeviceDeleted(const DevicePtr& child) {
     TreeLockGuard childLock(child->TreeLock());
     DeleteChildren(child);
     child->m_parent = nullptr;
+    NoteTreeShapeChange();
     return RemoveChild(child);
 }
 
@@ -204,6 +208,7 @@ void Device::DeleteChildren(const DevicePtr& device) {
     for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd();) {
         DevicePtr child = *it;
         child->m_deleted = true;
+        NoteTreeShapeChange();
         it = device->OnDeviceDeleted(child);
     }
 }
@@ -236,6 +241,7 @@ DeviceList::iterator DeviceComposite::ChildrenBegin() { return m_children.begin(
 DeviceList::iterator DeviceComposite::ChildrenEnd() { return m_children.end(); }
 
 bool DeviceComposite::AddChild(const DevicePtr& child) {
+    NoteTreeShapeChange();
     m_children.push_back(child);
     return true;
 }
@@ -244,6 +250,7 @@ DeviceList::iterator DeviceComposite::RemoveChild(const DevicePtr& child) {
     auto it = FindDeviceEntry(m_children.begin(), m_children.end(), child.get());
     if (it == m_children.end())
         return it;
+    NoteTreeShapeChange();
     return m_children.erase(it);
 }
 

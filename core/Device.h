@@ -15,6 +15,7 @@
 #include "common/Pointers.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Core {
@@ -96,6 +97,17 @@ using OperationContextPtr = Common::shared_ptr<OperationContext>;
 
 // The context every operation holds whenever no pass is running it.
 const OperationContextPtr& DefaultOperationContext();
+
+// What association operations may keep for one association pass of this
+// thread (the outermost one, nested passes included), one slot per keeper
+// (any address of its own); dropped when the pass ends. Outside a pass
+// nothing may be kept.
+class AssociationPassScratch {
+public:
+    virtual ~AssociationPassScratch() = default;
+};
+bool InAssociationPass();
+std::unique_ptr<AssociationPassScratch>& AssociationPassScratchSlot(const void* keeper);
 
 // A named list of the devices one device is linked with across the tree.
 class DeviceAssociation : public DeviceSubscriber {

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <memory>
 
 namespace Core {
 
@@ -73,7 +75,28 @@ std::string elapsedText(const DRXCOMMON::Stopwatch& stopwatch) {
     return text;
 }
 
+thread_local std::uint64_t tAssociationPassDepth = 0;
+thread_local std::map<const void*, std::unique_ptr<AssociationPassScratch>> tAssociationPassScratch;
+
+// Marks the outermost association pass of this thread and drops what its
+// operations kept when it ends, however it ends.
+class AssociationPassScope {
+public:
+    AssociationPassScope() { ++tAssociationPassDepth; }
+    ~AssociationPassScope() {
+        if (--tAssociationPassDepth == 0) tAssociationPassScratch.clear();
+    }
+    AssociationPassScope(const AssociationPassScope&) = delete;
+    AssociationPassScope& operator=(const AssociationPassScope&) = delete;
+};
+
 } // namespace
+
+bool InAssociationPass() { return tAssociationPassDepth != 0; }
+
+std::unique_ptr<AssociationPassScratch>& AssociationPassScratchSlot(const void* keeper) {
+    return tAssociationPassScratch[keeper];
+}
 
 bool Device::ReenumeratePredicate::ShouldRunAssociationOperation(DevicePtr, std::string) const { return true; }
 bool Device::ReenumeratePredicate::ShouldRunDiscoverOperation(DevicePtr, std::string) const { return true; }
@@ -174,8 +197,10 @@ void Device::ReenumerateTopDown(const DevicePtr& device, const ReenumeratePredic
 
     if (predicate.ShouldMarkChildrenForRediscovery(device))
         for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
-            if ((*it)->IsRediscoverable())
+            if ((*it)->IsRediscoverable()) {
                 (*it)->m_deleted = true;
+                NoteTreeShapeChange();
+            }
 
     if (OperationRegistry* registry = registryOf(device)) {
         for (auto it = registry->Begin(); it != registry->End(); ++it) {
@@ -225,6 +250,7 @@ void Device::ReenumerateTopDown(const DevicePtr& device, const ReenumeratePredic
 
 void Device::CreateAssociations(const DevicePtr& device, const ReenumeratePredicate& predicate, OperationReturnList& results) {
     TreeLockGuard lock(device->TreeLock());
+    AssociationPassScope pass;
     RunAssociationOperations(device, predicate, results);
     if (!predicate.ShouldDescendInto(device, true))
         return;

@@ -10,8 +10,10 @@
 #include "schema/OwningDevice.h"
 #include "schema/SendCommand.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Operations {
@@ -53,6 +55,47 @@ public:
     }
 };
 
+// Every spare of a controller reads the same replacement maps of the same
+// logical drives: within one association pass they are read once per
+// controller, and again only when the tree changes meanwhile.
+class SharedReplacementMaps : public Core::AssociationPassScratch {
+public:
+    using Maps = std::vector<std::map<unsigned short, unsigned short>>;
+
+    static bool Find(const Core::DevicePtr& controller, Maps& maps) {
+        SharedReplacementMaps* kept = Kept();
+        if (kept == nullptr) return false;
+        for (const auto& entry : kept->m_entries)
+            if (entry.controller.get() == controller.get() && entry.generation == Core::TreeShapeGeneration()) {
+                maps = entry.maps;
+                return true;
+            }
+        return false;
+    }
+
+    static void Keep(const Core::DevicePtr& controller, const Maps& maps) {
+        if (SharedReplacementMaps* kept = Kept())
+            kept->m_entries.push_back({controller, Core::TreeShapeGeneration(), maps});
+    }
+
+private:
+    struct Entry {
+        Core::DevicePtr controller; // held, so that no address is reused meanwhile
+        std::uint64_t generation;
+        Maps maps;
+    };
+
+    static SharedReplacementMaps* Kept() {
+        if (!Core::InAssociationPass()) return nullptr;
+        static const char keeper = 0;
+        auto& slot = Core::AssociationPassScratchSlot(&keeper);
+        if (!slot) slot = std::make_unique<SharedReplacementMaps>();
+        return static_cast<SharedReplacementMaps*>(slot.get());
+    }
+
+    std::vector<Entry> m_entries;
+};
+
 class ActiveSparePredicate : public Predicate {
 public:
     ActiveSparePredicate() : Predicate(PD::ASSOCIATION_ACTIVE_SPARE, BOTH) {}
@@ -64,11 +107,8 @@ public:
         unsigned short candidateNumber = 0;
         if (!facts.hasNumber) return false;
         if (!readNumber(candidate, PD::ATTR_NAME_DEVICE_NUMBER, candidateNumber)) return false;
-        for (const auto& replacements : replacementMaps(spare)) {
-            const auto it = replacements.find(facts.number);
-            if (it != replacements.end() && it->second == candidateNumber) return true;
-        }
-        return false;
+        const std::vector<unsigned short>& replaced = replacedBy(spare, facts.number);
+        return std::find(replaced.begin(), replaced.end(), candidateNumber) != replaced.end();
     }
 
 private:
@@ -98,14 +138,38 @@ private:
         if (m_spare != spare.get()) {
             m_spare = spare.get();
             m_maps.clear();
-            const Core::DeviceList logicalDrives = FindLogicalDrives(FindOwningController(spare));
-            for (const auto& logicalDrive : logicalDrives) m_maps.push_back(BuildActiveSpareReplacementMap(logicalDrive));
+            const Core::DevicePtr controller = FindOwningController(spare);
+            if (!SharedReplacementMaps::Find(controller, m_maps)) {
+                const Core::DeviceList logicalDrives = FindLogicalDrives(controller);
+                for (const auto& logicalDrive : logicalDrives)
+                    m_maps.push_back(BuildActiveSpareReplacementMap(logicalDrive));
+                SharedReplacementMaps::Keep(controller, m_maps);
+            }
         }
         return m_maps;
     }
 
     const Core::Device* m_spare = nullptr;
     std::vector<std::map<unsigned short, unsigned short>> m_maps;
+
+    // The drives that the logical drives' maps say this spare replaces, in
+    // map order: the maps looked up once per spare, not once per candidate.
+    const std::vector<unsigned short>& replacedBy(const Core::DevicePtr& spare, unsigned short number) {
+        if (m_replacedOf != spare.get() || m_replacedNumber != number) {
+            m_replaced.clear();
+            for (const auto& replacements : replacementMaps(spare)) {
+                const auto it = replacements.find(number);
+                if (it != replacements.end()) m_replaced.push_back(it->second);
+            }
+            m_replacedOf = spare.get();
+            m_replacedNumber = number;
+        }
+        return m_replaced;
+    }
+
+    const Core::Device* m_replacedOf = nullptr;
+    unsigned short m_replacedNumber = 0;
+    std::vector<unsigned short> m_replaced;
 };
 
 class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {

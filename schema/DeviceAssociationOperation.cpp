@@ -3,6 +3,9 @@
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
 
+#include <memory>
+#include <vector>
+
 namespace Core {
 
 namespace {
@@ -33,7 +36,7 @@ void DeviceAssociationOperation::AddAssociatedDevice(const std::string& name, co
 
 namespace {
 
-DeviceList candidatesBelow(const DevicePtr& searchRoot, const std::string& candidateType) {
+DeviceList searchBelow(const DevicePtr& searchRoot, const std::string& candidateType) {
     DeviceList candidates;
     DeviceFinder finder(searchRoot);
     finder.AddCriterion(typeIs(candidateType));
@@ -41,9 +44,46 @@ DeviceList candidatesBelow(const DevicePtr& searchRoot, const std::string& candi
     return candidates;
 }
 
+// Every device of a controller asks for the same candidates below the same
+// root, and the search looks at nothing but the tree's shape, presence and
+// types: within one association pass, what a search found stands until one
+// of those changes. The roots are held so that no address is reused meanwhile.
+class CandidateSearches : public AssociationPassScratch {
+public:
+    struct Search {
+        DevicePtr root;
+        std::string type;
+        std::shared_ptr<const DeviceList> found;
+    };
+    std::uint64_t generation = 0;
+    std::vector<Search> searches;
+};
+
+std::shared_ptr<const DeviceList> candidatesBelow(const DevicePtr& searchRoot, const std::string& candidateType) {
+    if (!InAssociationPass()) return std::make_shared<const DeviceList>(searchBelow(searchRoot, candidateType));
+    static const char keeper = 0;
+    std::unique_ptr<AssociationPassScratch>& slot = AssociationPassScratchSlot(&keeper);
+    auto* kept = dynamic_cast<CandidateSearches*>(slot.get());
+    if (kept == nullptr) {
+        slot = std::make_unique<CandidateSearches>();
+        kept = static_cast<CandidateSearches*>(slot.get());
+        kept->generation = TreeShapeGeneration();
+    }
+    const std::uint64_t generation = TreeShapeGeneration();
+    if (generation != kept->generation) {
+        kept->searches.clear();
+        kept->generation = generation;
+    }
+    for (const auto& search : kept->searches)
+        if (search.root.get() == searchRoot.get() && search.type == candidateType) return search.found;
+    auto found = std::make_shared<const DeviceList>(searchBelow(searchRoot, candidateType));
+    if (TreeShapeGeneration() == generation) kept->searches.push_back({searchRoot, candidateType, found});
+    return found;
+}
+
 // Offers the predicate every candidate in order and links the matches.
 std::int32_t linkMatches(const DevicePtr& visited, DeviceAssociationOperation::AssociationPredicate& predicate,
-                         DeviceList& candidates) {
+                         const DeviceList& candidates) {
     using AssociationPredicate = DeviceAssociationOperation::AssociationPredicate;
     std::int32_t links = 0;
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
@@ -66,8 +106,8 @@ std::int32_t DeviceAssociationOperation::Associate(const DevicePtr& visited, Ass
                                                    const std::string& candidateType, DevicePtr& searchRoot) {
     if (!searchRoot) searchRoot = ModelRootOf(visited);
     if (!searchRoot) return 0;
-    DeviceList candidates = candidatesBelow(searchRoot, candidateType);
-    return linkMatches(visited, predicate, candidates);
+    const auto candidates = candidatesBelow(searchRoot, candidateType);
+    return linkMatches(visited, predicate, *candidates);
 }
 
 std::int32_t DeviceAssociationOperation::AssociateFromRoot(const DevicePtr& visited, PredicateList& predicates,
@@ -76,10 +116,10 @@ std::int32_t DeviceAssociationOperation::AssociateFromRoot(const DevicePtr& visi
     if (!searchRoot || predicates.empty()) return 0;
     // Linking changes neither the tree nor any attribute, so one search
     // serves every predicate, each still offered all candidates in turn.
-    DeviceList candidates = candidatesBelow(searchRoot, m_candidateType);
+    const auto candidates = candidatesBelow(searchRoot, m_candidateType);
     std::int32_t links = 0;
     for (auto it = predicates.begin(); it != predicates.end(); ++it)
-        links += linkMatches(visited, **it, candidates);
+        links += linkMatches(visited, **it, *candidates);
     return links;
 }
 

@@ -14,14 +14,29 @@ Core::AttributePair typeIs(const char* type) {
     return Core::AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type));
 }
 
-// Each type is a complete upward search of its own, in the order given.
+// Whether the device's type attribute holds the text, as a finder's type
+// criterion compares it.
+bool holdsType(const Core::Device& device, const std::string& typeName, const char* type) {
+    const Core::AttributeMap& attributes = device.Attributes();
+    const auto it = attributes.find(typeName);
+    if (it == attributes.end()) return false;
+    if (const std::string* held = it->second.value().valuePtr<std::string>()) return *held == type;
+    return it->second.text() == type;
+}
+
+// Each type is a complete upward search of its own, in the order given, as a
+// finder walks up: a device gone ends the walk, and so does a parent that
+// cannot give its own pointer. Walked here without building a finder and its
+// criteria for every look-up: every reader and discovery asks it.
 Core::DevicePtr findUpwards(const Core::DevicePtr& device, std::initializer_list<const char*> types) {
     if (!device) return Core::DevicePtr();
-    Core::DeviceFinder finder(device);
+    static const std::string typeName = Interface::KeelMod::Device::ATTR_NAME_TYPE;
     for (const char* type : types) {
-        finder.AddCriterion(typeIs(type));
-        Core::DevicePtr found = finder.Find(Core::DeviceFinder::UP);
-        if (found) return found;
+        for (Core::DevicePtr at = device; at;) {
+            if (!at->IsPresent()) break;
+            if (holdsType(*at, typeName, type)) return at;
+            at = at->HasParent() ? at->GetParent() : Core::DevicePtr();
+        }
     }
     return Core::DevicePtr();
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -13,7 +14,7 @@ struct MemoryFileSystem::Node {
     std::string content;   // file data or link target
     dev_t rdev = 0;
     uid_t uid = 0;         // owner
-    std::map<std::string, std::unique_ptr<Node>> children;
+    std::map<std::string, std::unique_ptr<Node>, std::less<>> children;
 };
 
 struct MemoryFileSystem::Lookup {
@@ -57,11 +58,28 @@ platform::FileStatus statusOf(const Node& node) {
     return status;
 }
 
-std::string joinPath(const std::vector<std::string>& names) {
+std::string joinPath(const std::vector<std::string_view>& names) {
     if (names.empty()) return "/";
     std::string out;
-    for (const auto& n : names) out += "/" + n;
+    for (const auto& n : names) {
+        out += '/';
+        out += n;
+    }
     return out;
+}
+
+// Pushes the components of a path onto a stack that is worked off from its
+// back, so that the first component comes off first. The views refer to the
+// text given, which must outlive the stack.
+void pushComponents(std::string_view path, std::vector<std::string_view>& stack) {
+    std::size_t end = path.size();
+    while (end > 0) {
+        const std::size_t slash = path.rfind('/', end - 1);
+        const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+        if (end > start) stack.push_back(path.substr(start, end - start));
+        if (slash == std::string_view::npos) break;
+        end = slash;
+    }
 }
 
 } // namespace
@@ -71,13 +89,16 @@ MemoryFileSystem::~MemoryFileSystem() = default;
 
 MemoryFileSystem::Lookup MemoryFileSystem::resolve(const std::string& path, bool followLast, int* error) {
     *error = 0;
-    std::deque<std::string> pending = components(path);
+    // Views into the path and into link targets, which stay unchanged while
+    // the look-up runs.
+    std::vector<std::string_view> pending;
+    pushComponents(path, pending);
     std::vector<Node*> stack{m_root.get()};
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     int hops = 0;
     while (!pending.empty()) {
-        std::string name = pending.front();
-        pending.pop_front();
+        const std::string_view name = pending.back();
+        pending.pop_back();
         if (name == ".") continue;
         if (name == "..") {
             if (stack.size() > 1) {
@@ -102,8 +123,7 @@ MemoryFileSystem::Lookup MemoryFileSystem::resolve(const std::string& path, bool
                 *error = ELOOP;
                 return {};
             }
-            auto target = components(child->content);
-            for (auto r = target.rbegin(); r != target.rend(); ++r) pending.push_front(*r);
+            pushComponents(child->content, pending);
             if (!child->content.empty() && child->content[0] == '/') {
                 stack.resize(1);
                 names.clear();
