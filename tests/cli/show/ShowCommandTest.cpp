@@ -8,9 +8,11 @@
 #include "core/GlobalCapabilityMask.h"
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
+#include "sim/MachineState.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -94,7 +96,21 @@ std::string demoConfiguration() {
         const std::string bay = place.substr(5);
         return "      physicaldrive " + place + " (port " + port + ":box 1:bay " + bay + ", " + what + ")\n";
     };
+    // The backplane's processor takes its world wide name from the
+    // backplane's serial number.
+    char wwid[17];
+    std::snprintf(wwid, sizeof wwid, "50014C50%08X", unsigned(sim::answers::hashOf("SIMBP01001")));
+    // The enclosure sorts first by its name, then the ports by their ids, the
+    // arrays, the unassigned drives and the enclosure processor last. The
+    // first array follows the ports without a blank line: only a group of
+    // drives owes one to the next array.
     return "\n" + kSummary + "\n" +
+                                 "\n"
+                                 "   12G SAS Drive Backplane at Port 1I, Box 1, OK\n"
+                                 "\n"
+                                 "   Port Name: 1I\n"
+                                 "\n"
+                                 "   Port Name: 2I\n"
                                  "   array A (SAS, Unused Space: 0  MB)\n"
                                  "\n"
                                  "\n"
@@ -114,7 +130,10 @@ std::string demoConfiguration() {
                                  "\n"
                                  "   unassigned\n"
                                  "\n" +
-                                 drive("2I:1:1", "SATA, 1 TB, OK") + drive("2I:1:2", "SATA, 1 TB, OK") + "\n";
+                                 drive("2I:1:1", "SATA, 1 TB, OK") + drive("2I:1:2", "SATA, 1 TB, OK") +
+                                 "\n"
+                                 "   12G Backplane Processor  (WWID: " + wwid + ", Port: 1I, Box: 1)\n"
+                                 "\n";
 }
 
 TEST(ShowCommand, ThePhysicalViewGroupsDrivesByEnclosureInsteadOfArray) {
