@@ -269,9 +269,9 @@ TEST(ShowCommand, CapabilityMaskSwitch) {
     EXPECT_EQ(out.getString(), "");
 }
 
-// Waits for the SSD information display: the demo controller's two SATA
-// SSDs (bays 5 and 6) are counted; the controller itself prints nothing.
-TEST(ShowCommand, DISABLED_SSDInformationSummaryCountsTheControllersSSDs) {
+// The demo controller's two SATA SSDs (bays 5 and 6) are counted; the
+// controller itself prints nothing.
+TEST(ShowCommand, SSDInformationSummaryCountsTheControllersSSDs) {
     Rig rig(sim::defaultMachineText());
     const showtest::Run run = rig.run("controller slot=1 show ssdinfo summary");
     EXPECT_EQ(run.output, "\n\n"
