@@ -156,6 +156,40 @@ TEST(ShowCommand, ConfigurationListing) {
     EXPECT_EQ(writes(rig), 0);
 }
 
+// The configuration listing keeps its array order in the physical view, but
+// each array's drives stand under their enclosure's heading: a logical drive
+// forgets the enclosure given last, so the second array gives it again. The
+// unassigned drives, outside any enclosure, get the "Unassigned" line alone.
+TEST(ShowCommand, ThePhysicalViewConfigurationHeadsEachArraysDrivesWithTheirEnclosure) {
+    Rig rig(sim::defaultMachineText());
+    const std::string listing = rig.run("controller slot=1 show config", true).output;
+    const std::string backplane = "   12G SAS Drive Backplane at Port 1I, Box 1, OK\n";
+    auto drive = [](const std::string& port, const std::string& bay, const std::string& what) {
+        return "      physicaldrive " + port + ":1:" + bay + " (port " + port + ":box 1:bay " + bay + ", " +
+               what + ")\n";
+    };
+    const std::string sas = "SAS, 600 GB, OK";
+    const std::string ssd = "Solid State SATA, 480 GB, OK";
+    const std::string from = "   array A";
+    ASSERT_NE(listing.find(from), std::string::npos) << listing;
+    // Up to the enclosure processor's world wide name.
+    const std::string expected = "   array A (SAS, Unused Space: 0  MB)\n\n"
+                                 "\n      logicaldrive 1 (1.6 TB, RAID 5, OK)\n"
+                                 "\n"
+                                 "\n" +
+                                 backplane + "\n" + drive("1I", "1", sas) + drive("1I", "2", sas) +
+                                 drive("1I", "3", sas) + drive("1I", "4", sas) +
+                                 drive("1I", "7", sas + ", spare") +
+                                 "\n   array B (Solid State SATA, Unused Space: 0  MB)\n\n"
+                                 "\n      logicaldrive 2 (447.0 GB, RAID 1, OK)\n"
+                                 "\n"
+                                 "\n" +
+                                 backplane + "\n" + drive("1I", "5", ssd) + drive("1I", "6", ssd) +
+                                 "\n\n   Unassigned\n" + drive("2I", "1", "SATA, 1 TB, OK") +
+                                 drive("2I", "2", "SATA, 1 TB, OK") + "\n   12G Backplane Processor  (WWID: ";
+    EXPECT_EQ(listing.substr(listing.find(from), expected.size()), expected);
+}
+
 TEST(ShowCommand, ASpareServingTwoArraysStandsUnderEach) {
     std::string topology = sim::defaultMachineText();
     const std::string arrayB = "array name=B drives=1I:1:5-6";
