@@ -89,11 +89,7 @@ void CTargetResolver::AddControllers(Core::DeviceFinder& finder, bool refresh) {
     Core::DeviceList admitted;
     for (const auto& entry : m_resolved) {
         if (CError::m_nErrorCode != 0) break;
-        if (refresh) {
-            clearDeviceCache(entry.first);
-            DRXCOMMON::DeferredReenumeratePredicate predicate;
-            entry.first->Reenumerate(predicate);
-        }
+        if (refresh) RefreshController(entry.first);
         admitted.push_back(entry.first);
         m_selectedControllers.push_back(entry.first);
     }
@@ -103,6 +99,12 @@ void CTargetResolver::AddControllers(Core::DeviceFinder& finder, bool refresh) {
         return;
     }
     ReplaceResolvedDevices(admitted);
+}
+
+void CTargetResolver::RefreshController(const Common::shared_ptr<Core::Device>& controller) {
+    clearDeviceCache(controller);
+    DRXCOMMON::DeferredReenumeratePredicate predicate;
+    controller->Reenumerate(predicate);
 }
 
 bool CTargetResolver::CheckFirmwareDataLoss(const Common::shared_ptr<Core::Device>& controller) {

@@ -77,6 +77,7 @@ bool CTargetResolver::FindControllers(const std::string& selector, const std::st
                 for (const auto& controller : findByType(kController)) {
                     if (controller->HasAttribute(kSerialNumber) &&
                         Common::trimRight(controller->GetValueAsString(kSerialNumber)) == serial) {
+                        RefreshController(controller);
                         m_resolved.push_back(ResolvedEntry(controller, false));
                         m_selectedControllers.push_back(controller);
                         break;
@@ -106,6 +107,9 @@ bool CTargetResolver::FindControllers(const std::string& selector, const std::st
                 if ((name == "first" && j == 0 && isNumber) || (name == "index" && j == n - 1)) {
                     // Taken without admission; recorded so that a configuration
                     // command still takes (or is refused) the controller's lock.
+                    // The start-up discovery stops at the controllers, so the
+                    // devices below it are read now, as for a slot selector.
+                    RefreshController(controller);
                     m_resolved.push_back(ResolvedEntry(controller, false));
                     m_selectedControllers.push_back(controller);
                     break;

@@ -70,6 +70,8 @@ public:
 
     // Controller admission and its state checks (true = usable).
     void AddControllers(Core::DeviceFinder& finder, bool refresh);
+    // Reads the controller and the devices below it from the hardware again.
+    static void RefreshController(const Common::shared_ptr<Core::Device>& controller);
     bool CheckFirmwareDataLoss(const Common::shared_ptr<Core::Device>& controller);
     bool CheckApplicationVersion(const Common::shared_ptr<Core::Device>& controller);
     bool WarnControllerState(const Common::shared_ptr<Core::Device>& controller);

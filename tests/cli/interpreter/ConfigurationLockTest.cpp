@@ -137,9 +137,14 @@ TEST_F(ConfigurationLock, EveryAdmittedControllerIsLockedForTheCommandAndRelease
 // probe; the lock step must still take the controller's lock, and refuse the
 // command when another instance holds it.
 TEST_F(ConfigurationLock, ControllersTakenWithoutAdmissionAreLockedAllTheSame) {
-    interp::setText(controllers[0], "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "PADDED03  ");
+    // A controller taken this way is read again, which brings back its own
+    // serial number; the padded one is set before every line.
+    const auto padSerial = [this] {
+        interp::setText(controllers[0], "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "PADDED03  ");
+    };
     for (const char* target : {"controller first", "controller index=1", "controller serialnumber=padded03"}) {
         SCOPED_TRACE(target);
+        padSerial();
         Common::OutputStreamToBuffer out;
         CError::m_nErrorCode = 0;
         CTargetResolver resolver{CLIPrinter(&out)};
@@ -156,6 +161,7 @@ TEST_F(ConfigurationLock, ControllersTakenWithoutAdmissionAreLockedAllTheSame) {
                                              " is locked by another instance of QZDRX or QZDRXCLI.");
     for (const char* target : {"controller first", "controller index=1", "controller serialnumber=padded03"}) {
         SCOPED_TRACE(target);
+        padSerial();
         const auto run = rig.run(std::string(target) + " target");
         EXPECT_EQ(run.output, refused);
         EXPECT_EQ(run.code, 1);

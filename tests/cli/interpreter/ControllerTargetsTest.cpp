@@ -125,6 +125,22 @@ TEST_F(ControllerTargets, ASerialNumberPaddedWithBlanksIsFoundWithoutThem) {
     EXPECT_EQ(labels(run.targets), "s1");
 }
 
+// The start-up discovery ends at the controllers; a selector that takes a
+// controller by its place must still reach the drives below it.
+TEST_F(ControllerTargets, ControllersTakenByTheirPlaceShowTheDevicesBelowThem) {
+    const char* const selectors[] = {"first", "index=2"};
+    for (const char* selector : selectors) {
+        SCOPED_TRACE(selector);
+        const auto run = rig.run(std::string("controller ") + selector + " physicaldrive all target");
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.code, 0);
+        ASSERT_EQ(run.targets.size(), 1u);
+        // The drive reports its serial number padded with blanks.
+        EXPECT_EQ(run.targets[0]->GetValueAsString("ATTR_NAME_SERIAL_NUMBER").substr(0, 6),
+                  std::string(selector) == "first" ? "SIMD3 " : "SIMD2 ");
+    }
+}
+
 TEST_F(ControllerTargets, TheIpfSelectorMatchesCabinetBayAndChassis) {
     const auto slot2 = rig.controllers()[1];
     interp::setText(slot2, "ATTR_NAME_IO_CABINET", "1");
