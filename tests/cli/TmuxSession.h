@@ -93,4 +93,10 @@ inline std::string consoleProgram(const std::string& input = "") {
     return input + program + "; echo [status:$?]; sleep 5";
 }
 
+// Waits for the console that consoleProgram opened to show its first prompt.
+inline bool consoleOpened(TmuxSession& session) {
+    return session.started && session.waitFor("Type \"exit\" to close the console.", 1, kProgramStart) &&
+           session.waitFor("=> ");
+}
+
 } // namespace tmuxtest

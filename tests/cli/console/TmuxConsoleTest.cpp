@@ -97,10 +97,7 @@ TEST(ConsoleOnATerminal, EndOfInputEndsTheProgram) {
 TEST(QzdrxcliConsoleOnATerminal, CommandsCompletionHistoryAndControlC) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TmuxSession session(consoleProgram());
-    ASSERT_TRUE(session.started);
-    // The whole program starts slower than the editor's driver.
-    ASSERT_TRUE(session.waitFor("Type \"exit\" to close the console.", 1, kProgramStart));
-    ASSERT_TRUE(session.waitFor("=> "));
+    ASSERT_TRUE(tmuxtest::consoleOpened(session));
 
     session.type("vers");
     session.keys("Tab");

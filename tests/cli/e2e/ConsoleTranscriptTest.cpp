@@ -13,7 +13,6 @@ namespace {
 
 using tmuxtest::consoleProgram;
 using tmuxtest::haveTmux;
-using tmuxtest::kProgramStart;
 using tmuxtest::TmuxSession;
 
 // The screen as text: blanks at the ends of lines and the empty lines below
@@ -52,9 +51,7 @@ const std::string kFirstCommand = "=> ctrl all show\n"
 TEST(ConsoleTranscript, FirstCommandAndExit) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TmuxSession session(consoleProgram());
-    ASSERT_TRUE(session.started);
-    ASSERT_TRUE(session.waitFor("Type \"exit\" to close the console.", 1, kProgramStart));
-    ASSERT_TRUE(session.waitFor("=> "));
+    ASSERT_TRUE(tmuxtest::consoleOpened(session));
     EXPECT_EQ(visible(session.screen()), kOpening + "=>\n");
 
     session.type("ctrl all show");
