@@ -1,6 +1,7 @@
 #include "cli/Main.h"
 
 #include "cli/console/CmdLineProcessor.h"
+#include "cli/console/ConsoleTerminal.h"
 #include "cli/shell/CommandDriver.h"
 #include "cli/shell/CommandLayer.h"
 #include "cli/shell/ProgramOptions.h"
@@ -18,8 +19,12 @@ namespace {
 constexpr int kVersion[4] = {2, 50, 1, 0};
 constexpr std::size_t kConsoleLineLimit = 1022;   // a 1024-byte buffer with its newline and end
 
+// Runs in a signal handler, possibly while the interrupted thread holds the
+// heap or a lock table: only async-signal-safe calls. The terminal leaves raw
+// mode so that the shell the user returns to echoes again.
 void cleanup(int signalNumber) {
-    DRXCOMMON::ReleaseAllControllerLocks();
+    DRXCOMMON::ReleaseAllControllerLocksFromSignal();
+    RestoreTerminalAfterSignal();
     ::_exit(signalNumber);
 }
 
@@ -39,8 +44,16 @@ std::string ReadCommandLine() {
         return line;
     }
     std::string line;
-    if (CurrentShellConsole().readLine(line, kConsoleLineLimit) != ShellConsole::Read::Line) return "exit";
-    return line;
+    switch (CurrentShellConsole().readLine(line, kConsoleLineLimit)) {
+    case ShellConsole::Read::Line:
+        return line;
+    case ShellConsole::Read::TooLong:
+        // Refused whole, as the line editor refuses it, never taken for "exit".
+        print("Invalid Command - command line too long.\n");
+        return "";
+    default:
+        return "exit";
+    }
 }
 
 } // namespace

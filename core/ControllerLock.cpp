@@ -14,9 +14,51 @@ namespace {
 // static objects may be gone: the table says when it no longer exists. Made
 // after the table, so it is destroyed before it.
 std::atomic<bool> gLockTableGone{false};
+
+// The names of the locks this process created, kept where a signal handler
+// can reach them without allocating or taking a mutex. Locks are taken and
+// given back on the command worker alone, so a slot has one writer.
+struct HeldName {
+    std::atomic<bool> ready{false};
+    char name[256];
+};
+HeldName gHeldNames[256];
+
+void rememberHeld(const std::string& name) {
+    for (HeldName& slot : gHeldNames) {
+        if (slot.ready.load())
+            continue;
+        if (name.size() >= sizeof slot.name)
+            return;
+        name.copy(slot.name, name.size());
+        slot.name[name.size()] = '\0';
+        slot.ready.store(true);
+        return;
+    }
+}
+
+void forgetHeld(const std::string& name) {
+    for (HeldName& slot : gHeldNames)
+        if (slot.ready.load() && name == slot.name)
+            slot.ready.store(false);
+}
+
 struct LockTableWatch {
-    ~LockTableWatch() { gLockTableGone = true; }
+    ~LockTableWatch() {
+        gLockTableGone = true;
+        // The table's destruction removes every name; none may be removed
+        // again once another process could have created it anew.
+        for (HeldName& slot : gHeldNames)
+            slot.ready.store(false);
+    }
 } gLockTableWatch;
+
+// Gives up the lock an entry holds, if any.
+void drop(DRXCOMMON::shared_ptr<DRXCOMMON::GlobalLock>& entry) {
+    if (entry)
+        forgetHeld(entry->GetName());
+    entry = DRXCOMMON::shared_ptr<DRXCOMMON::GlobalLock>();
+}
 
 const std::string kLockPrefix = "/qzdrx.lock.";
 
@@ -66,11 +108,13 @@ bool AcquireControllerLock(const Common::shared_ptr<Core::Device>& controller) {
     if (entry) {
         if (entry->GetName() == name)
             return true;
-        entry = DRXCOMMON::shared_ptr<GlobalLock>();
+        drop(entry);
     }
     entry = DRXCOMMON::shared_ptr<GlobalLock>(new GlobalLock(name));
-    if (entry->Create(true))
+    if (entry->Create(true)) {
+        rememberHeld(name);
         return true;
+    }
     entry = DRXCOMMON::shared_ptr<GlobalLock>();
     return false;
 }
@@ -94,14 +138,20 @@ void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& controller) {
         return;
     auto it = gControllerLockInstances.find(keyOf(controller));
     if (it != gControllerLockInstances.end())
-        it->second = DRXCOMMON::shared_ptr<GlobalLock>();
+        drop(it->second);
 }
 
 void ReleaseAllControllerLocks() {
     if (gLockTableGone)
         return;
     for (auto it = gControllerLockInstances.begin(); it != gControllerLockInstances.end(); ++it)
-        it->second = DRXCOMMON::shared_ptr<GlobalLock>();
+        drop(it->second);
+}
+
+void ReleaseAllControllerLocksFromSignal() {
+    for (HeldName& slot : gHeldNames)
+        if (slot.ready.load())
+            sem_unlink(slot.name);
 }
 
 } // namespace DRXCOMMON

@@ -31,5 +31,8 @@ bool IsControllerLockedByOther(const Common::shared_ptr<Core::Device>& controlle
 bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& controller);
 void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& controller);
 void ReleaseAllControllerLocks();
+// The same for a signal handler: removes the names of the locks this process
+// created, touching no heap and no mutex.
+void ReleaseAllControllerLocksFromSignal();
 
 } // namespace DRXCOMMON

@@ -2,6 +2,7 @@
 
 #include "cli/shell/CommandDriver.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <cstdlib>
@@ -17,6 +18,8 @@ namespace {
 termios g_savedSettings;
 termios g_rawSettings;
 bool g_saved = false;
+// Raw mode is on: a termination signal puts the saved settings back.
+volatile sig_atomic_t g_raw = 0;
 
 class StdioTerminal : public ConsoleTerminal {
 public:
@@ -50,10 +53,11 @@ public:
         g_rawSettings = g_savedSettings;
         cfmakeraw(&g_rawSettings);
         g_rawSettings.c_oflag |= OPOST;
-        tcsetattr(STDIN_FILENO, TCSANOW, &g_rawSettings);
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &g_rawSettings) == 0) g_raw = 1;
     }
     void restore() override {
         if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedSettings);
+        g_raw = 0;
     }
     bool readLine(std::string& line) override {
         std::fflush(stdout);
@@ -77,6 +81,10 @@ public:
 ConsoleTerminal* g_installed = nullptr;
 
 }  // namespace
+
+void RestoreTerminalAfterSignal() {
+    if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedSettings);
+}
 
 ConsoleTerminal& CurrentConsoleTerminal() {
     static StdioTerminal stdio;

@@ -41,3 +41,7 @@ public:
 // installed another one. Passing null puts standard input and output back.
 ConsoleTerminal& CurrentConsoleTerminal();
 void InstallConsoleTerminal(ConsoleTerminal* terminal);
+
+// Puts standard input's saved settings back when raw mode is on. Safe to call
+// from a signal handler.
+void RestoreTerminalAfterSignal();

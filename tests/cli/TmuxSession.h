@@ -83,17 +83,21 @@ private:
 // screen, about 5 s.
 constexpr int kProgramStart = 250;
 
+// The shell command that runs qzdrxcli-sim on the demo machine.
+inline std::string simProgram() {
+    return "env ASAN_OPTIONS=detect_leaks=0 QZDRX_SIM_MACHINE=" + shelltest::MachinePath("demo") + " " +
+           shelltest::SimProgramPath();
+}
+
 // qzdrxcli-sim on the demo machine with no command words, so that it opens
 // its console; `input`, when given, is a shell pipeline feeding it. The
 // shell line after it shows how the program ended, and the pane stays open
 // for a while to be read.
 inline std::string consoleProgram(const std::string& input = "") {
-    const std::string program = "env ASAN_OPTIONS=detect_leaks=0 QZDRX_SIM_MACHINE=" +
-                                shelltest::MachinePath("demo") + " " + shelltest::SimProgramPath();
-    return input + program + "; echo [status:$?]; sleep 5";
+    return input + simProgram() + "; echo [status:$?]; sleep 5";
 }
 
-// Waits for the console that consoleProgram opened to show its first prompt.
+// Waits for the program's console to open and show its first prompt.
 inline bool consoleOpened(TmuxSession& session) {
     return session.started && session.waitFor("Type \"exit\" to close the console.", 1, kProgramStart) &&
            session.waitFor("=> ");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <new>
 #include <string>
 #include <sys/wait.h>
@@ -87,6 +88,38 @@ TEST(ControllerLock, HeldByOneProcessAndRefusedInAnother) {
     EXPECT_TRUE(DRXCOMMON::AcquireControllerLock(mine));
     DRXCOMMON::ReleaseAllControllerLocks();
     EXPECT_FALSE(DRXCOMMON::IsControllerLockedByOther(mine));
+}
+
+TEST(ControllerLock, ASignalHandlerRemovesOnlyTheLocksStillHeld) {
+    const std::string held = uniqueId("signal held");
+    const std::string given = uniqueId("signal given back");
+    pid_t child = fork();
+    if (child == 0) {
+        using Table = decltype(DRXCOMMON::gControllerLockInstances);
+        new (&DRXCOMMON::gControllerLockInstances) Table();
+        bool taken = DRXCOMMON::AcquireControllerLock(controller(held)) &&
+                     DRXCOMMON::AcquireControllerLock(controller(given));
+        DRXCOMMON::ReleaseControllerLock(controller(given));
+        // Another process takes the lock given back before the signal comes.
+        DRXCOMMON::GlobalLock other(DRXCOMMON::ControllerLockName(controller(given)));
+        taken = taken && other.Create(true);
+        other.Release(true);
+        if (!taken) _exit(2);
+        std::signal(SIGUSR1, [](int) {
+            DRXCOMMON::ReleaseAllControllerLocksFromSignal();
+            _exit(0);
+        });
+        raise(SIGUSR1);
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(DRXCOMMON::IsControllerLockedByOther(controller(held)));
+    EXPECT_TRUE(DRXCOMMON::IsControllerLockedByOther(controller(given)));
+    DRXCOMMON::GlobalLock remover(DRXCOMMON::ControllerLockName(controller(given)));
+    remover.Destroy(true);
 }
 
 TEST(ControllerLock, StaleSemaphoreLocksUntilRemoved) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -130,6 +131,23 @@ TEST(QzdrxcliConsoleOnATerminal, EndOfInputEndsTheProgram) {
     ASSERT_TRUE(session.started);
     EXPECT_TRUE(session.waitFor("   QZDRXCLI Version: 2.50.1.0", 1, kProgramStart));
     EXPECT_TRUE(session.waitFor("[status:0]"));
+}
+
+TEST(QzdrxcliConsoleOnATerminal, ATerminationSignalLeavesTheTerminalAsItFoundIt) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    shelltest::TemporaryDirectory dir;
+    const std::string pidFile = dir.path() + "/pid";
+    // The inner shell writes its own number and becomes the program, so the
+    // test signals the program itself; the outer shell then asks the terminal
+    // whether it is still raw.
+    TmuxSession session("sh -c 'echo \\$\\$ > " + pidFile + "; exec " + tmuxtest::simProgram() +
+                        "'; echo [status:\\$?]; stty -a | grep -q -- -icanon && echo [raw] || echo [cooked]; sleep 5");
+    ASSERT_TRUE(tmuxtest::consoleOpened(session));
+    const pid_t pid = std::stoi(dir.read("pid"));
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(session.waitFor("[status:15]"));
+    EXPECT_TRUE(session.waitFor("[cooked]"));
 }
 
 }  // namespace

@@ -148,6 +148,11 @@ TEST(Program, ConsoleReadsLinesUntilExitOrEndOfInput) {
         {"end of input is exit", {"-nocmdlinehistory"}, kConsoleReady + kInvalid, 0, "badword\n"},
         {"exit on error in the console", {"-nocmdlinehistory", "-eoe"}, kConsoleReady + kInvalid + kExitOnError, 1,
          "badword\nversion\n"},
+        {"a line too long is refused, not taken for exit", {"-nocmdlinehistory"},
+         kConsoleReady + "Invalid Command - command line too long.\n" + kVersion, 0,
+         std::string(1500, 'x') + "\nversion\n"},
+        {"the longest line the buffer holds is a command", {"-nocmdlinehistory"}, kConsoleReady + kInvalid, 0,
+         std::string(1022, 'x') + "\n"},
     });
 }
 
