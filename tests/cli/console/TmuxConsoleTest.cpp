@@ -2,81 +2,19 @@
 // server runs the editor's driver program, keys go in with send-keys and the
 // screen is read back with capture-pane.
 
-#include "tests/cli/shell/ShellRun.h"
+#include "tests/cli/TmuxSession.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
-
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
-    return found;
-}
-
-class TmuxSession {
-public:
-    explicit TmuxSession(const std::string& command) {
-        char pattern[] = "/tmp/consoleXXXXXX";
-        if (mkdtemp(pattern) != nullptr) m_dir = pattern;
-        m_tmux = "tmux -S " + m_dir + "/sock ";
-        started = !m_dir.empty() &&
-                  std::system((m_tmux + "new-session -d -x 120 -y 40 \"" + command + "\"").c_str()) == 0;
-    }
-    ~TmuxSession() {
-        if (!m_dir.empty()) {
-            std::system((m_tmux + "kill-server >/dev/null 2>&1").c_str());
-            std::system(("rm -rf " + m_dir).c_str());
-        }
-    }
-
-    // Literal text.
-    void type(const std::string& text) { std::system((m_tmux + "send-keys -l '" + text + "'").c_str()); }
-    // Named keys (Left, Home, Tab, C-c, ...).
-    void keys(const std::string& names) { std::system((m_tmux + "send-keys " + names).c_str()); }
-    // Raw bytes in hexadecimal.
-    void bytes(const std::string& hex) { std::system((m_tmux + "send-keys -H " + hex).c_str()); }
-
-    std::string screen() { return run(m_tmux + "capture-pane -p -J 2>/dev/null"); }
-
-    // Polls the screen until `part` shows `times` times; bounded to about
-    // 1.5 s, or to `attempts` polls 20 ms apart.
-    bool waitFor(const std::string& part, std::size_t times = 1, int attempts = 75) {
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            if (count(screen(), part) >= times) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    bool started = false;
-
-private:
-    std::string m_dir;
-    std::string m_tmux;
-};
+using tmuxtest::consoleProgram;
+using tmuxtest::haveTmux;
+using tmuxtest::kProgramStart;
+using tmuxtest::TmuxSession;
 
 const std::string kDrive = std::string("env ASAN_OPTIONS=detect_leaks=0 ") + DRX_CONSOLE_DRIVE;
 
@@ -156,22 +94,11 @@ TEST(ConsoleOnATerminal, EndOfInputEndsTheProgram) {
 }
 
 // The program itself on the demo machine: no command arguments start the
-// console. The shell line after it shows how the program ended.
-constexpr int kProgramStart = 250;  // polls: about 5 s
-
-std::string consoleProgram(const std::string& input = "") {
-    const std::string program = "env ASAN_OPTIONS=detect_leaks=0 QZDRX_SIM_MACHINE=" +
-                                shelltest::MachinePath("demo") + " " + shelltest::SimProgramPath();
-    return input + program + "; echo [status:$?]; sleep 5";
-}
-
+// console.
 TEST(QzdrxcliConsoleOnATerminal, CommandsCompletionHistoryAndControlC) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TmuxSession session(consoleProgram());
-    ASSERT_TRUE(session.started);
-    // The whole program starts slower than the editor's driver.
-    ASSERT_TRUE(session.waitFor("Type \"exit\" to close the console.", 1, kProgramStart));
-    ASSERT_TRUE(session.waitFor("=> "));
+    ASSERT_TRUE(tmuxtest::consoleOpened(session));
 
     session.type("vers");
     session.keys("Tab");
@@ -213,13 +140,9 @@ TEST(QzdrxcliConsoleOnATerminal, ATerminationSignalLeavesTheTerminalAsItFoundIt)
     // The inner shell writes its own number and becomes the program, so the
     // test signals the program itself; the outer shell then asks the terminal
     // whether it is still raw.
-    const std::string program = "env ASAN_OPTIONS=detect_leaks=0 QZDRX_SIM_MACHINE=" +
-                                shelltest::MachinePath("demo") + " " + shelltest::SimProgramPath();
-    TmuxSession session("sh -c 'echo \\$\\$ > " + pidFile + "; exec " + program +
+    TmuxSession session("sh -c 'echo \\$\\$ > " + pidFile + "; exec " + tmuxtest::simProgram() +
                         "'; echo [status:\\$?]; stty -a | grep -q -- -icanon && echo [raw] || echo [cooked]; sleep 5");
-    ASSERT_TRUE(session.started);
-    ASSERT_TRUE(session.waitFor("Type \"exit\" to close the console.", 1, kProgramStart));
-    ASSERT_TRUE(session.waitFor("=> "));
+    ASSERT_TRUE(tmuxtest::consoleOpened(session));
     const pid_t pid = std::stoi(dir.read("pid"));
     ASSERT_GT(pid, 0);
     ::kill(pid, SIGTERM);
