@@ -16,15 +16,6 @@ namespace {
 volatile std::size_t g_sink;
 using fuzzing::check;
 
-void resetSettings() {
-    QZDRXCLI::logToConsole = false;
-    QZDRXCLI::bDoCmdLineHistory = true;
-    QZDRXCLI::isExitOnError = false;
-    QZDRXCLI::bDoBeep = true;
-    QZDRXCLI::doPage = false;
-    QZDRXCLI::sRemoteServerAddress.clear();
-}
-
 void configFile(fuzzing::Input& in, sim::MemoryFileSystem& files) {
     std::string commandText = in.text(true);
     const std::uint8_t where = in.byte();
@@ -43,7 +34,7 @@ void arguments(fuzzing::Input& in) {
     for (const auto& word : words) storage.emplace_back(word.c_str(), word.c_str() + word.size() + 1);
     for (auto& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
-    resetSettings();
+    // The settings it sets are left as they are: reading never looks at them.
     const ProgramOptions options = ReadProgramOptions(static_cast<int>(words.size()), argv.data());
     // Only secrets are blanked in the argument vector, each in place.
     for (std::size_t i = 1; i < words.size(); ++i) {
@@ -53,7 +44,6 @@ void arguments(fuzzing::Input& in) {
                   now.find_first_not_of(' ') == std::string::npos);
     }
     g_sink = options.commandText.size() + options.configFile.size() + QZDRXCLI::sRemoteServerAddress.size();
-    resetSettings();
 }
 
 void base64(fuzzing::Input& in) {
