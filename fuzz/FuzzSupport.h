@@ -20,6 +20,12 @@
 
 namespace fuzzing {
 
+// A rule of the code under test that the input broke: a crash the fuzzer
+// reports with the input that caused it.
+inline void check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
 class Input {
 public:
     Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}

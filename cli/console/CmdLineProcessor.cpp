@@ -151,7 +151,11 @@ int CmdLineProcessor::HandleKey(bool reset) {
 std::string CmdLineProcessor::EditLine() {
     m_line.clear();
     m_lineCopy.clear();
+    // The words of the last line go with their count: a line that records
+    // none (empty, too long, ended) leaves no words to dispatch.
     m_words.clear();
+    m_wordCount = 0;
+    m_quoted.fill(0);
     m_browse = m_historySlot;
     term().write(DRXKCL_PRIVATE::Prompt);
     term().flush();

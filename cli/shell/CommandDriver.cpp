@@ -99,11 +99,6 @@ private:
 
 bool isRemote() { return !QZDRXCLI::sRemoteServerAddress.empty(); }
 
-bool plainBaseName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos && name.size() <= 255;
-}
-
 void print(const std::string& text) { CurrentShellConsole().write(text); }
 
 // A remote request that brought back no usable reply ends the command: the
@@ -215,7 +210,7 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
             } else if (!saveToRemovable && isRemote()) {
                 // The name comes from the other end of the connection and the
                 // file is created with this process's rights.
-                NewFileStream file(plainBaseName(name) ? name : std::string());
+                NewFileStream file(IsPlainReplyFileName(name) ? name : std::string());
                 if (file.isOpen()) {
                     generate(file);
                 } else {

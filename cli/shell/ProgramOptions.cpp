@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace QZDRXCLI {
 
@@ -26,6 +27,8 @@ namespace {
 
 constexpr const char* kShmDirectory = "/dev/shm";
 constexpr const char* kLockSemaphorePrefix = "sem.qzdrx.lock";
+// A configuration line is read in pieces of at most this many bytes.
+constexpr std::size_t kConfigLineLength = 511;
 
 } // namespace
 
@@ -43,19 +46,27 @@ bool IsSecretWord(const std::string& word) {
 }
 
 int ReadConfigFile(const std::string& path, std::string& commandText) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) {
-        int error = errno;
+    errno = 0;
+    const std::optional<std::string> content = platform::current().files().readFile(path);
+    if (!content) {
+        int error = errno != 0 ? errno : ENOENT;
         std::printf("ERROR: Cannot open %s\n", path.c_str());
         std::fflush(stdout);
         return error;
     }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        const std::string raw(buffer);
+    std::size_t next = 0;
+    while (next < content->size()) {
+        // A longer line is read as several; a NUL ends the text of a line.
+        const std::size_t newline = content->find('\n', next);
+        const std::size_t lineEnd =
+            std::min(newline == std::string::npos ? content->size() : newline + 1, next + kConfigLineLength);
+        std::string raw = content->substr(next, lineEnd - next);
+        next = lineEnd;
+        raw.erase(std::min(raw.find('\0'), raw.size()));
+
         std::string working = " " + raw;
-        std::size_t lineEnd = working.find_first_of("\r\n");
-        if (lineEnd != std::string::npos) working.erase(lineEnd);
+        std::size_t cut = working.find_first_of("\r\n");
+        if (cut != std::string::npos) working.erase(cut);
         working = QuoteParameterValue(working);
 
         if (std::count(raw.begin(), raw.end(), '=') != 1) {
@@ -73,7 +84,6 @@ int ReadConfigFile(const std::string& path, std::string& commandText) {
         std::size_t replaced = blank == std::string::npos ? commandText.size() - at : blank - at + 1;
         commandText.replace(at, replaced, working + " ");
     }
-    std::fclose(file);
     return 0;
 }
 

@@ -8,7 +8,8 @@
 std::string QuoteParameterValue(const std::string& word);
 
 // Merges the file's key=value lines into the command text; 0 or an error
-// number (the file cannot be opened).
+// number (the file cannot be read). The file is read through the platform,
+// its first MiB at most.
 int ReadConfigFile(const std::string& path, std::string& commandText);
 
 // Whether a word of the command line carries a secret (a password, a master

@@ -4,6 +4,7 @@
 #include "common/Convertible.h"
 #include "common/Logger.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
@@ -190,13 +191,27 @@ bool HttpSend(DRXCOMMON::ClientSocket& socket, const std::string& method, const 
 
 bool HttpReceive(DRXCOMMON::ClientSocket&, int descriptor, std::string& statusLine, HeaderMap& headers,
                  std::string& body) {
+    bool first = true;
+    return ReadHttpReply(
+        [descriptor, &first](char* buffer, std::size_t capacity) -> long {
+            const bool firstRead = first;
+            first = false;
+            if (!waitReadable(descriptor)) return -1;
+            ssize_t n = ::recv(descriptor, buffer, capacity, 0);
+            if (n < 0 && !firstRead)
+                DRXCOMMON::Logger::PrintMessage(0, "Error Receiving from Server. Code: %d", errno);
+            return long(n);
+        },
+        statusLine, headers, body);
+}
+
+bool ReadHttpReply(const ReplyReader& read, std::string& statusLine, HeaderMap& headers, std::string& body) {
     headers.clear();
     body.clear();
-    if (!waitReadable(descriptor)) return false;
     char first[kChunk];
-    ssize_t got = ::recv(descriptor, first, sizeof first, 0);
+    long got = read(first, sizeof first);
     if (got <= 0) return false;
-    const std::string head(first, std::size_t(got));
+    const std::string head(first, std::min(std::size_t(got), sizeof first));
 
     std::size_t end = head.find('\r');
     if (end == std::string::npos || end == 0 || end + 1 >= head.size() || head[end + 1] != '\n') return false;
@@ -227,22 +242,15 @@ bool HttpReceive(DRXCOMMON::ClientSocket&, int descriptor, std::string& statusLi
     // more memory than it actually sent.
     char piece[kChunk];
     while (body.size() < wanted) {
-        if (!waitReadable(descriptor)) {
+        const std::size_t capacity = std::min(sizeof piece, wanted - body.size());
+        long n = read(piece, capacity);
+        // Nothing came in time, the read failed, or the server closed the
+        // connection before the announced length.
+        if (n <= 0) {
             body.clear();
             return false;
         }
-        ssize_t n = ::recv(descriptor, piece, std::min(sizeof piece, wanted - body.size()), 0);
-        if (n < 0) {
-            DRXCOMMON::Logger::PrintMessage(0, "Error Receiving from Server. Code: %d", errno);
-            body.clear();
-            return false;
-        }
-        // The server closed the connection before the announced length.
-        if (n == 0) {
-            body.clear();
-            return false;
-        }
-        body.append(piece, std::size_t(n));
+        body.append(piece, std::min(std::size_t(n), capacity));
     }
     return true;
 }
@@ -287,6 +295,11 @@ bool ParseFlatJson(const std::string& text, HeaderMap& reply) {
         start = comma + 1;
     }
     return true;
+}
+
+bool IsPlainReplyFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos && name.size() <= 255;
 }
 
 std::string AbortReasonWord(int reason) {

@@ -8,6 +8,7 @@
 #include "common/OutputStream.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace DRXCOMMON {
@@ -54,10 +55,24 @@ bool HttpSend(DRXCOMMON::ClientSocket& socket, const std::string& method, const 
               Common::OutputStreamToBuffer& reply);
 bool HttpReceive(DRXCOMMON::ClientSocket& socket, int descriptor, std::string& statusLine, HeaderMap& headers,
                  std::string& body);
+// Where the bytes of a reply come from: at most capacity bytes into buffer;
+// the count, 0 when the server closed the connection, negative when nothing
+// came in time or the read failed.
+using ReplyReader = std::function<long(char* buffer, std::size_t capacity)>;
+// The reply as HttpReceive reads it from its connection: the status line and
+// the headers from the first read alone, then the body up to its announced
+// length (none without Content-Length). False, with the body empty, when the
+// reply is malformed or ends early.
+bool ReadHttpReply(const ReplyReader& read, std::string& statusLine, HeaderMap& headers, std::string& body);
 // A flat object: text between braces split at every comma, keys and values
 // taken out of their quotes; the first value of a key stays.
 bool ParseFlatJson(const std::string& text, HeaderMap& reply);
 std::string UnescapeJsonValue(const std::string& value);
+
+// Whether the name of a file the server asks to have saved names a new file
+// in the current directory: no path, not "." or "..", no NUL, at most 255
+// bytes.
+bool IsPlainReplyFileName(const std::string& name);
 
 // The abort reason as the server expects it.
 std::string AbortReasonWord(int reason);

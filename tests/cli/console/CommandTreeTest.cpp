@@ -247,3 +247,35 @@ TEST(CommandTreeNodes, LinksHiddenWordsAndTheTreeDispatcher) {
 }
 
 }  // namespace
+
+// A line that records no words (empty, cut for its length, ended by the end
+// of input) keeps neither the words of the line before nor their count, and
+// dispatches nothing.
+TEST(CommandTreeNodes, ALineWithoutWordsLeavesNoWordsBehind) {
+    struct Case { const char* what; std::string keys; std::string drawnEnd; };
+    const Case cases[] = {
+        {"empty line", "\r", "=> \n\n"},
+        {"too long", std::string(CmdLineProcessor::kMaxCursor + 1, 'a'), "command line too long.\n"},
+        {"end of input", "", "=> \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeConsoleTerminal terminal;
+        CmdLineProcessor editor;
+        editor.AddTreeNode(nullptr, "alto", true, nullptr, nullptr, countingHandler);
+        g_handlerRuns = 0;
+        terminal.type("alto\r");
+        editor.RunLine();
+        ASSERT_EQ(g_handlerRuns, 1);
+        terminal.take();
+
+        terminal.type(c.keys);
+        EXPECT_EQ(editor.RunLine(), 1);
+        EXPECT_EQ(g_handlerRuns, 1);
+        EXPECT_EQ(editor.WordCount(), 0u);
+        EXPECT_TRUE(editor.Words().empty());
+        const std::string drawn = terminal.take();
+        ASSERT_GE(drawn.size(), c.drawnEnd.size());
+        EXPECT_EQ(drawn.substr(drawn.size() - c.drawnEnd.size()), c.drawnEnd);
+    }
+}

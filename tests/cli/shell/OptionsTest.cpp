@@ -2,6 +2,8 @@
 #include "cli/shell/Settings.h"
 
 #include "ShellRun.h"
+#include "sim/MemoryFileSystem.h"
+#include "transport/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,49 @@ TEST(ReadConfigFile, ReportsWhatItCannotUse) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(ReadConfigFile(path, text), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Contents of configfile not in key=value format.\n");
+    EXPECT_EQ(text, "show");
+}
+
+// The file is read through the platform; lines are pieces of at most 511
+// bytes, and a NUL ends the text of its piece.
+TEST(ReadConfigFile, ReadsLinesOfTheFileThePlatformGives) {
+    sim::MemoryFileSystem files;
+    const platform::Platform& native = platform::native();
+    platform::Platform fake(files, native.devices(), native.processes());
+    platform::ScopedPlatform scope(fake);
+    struct Case { std::string file; const char* merged; const char* printed; };
+    const std::string error = "ERROR: Contents of configfile not in key=value format.\n";
+    const Case cases[] = {
+        {"password=Pa55\n", "show password=\"Pa55\"", ""},
+        {std::string("raid=6") + '\0' + "size=1\nspares=2", "show raid=\"6\" spares=\"2\"", ""},
+        // 511 bytes without "=", then the rest of the line as a line of its own.
+        {std::string(511, 'k') + "=v\n", "show =\"v\"", error.c_str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merged);
+        files.addFile("/root/qzdrx.cfg", c.file);
+        std::string text = "show";
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ReadConfigFile("/root/qzdrx.cfg", text), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(text, c.merged);
+    }
+
+    std::string text = "show";
+    testing::internal::CaptureStdout();
+    EXPECT_NE(ReadConfigFile("/root/missing.cfg", text), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Cannot open /root/missing.cfg\n");
+    EXPECT_EQ(text, "show");
+}
+
+// A directory is no configuration file: refused with its error number rather
+// than read as an empty file.
+TEST(ReadConfigFile, ADirectoryCannotBeRead) {
+    shelltest::TemporaryDirectory dir;
+    std::string text = "show";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadConfigFile(dir.path(), text), EISDIR);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Cannot open " + dir.path() + "\n");
     EXPECT_EQ(text, "show");
 }
 

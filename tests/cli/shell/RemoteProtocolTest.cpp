@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +53,57 @@ TEST(AbortReasonWord, TheWordsTheServerExpects) {
                            "ARFileNameNeeded", "AROperationNotAllowed", "AROther"};
     for (int reason = 0; reason < 7; ++reason) EXPECT_EQ(AbortReasonWord(reason), words[reason]) << reason;
     EXPECT_EQ(AbortReasonWord(-1), "AROther");
+}
+
+// The reply read through a reader that hands out the server's bytes in the
+// given pieces (a negative piece: nothing came in time).
+struct PieceCase { std::vector<long> pieces; std::string bytes; bool ok; std::string body; };
+
+bool readInPieces(const PieceCase& c, std::string& status, std::string& body) {
+    std::size_t next = 0, at = 0;
+    HeaderMap headers;
+    return ReadHttpReply(
+        [&](char* buffer, std::size_t capacity) -> long {
+            if (next == c.pieces.size()) return 0;
+            const long piece = c.pieces[next++];
+            if (piece < 0) return piece;
+            const std::size_t count = std::min({std::size_t(piece), capacity, c.bytes.size() - at});
+            std::memcpy(buffer, c.bytes.data() + at, count);
+            at += count;
+            return long(count);
+        },
+        status, headers, body);
+}
+
+TEST(ReadHttpReply, TheHeadComesFromTheFirstReadTheBodyFromAsManyAsItTakes) {
+    const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n0123456789";
+    const std::size_t head = reply.size() - 10;
+    const std::vector<PieceCase> cases = {
+        {{long(reply.size())}, reply, true, "0123456789"},
+        {{long(head), 3, 3, 4}, reply, true, "0123456789"},
+        {{long(head) + 2, 1, 100}, reply, true, "0123456789"},
+        {{long(head) - 1, 100}, reply, false, ""},        // the head is not whole in the first read
+        {{long(head) + 4, 2}, reply, false, ""},          // closed before the announced length
+        {{long(head) + 4, -1}, reply, false, ""},         // nothing more came in time
+        {{-1}, reply, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.pieces));
+        std::string status, body = "old";
+        EXPECT_EQ(readInPieces(c, status, body), c.ok);
+        EXPECT_EQ(body, c.body);
+        if (c.ok) EXPECT_EQ(status, "HTTP/1.0 200 OK");
+    }
+}
+
+TEST(IsPlainReplyFileName, OnlyANewFileInTheCurrentDirectory) {
+    struct Case { std::string name; bool plain; };
+    const Case cases[] = {
+        {"ADUReport.zip", true}, {"..report", true}, {std::string(255, 'n'), true},
+        {"", false}, {".", false}, {"..", false}, {"../x.zip", false}, {"/tmp/x.zip", false}, {"dir/x", false},
+        {std::string("x\0/y", 4), false}, {std::string(256, 'n'), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsPlainReplyFileName(c.name), c.plain) << c.name;
 }
 
 // A connected pair stands in for the server's side of one connection.
