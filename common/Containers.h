@@ -169,6 +169,13 @@ public:
 
     iterator find(const K& key) { return iterator(lookup(key)); }
     const_iterator find(const K& key) const { return const_iterator(lookup(key)); }
+    // The same look-up of a text key given as characters, without making a
+    // std::string of them (text maps only).
+    const_iterator findText(std::string_view key) const
+        requires std::is_same_v<K, std::string>
+    {
+        return const_iterator(lookup(key));
+    }
 
     pair<iterator, bool> insert(const value_type& entry) {
         Node* found = lookup(entry.first);
@@ -241,7 +248,8 @@ private:
 
     // Keys are unique, so trying the last node found and its successor first
     // (walks through a vector by index) answers the same as the full walk.
-    Node* lookup(const K& key) const {
+    template <class Key>
+    Node* lookup(const Key& key) const {
         initHead();
         if (m_cacheValid && m_cacheKey == key) return m_cacheNode;
         if (m_hint != nullptr) {
@@ -273,6 +281,11 @@ private:
     static std::string_view indexKey(const K& key) {
         if constexpr (kIndexed) return std::string_view(key);
         else return std::string_view();
+    }
+    static std::string_view indexKey(std::string_view key)
+        requires(!std::is_same_v<K, std::string_view>)
+    {
+        return key;
     }
 
     void buildIndex() const {
