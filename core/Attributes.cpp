@@ -28,27 +28,41 @@ void AttributeSubscriber::SetAttributes(const AttributeSource& source) {
         SetAttribute(*it);
 }
 
-AttributeSource::AttributeSource(const AttributeSource& other) : AttributeSubscriber(other), m_attributes(other.m_attributes) {}
+AttributeSource::AttributeSource(const AttributeSource& other) : AttributeSubscriber(other), m_attributes(other.m_attributes) {
+    findType();
+}
 
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
     if (this != &other) {
         const bool typed = HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE) ||
                            other.HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE);
         m_attributes = other.m_attributes;
+        findType();
         if (typed) NoteTreeShapeChange();
     }
     return *this;
 }
 
+void AttributeSource::findType() {
+    const auto it = m_attributes.findText(Interface::KeelMod::Device::ATTR_NAME_TYPE);
+    m_type = it == m_attributes.end() ? nullptr : &it->second;
+}
+
 void AttributeSource::SetAttribute(const AttributePair& attribute) {
     // Replacing keeps the attribute's place; a new name lands in name order.
     m_attributes.insert(attribute);
-    if (isTypeName(attribute.first)) NoteTreeShapeChange();
+    if (isTypeName(attribute.first)) {
+        findType();
+        NoteTreeShapeChange();
+    }
 }
 
 void AttributeSource::RemoveAttribute(const std::string& name) {
     m_attributes.erase(name);
-    if (isTypeName(name)) NoteTreeShapeChange();
+    if (isTypeName(name)) {
+        findType();
+        NoteTreeShapeChange();
+    }
 }
 
 AttributeValue AttributeSource::GetValue(std::string_view name) const {
@@ -118,6 +132,7 @@ void AttributeSource::SetAttributeIfNotEmpty(const AttributePair& attribute, boo
 void AttributeSource::ClearAttributes() {
     const bool typed = HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE);
     m_attributes = AttributeMap();
+    m_type = nullptr;
     if (typed) NoteTreeShapeChange();
 }
 

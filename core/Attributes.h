@@ -105,11 +105,16 @@ public:
 
     // The set itself, for code that reads stored values in place.
     const AttributeMap& Attributes() const { return m_attributes; }
+    // The value of the type attribute where the set keeps it, null without
+    // one: searches by type read it without a look-up.
+    const AttributeValue* TypeValue() const { return m_type; }
 
 private:
     bool valueHasSuffix(std::string_view name, const char* suffix) const;
+    void findType();
 
     AttributeMap m_attributes;
+    const AttributeValue* m_type = nullptr;   // in a node of m_attributes
 };
 
 // Marker base of everything that carries or announces attributes.
