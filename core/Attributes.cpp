@@ -124,7 +124,7 @@ AttributeSource::const_iterator AttributeSource::AttributesBegin() const { retur
 AttributeSource::const_iterator AttributeSource::AttributesEnd() const { return m_attributes.end(); }
 
 void AttributeSource::SetAttributeIfNotEmpty(const AttributePair& attribute, bool force) {
-    if (!force && attribute.second.text().empty())
+    if (!force && textIs(attribute.second, std::string_view()))
         return;
     SetAttribute(attribute);
 }
