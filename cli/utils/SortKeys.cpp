@@ -131,11 +131,20 @@ void StorageUTILS::SortDevices(DeviceVector& devices, bool physicalView) {
     const std::uint64_t count = devices.size();
     // A key can depend on the keys computed before it (the record of listed
     // spare pairs), so the keys are computed once, from a cleared record, in
-    // list order; devices with equal keys keep their list order.
+    // list order; devices with equal keys keep their list order. The record
+    // as each key left it is noted: the listed pairs only grow, so their
+    // count tells them; the working list is kept where it holds anything.
     std::vector<std::string> keys;
+    std::vector<std::size_t> listedAfter;
+    std::vector<std::vector<std::string>> inUseAfter(count);
     keys.reserve(count);
+    listedAfter.reserve(count);
     ClearSortKeys();
-    for (std::uint64_t i = 0; i < count; ++i) keys.push_back(GetSortKey(devices[i], physicalView));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        keys.push_back(GetSortKey(devices[i], physicalView));
+        listedAfter.push_back(listedPairs().size());
+        if (!pairsInUse().empty()) inUseAfter[i] = pairsInUse();
+    }
     std::vector<std::uint64_t> order(count);
     for (std::uint64_t i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
@@ -143,9 +152,12 @@ void StorageUTILS::SortDevices(DeviceVector& devices, bool physicalView) {
 
     // The record is left as the keys of the list up to the device placed
     // last make it, for the displays that walk the spare pairs afterwards.
-    ClearSortKeys();
-    if (count != 0)
-        for (std::uint64_t i = 0; i <= order.back(); ++i) GetSortKey(devices[i], physicalView);
+    if (count == 0) {
+        ClearSortKeys();
+    } else {
+        listedPairs().resize(listedAfter[order.back()]);
+        pairsInUse() = std::move(inUseAfter[order.back()]);
+    }
 
     DeviceVector result;
     for (std::uint64_t i : order) result.push_back(devices[i]);
