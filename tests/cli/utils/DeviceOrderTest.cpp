@@ -30,6 +30,16 @@ std::string sharedSpareMachine() {
     return text;
 }
 
+// The shared-spare machine, a utility object whose printer writes into a
+// buffer, and the spare.
+struct SharedSpare {
+    SimModel model{sharedSpareMachine()};
+    TextStream out;
+    CLIPrinter printer{&out};
+    StorageUTILS utils{printer, false};
+    Core::DevicePtr spare = model.drive("1I", "1", "7");
+};
+
 Names describeAll(const StorageUTILS::DeviceVector& devices) {
     Names names;
     for (std::uint64_t i = 0; i < devices.size(); ++i) names.push_back(describe(devices[i]));
@@ -128,11 +138,9 @@ std::vector<const Core::Device*> nextSpareArrays(const Core::DevicePtr& spare) {
 }
 
 TEST(DisplayOrder, OrderAndSpareRecordAreThoseOfPlacingOneByOne) {
-    SimModel model(sharedSpareMachine());
-    TextStream out;
-    CLIPrinter printer(&out);
-    StorageUTILS utils(printer, false);
-    const Core::DevicePtr spare = model.drive("1I", "1", "7");
+    SharedSpare shared;
+    SimModel& model = shared.model;
+    const Core::DevicePtr& spare = shared.spare;
     const StorageUTILS::DeviceVector all = collect(
         model.controller, {"ATTR_VALUE_TYPE_ARRAY", "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
                            "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"});
@@ -150,7 +158,7 @@ TEST(DisplayOrder, OrderAndSpareRecordAreThoseOfPlacingOneByOne) {
             const StorageUTILS::DeviceVector expected = placedOneByOne(list, physicalView);
             const auto expectedRecord = nextSpareArrays(spare);
             StorageUTILS::DeviceVector sorted = list;
-            utils.SortDevices(sorted, physicalView);
+            shared.utils.SortDevices(sorted, physicalView);
             EXPECT_EQ(describeAll(sorted), describeAll(expected));
             EXPECT_EQ(nextSpareArrays(spare), expectedRecord);
         }
@@ -159,11 +167,10 @@ TEST(DisplayOrder, OrderAndSpareRecordAreThoseOfPlacingOneByOne) {
 }
 
 TEST(DisplayOrder, TargetListKeepsEachEntryWithItsFlag) {
-    SimModel model(sharedSpareMachine());
-    TextStream out;
-    CLIPrinter printer(&out);
-    StorageUTILS utils(printer, false);
-    const Core::DevicePtr spare = model.drive("1I", "1", "7");
+    SharedSpare shared;
+    SimModel& model = shared.model;
+    StorageUTILS& utils = shared.utils;
+    const Core::DevicePtr& spare = shared.spare;
     StorageUTILS::TargetList targets;
     targets.push_back(Common::pair<Core::DevicePtr, bool>(spare, true));
     targets.push_back(Common::pair<Core::DevicePtr, bool>(model.array("B"), false));
