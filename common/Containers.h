@@ -182,6 +182,17 @@ public:
     }
 
     pair<iterator, bool> insert(const value_type& entry) {
+        if constexpr (kAppendable) {
+            // A number beyond the last one is absent and goes last: no walk
+            // (a vector's push_back).
+            initHead();
+            Node* last = m_head->prev;
+            if (last != m_head && C()(last->value.first, entry.first)) {
+                Node* added = insertBefore(m_head, entry);
+                remember(added->value.first, added);
+                return pair<iterator, bool>(iterator(added), true);
+            }
+        }
         Node* found = lookup(entry.first);
         if (found != m_head) {
             found->value.second = entry.second;
@@ -283,6 +294,9 @@ private:
     // bytes as two big-endian numbers (zero-padded), whose order is the
     // bytes' order, so that most comparisons read no key text.
     static constexpr bool kIndexed = std::is_same_v<K, std::string> && std::is_same_v<C, less<K>>;
+    // Number keys of the standard order: less and == agree, so a key above the
+    // last one is no key of the map.
+    static constexpr bool kAppendable = std::is_arithmetic_v<K> && std::is_same_v<C, less<K>>;
     static constexpr std::uint64_t kIndexFrom = 16;
     struct IndexEntry {
         std::uint64_t head[2];
