@@ -17,8 +17,11 @@
 
 #include "common/Convertible.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -26,6 +29,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Common {
 
@@ -169,8 +173,26 @@ public:
 
     iterator find(const K& key) { return iterator(lookup(key)); }
     const_iterator find(const K& key) const { return const_iterator(lookup(key)); }
+    // The same look-up of a text key given as characters, without making a
+    // std::string of them (text maps only).
+    const_iterator findText(std::string_view key) const
+        requires std::is_same_v<K, std::string>
+    {
+        return const_iterator(lookup(key));
+    }
 
     pair<iterator, bool> insert(const value_type& entry) {
+        if constexpr (kAppendable) {
+            // A number beyond the last one is absent and goes last: no walk
+            // (a vector's push_back).
+            initHead();
+            Node* last = m_head->prev;
+            if (last != m_head && C()(last->value.first, entry.first)) {
+                Node* added = insertBefore(m_head, entry);
+                remember(added->value.first, added);
+                return pair<iterator, bool>(iterator(added), true);
+            }
+        }
         Node* found = lookup(entry.first);
         if (found != m_head) {
             found->value.second = entry.second;
@@ -178,8 +200,8 @@ public:
         }
         Node* place = m_head->next;
         if (m_index) {
-            auto following = m_index->lower_bound(indexKey(entry.first));
-            place = following == m_index->end() ? m_head : following->second;
+            auto following = indexAt(m_index->begin(), m_index->end(), indexKey(entry.first));
+            place = following == m_index->end() ? m_head : following->node;
         } else {
             while (place != m_head && C()(place->value.first, entry.first)) place = place->next;
         }
@@ -241,7 +263,8 @@ private:
 
     // Keys are unique, so trying the last node found and its successor first
     // (walks through a vector by index) answers the same as the full walk.
-    Node* lookup(const K& key) const {
+    template <class Key>
+    Node* lookup(const Key& key) const {
         initHead();
         if (m_cacheValid && m_cacheKey == key) return m_cacheNode;
         if (m_hint != nullptr) {
@@ -251,9 +274,10 @@ private:
         if constexpr (kIndexed) {
             if (!m_index && m_count >= kIndexFrom) buildIndex();
             if (m_index) {
-                auto found = m_index->find(indexKey(key));
-                if (found == m_index->end()) return m_head;
-                return m_hint = found->second;
+                const IndexEntry probe = entryOf(indexKey(key), nullptr);
+                auto found = indexAt(m_index->begin(), m_index->end(), probe);
+                if (found == m_index->end() || !sameKey(*found, probe)) return m_head;
+                return m_hint = found->node;
             }
         }
         Node* n = m_head->next;
@@ -265,21 +289,67 @@ private:
     // Text maps of the standard order, once they hold a few entries, also
     // index their nodes by key: the list stays in key order, so the index
     // finds what the walk would find, and where an entry goes, without the
-    // walk. Nodes never move, so the index refers to the keys they hold.
+    // walk. Nodes never move, so the index refers to the keys they hold. The
+    // index is one array in key order; each entry carries the key's first 16
+    // bytes as two big-endian numbers (zero-padded), whose order is the
+    // bytes' order, so that most comparisons read no key text.
     static constexpr bool kIndexed = std::is_same_v<K, std::string> && std::is_same_v<C, less<K>>;
+    // Number keys of the standard order: less and == agree, so a key above the
+    // last one is no key of the map.
+    static constexpr bool kAppendable = std::is_arithmetic_v<K> && std::is_same_v<C, less<K>>;
     static constexpr std::uint64_t kIndexFrom = 16;
-    using Index = std::map<std::string_view, Node*>;
+    struct IndexEntry {
+        std::uint64_t head[2];
+        std::string_view key;
+        Node* node;
+    };
+    using Index = std::vector<IndexEntry>;
+
+    static std::uint64_t bigEndian(const unsigned char* bytes) {
+        std::uint64_t value;
+        std::memcpy(&value, bytes, sizeof value);
+        if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+        return value;
+    }
+    static IndexEntry entryOf(std::string_view key, Node* node) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, key.data(), key.size() < 16 ? key.size() : 16);
+        return IndexEntry{{bigEndian(bytes), bigEndian(bytes + 8)}, key, node};
+    }
+    static bool before(const IndexEntry& a, const IndexEntry& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        return a.key < b.key;
+    }
+    static bool sameKey(const IndexEntry& a, const IndexEntry& b) {
+        return a.head[0] == b.head[0] && a.head[1] == b.head[1] && a.key == b.key;
+    }
+    // The first entry whose key is not before the probe's.
+    template <class Iterator>
+    static Iterator indexAt(Iterator first, Iterator last, const IndexEntry& probe) {
+        return std::lower_bound(first, last, probe, before);
+    }
+    template <class Iterator>
+    static Iterator indexAt(Iterator first, Iterator last, std::string_view key) {
+        return indexAt(first, last, entryOf(key, nullptr));
+    }
 
     static std::string_view indexKey(const K& key) {
         if constexpr (kIndexed) return std::string_view(key);
         else return std::string_view();
     }
+    static std::string_view indexKey(std::string_view key)
+        requires(!std::is_same_v<K, std::string_view>)
+    {
+        return key;
+    }
 
     void buildIndex() const {
         if constexpr (kIndexed) {
             m_index = std::make_unique<Index>();
+            m_index->reserve(m_count);
             for (Node* n = m_head->next; n != m_head; n = n->next)
-                m_index->emplace_hint(m_index->end(), indexKey(n->value.first), n);
+                m_index->push_back(entryOf(indexKey(n->value.first), n));
         }
     }
 
@@ -298,7 +368,10 @@ private:
         place->prev->next = node;
         place->prev = node;
         ++m_count;
-        if (m_index) m_index->emplace(indexKey(node->value.first), node);
+        if (m_index) {
+            const IndexEntry entry = entryOf(indexKey(node->value.first), node);
+            m_index->insert(indexAt(m_index->begin(), m_index->end(), entry), entry);
+        }
         return node;
     }
 
@@ -306,7 +379,10 @@ private:
         node->prev->next = node->next;
         node->next->prev = node->prev;
         if (m_hint == node) m_hint = nullptr;
-        if (m_index) m_index->erase(indexKey(node->value.first));
+        if (m_index) {
+            auto found = indexAt(m_index->begin(), m_index->end(), indexKey(node->value.first));
+            if (found != m_index->end() && found->node == node) m_index->erase(found);
+        }
         --m_count;
         delete node;
     }

@@ -16,8 +16,7 @@ void ProcessMutex::lock() { pthread_mutex_lock(m_mutex); }
 
 void ProcessMutex::unlock() { pthread_mutex_unlock(m_mutex); }
 
-RecursiveProcessMutex::RecursiveProcessMutex()
-    : m_mutex(new pthread_mutex_t), m_condition(new pthread_cond_t), m_owner(new pthread_t{}) {
+RecursiveProcessMutex::RecursiveProcessMutex() : m_mutex(new pthread_mutex_t), m_condition(new pthread_cond_t) {
     pthread_mutex_init(m_mutex, nullptr);
     pthread_cond_init(m_condition, nullptr);
 }
@@ -27,31 +26,36 @@ RecursiveProcessMutex::~RecursiveProcessMutex() {
     pthread_cond_destroy(m_condition);
     delete m_mutex;
     delete m_condition;
-    delete m_owner;
 }
 
 void RecursiveProcessMutex::lock() {
-    pthread_mutex_lock(m_mutex);
     const pthread_t self = pthread_self();
-    if (m_locked && pthread_equal(*m_owner, self)) {
+    if (pthread_equal(m_owner.load(std::memory_order_relaxed), self)) {
         ++m_depth;
-        pthread_mutex_unlock(m_mutex);
         return;
     }
+    pthread_mutex_lock(m_mutex);
     while (m_locked) pthread_cond_wait(m_condition, m_mutex);
     m_locked = true;
-    *m_owner = self;
+    m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
     pthread_mutex_unlock(m_mutex);
 }
 
 void RecursiveProcessMutex::unlock() {
+    const pthread_t self = pthread_self();
+    const bool owner = pthread_equal(m_owner.load(std::memory_order_relaxed), self);
+    if (owner && m_depth > 1) {
+        --m_depth;
+        return;
+    }
     pthread_mutex_lock(m_mutex);
-    if (m_locked && !pthread_equal(*m_owner, pthread_self())) {
+    if (m_locked && !owner) {
         pthread_mutex_unlock(m_mutex);
         return;
     }
     if (--m_depth == 0) {
+        m_owner.store(pthread_t{}, std::memory_order_relaxed);
         m_locked = false;
         pthread_cond_signal(m_condition);
     }

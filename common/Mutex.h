@@ -4,6 +4,7 @@
 
 #include "common/NonCopyable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <pthread.h>
 
@@ -34,10 +35,13 @@ public:
     void unlock();
 
 private:
+    // The owner takes and gives back its nested locks without the guard: only
+    // the owning thread writes the owner (itself on taking, none on the last
+    // unlock) and the depth while it owns the mutex.
     pthread_mutex_t* m_mutex;   // guards the members below
     std::int64_t m_depth = 0;
     pthread_cond_t* m_condition;
-    pthread_t* m_owner;
+    std::atomic<pthread_t> m_owner{};
     bool m_locked = false;
 };
 

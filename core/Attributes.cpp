@@ -28,52 +28,83 @@ void AttributeSubscriber::SetAttributes(const AttributeSource& source) {
         SetAttribute(*it);
 }
 
-AttributeSource::AttributeSource(const AttributeSource& other) : AttributeSubscriber(other), m_attributes(other.m_attributes) {}
+AttributeSource::AttributeSource(const AttributeSource& other) : AttributeSubscriber(other), m_attributes(other.m_attributes) {
+    findType();
+}
 
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
     if (this != &other) {
         const bool typed = HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE) ||
                            other.HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE);
         m_attributes = other.m_attributes;
+        findType();
         if (typed) NoteTreeShapeChange();
     }
     return *this;
 }
 
+void AttributeSource::findType() {
+    const auto it = m_attributes.findText(Interface::KeelMod::Device::ATTR_NAME_TYPE);
+    m_type = it == m_attributes.end() ? nullptr : &it->second;
+}
+
 void AttributeSource::SetAttribute(const AttributePair& attribute) {
     // Replacing keeps the attribute's place; a new name lands in name order.
     m_attributes.insert(attribute);
-    if (isTypeName(attribute.first)) NoteTreeShapeChange();
+    if (isTypeName(attribute.first)) {
+        findType();
+        NoteTreeShapeChange();
+    }
 }
 
 void AttributeSource::RemoveAttribute(const std::string& name) {
     m_attributes.erase(name);
-    if (isTypeName(name)) NoteTreeShapeChange();
+    if (isTypeName(name)) {
+        findType();
+        NoteTreeShapeChange();
+    }
 }
 
-AttributeValue AttributeSource::GetValue(const std::string& name) const {
-    auto it = m_attributes.find(name);
+AttributeValue AttributeSource::GetValue(std::string_view name) const {
+    auto it = m_attributes.findText(name);
     if (it == m_attributes.end())
         return AttributeValue();
     return it->second;
 }
 
-std::string AttributeSource::GetValueAsString(const std::string& name) const {
-    auto it = m_attributes.find(name);
+std::string AttributeSource::GetValueAsString(std::string_view name) const {
+    auto it = m_attributes.findText(name);
     if (it == m_attributes.end())
         return std::string();
     return it->second.text();
 }
 
-bool AttributeSource::HasAttribute(const std::string& name) const { return m_attributes.find(name) != m_attributes.end(); }
-
-bool AttributeSource::HasAttributeValue(const std::string& name, const std::string& text) const {
-    auto it = m_attributes.find(name);
-    return it != m_attributes.end() && it->second.text() == text;
+bool AttributeSource::HasAttribute(std::string_view name) const {
+    return m_attributes.findText(name) != m_attributes.end();
 }
 
-bool AttributeSource::valueHasSuffix(const std::string& name, const char* suffix) const {
-    auto it = m_attributes.find(name);
+namespace {
+
+// Whether a value's text form is the given text; held texts are compared
+// where they lie instead of through a copy.
+bool textIs(const AttributeValue& value, std::string_view text) {
+    const Common::Any& held = value.value();
+    if (const std::string* string = held.valuePtr<std::string>())
+        return *string == text;
+    if (const char* const* chars = held.valuePtr<const char*>())
+        return *chars ? std::string_view(*chars) == text : text.empty();
+    return value.text() == text;
+}
+
+} // namespace
+
+bool AttributeSource::HasAttributeValue(std::string_view name, std::string_view text) const {
+    auto it = m_attributes.findText(name);
+    return it != m_attributes.end() && textIs(it->second, text);
+}
+
+bool AttributeSource::valueHasSuffix(std::string_view name, const char* suffix) const {
+    auto it = m_attributes.findText(name);
     if (it == m_attributes.end())
         return false;
     // ATTR_NAME_X holds ATTR_VALUE_X_TRUE: VALUE is one character longer than NAME.
@@ -84,16 +115,16 @@ bool AttributeSource::valueHasSuffix(const std::string& name, const char* suffix
     return text.compare(skip, std::string::npos, suffix) == 0;
 }
 
-bool AttributeSource::IsAttributeTrue(const std::string& name) const { return valueHasSuffix(name, "_TRUE"); }
+bool AttributeSource::IsAttributeTrue(std::string_view name) const { return valueHasSuffix(name, "_TRUE"); }
 
-bool AttributeSource::IsAttributeFalse(const std::string& name) const { return valueHasSuffix(name, "_FALSE"); }
+bool AttributeSource::IsAttributeFalse(std::string_view name) const { return valueHasSuffix(name, "_FALSE"); }
 
 AttributeSource::const_iterator AttributeSource::AttributesBegin() const { return m_attributes.begin(); }
 
 AttributeSource::const_iterator AttributeSource::AttributesEnd() const { return m_attributes.end(); }
 
 void AttributeSource::SetAttributeIfNotEmpty(const AttributePair& attribute, bool force) {
-    if (!force && attribute.second.text().empty())
+    if (!force && textIs(attribute.second, std::string_view()))
         return;
     SetAttribute(attribute);
 }
@@ -101,6 +132,7 @@ void AttributeSource::SetAttributeIfNotEmpty(const AttributePair& attribute, boo
 void AttributeSource::ClearAttributes() {
     const bool typed = HasAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE);
     m_attributes = AttributeMap();
+    m_type = nullptr;
     if (typed) NoteTreeShapeChange();
 }
 

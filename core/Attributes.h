@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Core {
 
@@ -88,12 +89,13 @@ public:
     void SetAttribute(const AttributePair& attribute) override;
     void RemoveAttribute(const std::string& name) override;
 
-    AttributeValue GetValue(const std::string& name) const;
-    std::string GetValueAsString(const std::string& name) const;
-    bool HasAttribute(const std::string& name) const;
-    bool HasAttributeValue(const std::string& name, const std::string& text) const;
-    bool IsAttributeTrue(const std::string& name) const;
-    bool IsAttributeFalse(const std::string& name) const;
+    // Names and texts are looked at where they lie: a literal makes no string.
+    AttributeValue GetValue(std::string_view name) const;
+    std::string GetValueAsString(std::string_view name) const;
+    bool HasAttribute(std::string_view name) const;
+    bool HasAttributeValue(std::string_view name, std::string_view text) const;
+    bool IsAttributeTrue(std::string_view name) const;
+    bool IsAttributeFalse(std::string_view name) const;
 
     const_iterator AttributesBegin() const;
     const_iterator AttributesEnd() const;
@@ -103,11 +105,16 @@ public:
 
     // The set itself, for code that reads stored values in place.
     const AttributeMap& Attributes() const { return m_attributes; }
+    // The value of the type attribute where the set keeps it, null without
+    // one: searches by type read it without a look-up.
+    const AttributeValue* TypeValue() const { return m_type; }
 
 private:
-    bool valueHasSuffix(const std::string& name, const char* suffix) const;
+    bool valueHasSuffix(std::string_view name, const char* suffix) const;
+    void findType();
 
     AttributeMap m_attributes;
+    const AttributeValue* m_type = nullptr;   // in a node of m_attributes
 };
 
 // Marker base of everything that carries or announces attributes.

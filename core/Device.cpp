@@ -79,6 +79,9 @@ DeviceComposite::~DeviceComposite() {
     // Associations below may hold devices of this subtree: drop them before
     // the children go.
     ClearAssociations(true);
+    for (auto it = m_children.begin(); it != m_children.end(); ++it)
+        if ((*it)->m_entryOwner == this)
+            (*it)->m_entryOwner = nullptr;
     m_children.clear();
 }
 
@@ -155,6 +158,8 @@ DevicePtr Device::SharedFromThis() {
     TreeLockGuard lock(TreeLock());
     if (m_parent == nullptr)
         return DevicePtr();
+    if (m_entryOwner == m_parent && m_entry->get() == this)
+        return *m_entry;
     // The list does not change during the walk: its end is asked once.
     const auto end = m_parent->ChildrenEnd();
     for (auto it = m_parent->ChildrenBegin(); it != end; ++it)
@@ -243,6 +248,8 @@ DeviceList::iterator DeviceComposite::ChildrenEnd() { return m_children.end(); }
 bool DeviceComposite::AddChild(const DevicePtr& child) {
     NoteTreeShapeChange();
     m_children.push_back(child);
+    child->m_entryOwner = this;
+    child->m_entry = --m_children.end();
     return true;
 }
 
@@ -251,6 +258,8 @@ DeviceList::iterator DeviceComposite::RemoveChild(const DevicePtr& child) {
     if (it == m_children.end())
         return it;
     NoteTreeShapeChange();
+    if (child->m_entryOwner == this && child->m_entry == it)
+        child->m_entryOwner = nullptr;
     return m_children.erase(it);
 }
 

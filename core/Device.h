@@ -262,6 +262,11 @@ private:
 
     Common::shared_ptr<TreeMutex> m_treeLock;
     Device* m_parent = nullptr;
+    // The entry of a composite's child list that AddChild made for this node,
+    // and that composite: SharedFromThis answers from it rather than walking
+    // the siblings. Never copied; dropped when the entry goes.
+    Device* m_entryOwner = nullptr;
+    DeviceList::iterator m_entry;
     OperationList m_operations;
     bool m_writeOperationsRegistered = false;
     AssociationList m_associations;

@@ -1,8 +1,14 @@
 #include "core/DeviceFinder.h"
 
+#include "core/KeelMod.h"
+
 namespace Core {
 
-void DeviceFinder::AddCriterion(const AttributePair& criterion) { m_criteria.insert(criterion); }
+void DeviceFinder::AddCriterion(const AttributePair& criterion) {
+    m_criteria.insert(criterion);
+    const auto type = m_criteria.findText(Interface::KeelMod::Device::ATTR_NAME_TYPE);
+    m_type = type == m_criteria.end() ? nullptr : &type->second;
+}
 
 void DeviceFinder::AddRequiredOperation(const std::string& name) { m_operations.push_back(name); }
 
@@ -12,32 +18,42 @@ void DeviceFinder::AddFilter(const Common::shared_ptr<Filter>& filter) { m_filte
 
 namespace {
 
-// Whether the device holds the attribute with the criterion's text. Text
-// values are compared where they lie; others through their text form.
-bool holdsValue(const Device& device, const std::string& name, const AttributeValue& wanted) {
-    const AttributeMap& attributes = device.Attributes();
-    const auto it = attributes.find(name);
-    if (it == attributes.end())
-        return false;
-    const std::string* held = it->second.value().valuePtr<std::string>();
+// Whether a held value has the criterion's text. Text values are compared
+// where they lie; others through their text form.
+bool sameText(const AttributeValue& value, const AttributeValue& wanted) {
+    const std::string* held = value.value().valuePtr<std::string>();
     const std::string* text = wanted.value().valuePtr<std::string>();
     if (held != nullptr && text != nullptr)
         return *held == *text;
     if (held != nullptr)
         return *held == wanted.text();
     if (text != nullptr)
-        return it->second.text() == *text;
-    return it->second.text() == wanted.text();
+        return value.text() == *text;
+    return value.text() == wanted.text();
+}
+
+// Whether the device holds the attribute with the criterion's text.
+bool holdsValue(const Device& device, const std::string& name, const AttributeValue& wanted) {
+    const AttributeMap& attributes = device.Attributes();
+    const auto it = attributes.find(name);
+    return it != attributes.end() && sameText(it->second, wanted);
 }
 
 } // namespace
 
 bool DeviceFinder::Matches(const DevicePtr& device) {
     // Attribute look-ups have no side effects, so the first criterion
-    // missing ends the match; the other lists are counted whole, as their
-    // tests may refresh the device's operations.
+    // missing ends the match, in whatever order they are asked: the type
+    // first, which most devices of a search fail and which is read without
+    // a look-up. The other lists are counted whole, as their tests may
+    // refresh the device's operations.
+    if (m_type != nullptr) {
+        const AttributeValue* type = device->TypeValue();
+        if (type == nullptr || !sameText(*type, *m_type))
+            return false;
+    }
     for (auto it = m_criteria.begin(); it != m_criteria.end(); ++it)
-        if (!holdsValue(*device, it->first, it->second))
+        if (&it->second != m_type && !holdsValue(*device, it->first, it->second))
             return false;
     std::uint64_t count = 0;
     for (auto it = m_operations.begin(); it != m_operations.end(); ++it)

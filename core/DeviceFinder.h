@@ -45,6 +45,7 @@ private:
 
     DevicePtr m_start;
     AttributeMap m_criteria;
+    const AttributeValue* m_type = nullptr;   // the type criterion, in m_criteria
     Common::list<std::string> m_operations;
     Common::list<std::string> m_associations;
     Common::list<Common::shared_ptr<Filter>> m_filters;

@@ -132,9 +132,8 @@ Core::OperationReturn DiscoverExpander::DiscoverInBox(Core::Device& parent, BMIC
                                                       std::uint8_t boxIndex) {
     Core::OperationReturn result(Success::ATTR_VALUE_STATUS_SUCCESS);
     Core::DevicePtr owner = FindOwningArrayController(parent.SharedFromThis());
-    Core::SysMod::PhysicalDeviceTable table(scsi);
-    if (table.Contains(kExpanderKind) == 0) return result;
-    for (auto it = table.DescriptorsBegin(kExpanderKind); it != table.DescriptorsEnd(kExpanderKind); ++it) {
+    const std::vector<std::string> descriptors = Core::SysMod::PhysicalDeviceTable::DescriptorsOf(scsi, kExpanderKind);
+    for (auto it = descriptors.begin(); it != descriptors.end(); ++it) {
         if (!result.IsSuccess()) break;
         auto* expander = new Schema::Expander(*it);
         Core::DevicePtr held(expander);

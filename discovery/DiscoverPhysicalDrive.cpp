@@ -213,8 +213,8 @@ Core::OperationReturn DiscoverPhysicalDrive::DiscoverDrives(Core::Device& parent
     const bool hbaPending = owner && hbaModePending(*owner);
     // The operating system's names of the drives; without an array
     // controller there is none to ask and drives get empty descriptors.
-    std::unique_ptr<Core::SysMod::PhysicalDeviceTable> table;
-    if (controller != nullptr) table = std::make_unique<Core::SysMod::PhysicalDeviceTable>(*controller);
+    std::unique_ptr<Core::SysMod::PhysicalDeviceNumbers> table;
+    if (controller != nullptr) table = std::make_unique<Core::SysMod::PhysicalDeviceNumbers>(*controller);
 
     const std::uint64_t count = dataDrives.GetEntryCount();
     for (std::uint64_t number = 0; number < count && number <= 0xFFFF; ++number) {
@@ -231,10 +231,7 @@ Core::OperationReturn DiscoverPhysicalDrive::DiscoverDrives(Core::Device& parent
             continue;
 
         std::string descriptor;
-        if (table) {
-            descriptor = table->FindByNumber(n);
-            if (descriptor.empty()) descriptor = table->Rediscover(*controller, n, 0);
-        }
+        if (table) descriptor = table->FindOrRediscover(n, 0);
 
         int kind = kUnassigned;
         const char* markName = nullptr;

@@ -151,10 +151,9 @@ Core::OperationReturn DiscoverSEP::DiscoverSEPs(Core::Device& parent, BMICDevice
                                                 std::uint8_t boxIndex) {
     Core::OperationReturn result(KM::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
     const Core::DevicePtr owner = FindOwningController(parent.SharedFromThis());
-    Core::SysMod::PhysicalDeviceTable table(scsi);
-    if (table.Contains(Descriptor::kKindSep) == 0) return result;
-    const std::vector<std::string> descriptors(table.DescriptorsBegin(Descriptor::kKindSep),
-                                               table.DescriptorsEnd(Descriptor::kKindSep));
+    const std::vector<std::string> descriptors =
+        Core::SysMod::PhysicalDeviceTable::DescriptorsOf(scsi, Descriptor::kKindSep);
+    if (descriptors.empty()) return result;
     for (const auto& descriptor : descriptors) {
         if (!result.IsSuccess()) break;
         Core::DevicePtr sep(new Schema::SEP(descriptor));

@@ -203,10 +203,9 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& device, BMICDevi
 
     auto* controller = dynamic_cast<Schema::ArrayController*>(owner.get());
     if (controller == nullptr) return result;
-    Core::SysMod::PhysicalDeviceTable table(*controller);
-    if (table.Contains(Descriptor::kKindTapeDrive) == 0) return result;
-    const std::vector<std::string> descriptors(table.DescriptorsBegin(Descriptor::kKindTapeDrive),
-                                               table.DescriptorsEnd(Descriptor::kKindTapeDrive));
+    const std::vector<std::string> descriptors =
+        Core::SysMod::PhysicalDeviceTable::DescriptorsOf(*controller, Descriptor::kKindTapeDrive);
+    if (descriptors.empty()) return result;
     const bool onController = isType(device, RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     for (const auto& descriptor : descriptors) {
         const std::uint16_t n = GetDescriptorNumber(descriptor);

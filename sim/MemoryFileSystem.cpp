@@ -90,11 +90,15 @@ MemoryFileSystem::~MemoryFileSystem() = default;
 MemoryFileSystem::Lookup MemoryFileSystem::resolve(const std::string& path, bool followLast, int* error) {
     *error = 0;
     // Views into the path and into link targets, which stay unchanged while
-    // the look-up runs.
-    std::vector<std::string_view> pending;
+    // the look-up runs. The lists are kept from one look-up to the next of
+    // the thread (a look-up runs no other), so that they seldom allocate.
+    thread_local std::vector<std::string_view> pending;
+    thread_local std::vector<Node*> stack;
+    thread_local std::vector<std::string_view> names;
+    pending.clear();
+    stack.assign(1, m_root.get());
+    names.clear();
     pushComponents(path, pending);
-    std::vector<Node*> stack{m_root.get()};
-    std::vector<std::string_view> names;
     int hops = 0;
     while (!pending.empty()) {
         const std::string_view name = pending.back();

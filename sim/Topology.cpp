@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace sim {
 
@@ -14,11 +15,32 @@ bool DriveSpec::sanitizes(const std::string& word) const {
 
 std::string DriveSpec::location() const { return port + ":" + std::to_string(box) + ":" + std::to_string(bay); }
 
+namespace {
+
+// A number as std::to_string writes it, and only such.
+bool plainNumber(std::string_view text, unsigned& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() &&
+           (text.size() == 1 || text[0] != '0');
+}
+
+} // namespace
+
 const DriveSpec* ControllerSpec::findDrive(const std::string& location) const {
-    // The port is compared first, so that most drives are passed over without
-    // writing out their locations.
+    // The drive whose location() is the text: port, box and bay read from the
+    // end of the text once, rather than every drive's location written out.
+    const std::size_t lastColon = location.rfind(':');
+    if (lastColon == std::string::npos || lastColon == 0) return nullptr;
+    const std::size_t boxColon = location.rfind(':', lastColon - 1);
+    if (boxColon == std::string::npos) return nullptr;
+    const std::string_view text(location);
+    unsigned box = 0, bay = 0;
+    if (!plainNumber(text.substr(boxColon + 1, lastColon - boxColon - 1), box) ||
+        !plainNumber(text.substr(lastColon + 1), bay))
+        return nullptr;
+    const std::string_view port = text.substr(0, boxColon);
     for (const auto& drive : drives)
-        if (location.compare(0, drive.port.size(), drive.port) == 0 && drive.location() == location) return &drive;
+        if (drive.box == box && drive.bay == bay && drive.port == port) return &drive;
     return nullptr;
 }
 

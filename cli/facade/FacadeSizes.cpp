@@ -63,8 +63,9 @@ std::string CMFacade::GetSizeText(DevicePtr device, const std::string& attribute
             blockSize = Common::Convertible::toUInt64(device->GetValueAsString(kBlockSize));
         text = Common::formatSizeGBTB(blocks * blockSize);
     } else if (device->HasAttribute(attributeName)) {
+        // Of the formats reached here only the free space one looks at the type.
         text = FormatAttributeValue(attributeName, device->GetValueAsString(attributeName),
-                                    device->GetValueAsString(kType));
+                                    attributeName == kFreeBlocks ? device->GetValueAsString(kType) : std::string());
     }
     return Common::trim(text);
 }

@@ -19,6 +19,24 @@ constexpr const char* kTrailingBlankMarker = "/opt/qz/qzdrxcli/bin/qzdrxcku_esx"
 
 bool outputIsBuffered() { return DRXKCL_PRIVATE::_gIsOfflineCLI || CLIPrinter::m_doPage; }
 
+// The open batches and what they have gathered for one stream.
+struct BatchState {
+    int depth = 0;
+    Common::OutputStream* stream = nullptr;
+    std::string text;
+
+    void flush() {
+        if (stream && !text.empty()) stream->write(text.c_str(), text.size());
+        text.clear();
+        stream = nullptr;
+    }
+};
+
+BatchState& batchState() {
+    static BatchState state;
+    return state;
+}
+
 } // namespace
 
 Common::OutputStreamToBuffer* const CLIPrinter::m_pSS = &gBufferedOutput;
@@ -44,7 +62,22 @@ void CLIPrinter::Print(const std::string& text, int width) {
     if (width > 0 && padded.size() < std::size_t(width)) padded.append(std::size_t(width) - padded.size(), ' ');
     std::size_t length = std::strlen(padded.c_str());
     Common::OutputStream* target = outputIsBuffered() ? m_pSS : m_stream;
-    if (target) target->write(padded.c_str(), length);
+    if (!target) return;
+    BatchState& batch = batchState();
+    if (batch.depth > 0) {
+        if (batch.stream != target) batch.flush();
+        batch.stream = target;
+        batch.text.append(padded.c_str(), length);
+        return;
+    }
+    target->write(padded.c_str(), length);
+}
+
+CLIPrinter::Batch::Batch() { ++batchState().depth; }
+
+CLIPrinter::Batch::~Batch() {
+    BatchState& batch = batchState();
+    if (--batch.depth == 0) batch.flush();
 }
 
 void CLIPrinter::PrintLine(const std::string& text, int width) { Print(text + "\n", width); }

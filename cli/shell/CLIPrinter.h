@@ -50,6 +50,18 @@ public:
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     Common::OutputStream* GetStream() const { return m_stream; }
 
+    // While one lives, what printers print to a stream is gathered and written
+    // to it in one piece when the outermost one ends (or before a print to
+    // another stream), so that a display block of many short prints reaches
+    // the console in one write. The text and its order stay as they are.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Collects every printer's output while buffering is on.
     static Common::OutputStreamToBuffer* const m_pSS;
     static bool m_doPage;

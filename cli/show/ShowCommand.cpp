@@ -117,7 +117,12 @@ void StorageCLI::Show() {
     m_utils->SortTargetList(m_utils->m_targets, m_viewPhysical);
     for (auto& entry : m_utils->m_targets)
         if (!entry.first.isNull() && entry.first->HasAttributeValue(kType, kController)) refreshControllerOnce(entry);
-    std::for_each(m_utils->m_targets.begin(), m_utils->m_targets.end(), show);
+    CShowOp each = show;
+    std::for_each(m_utils->m_targets.begin(), m_utils->m_targets.end(),
+                  [&each](StorageUTILS::TargetList::value_type& entry) {
+                      CLIPrinter::Batch block;
+                      each(entry);
+                  });
     m_printer.PrintLine("");
 }
 
@@ -147,7 +152,10 @@ void StorageCLI::ShowConfig(bool detail) {
         const Common::shared_ptr<Core::Device> controller = entry.first;
         CShowOp show(detail, m_printer, true, false, false, true, false, m_viewPhysical, false, false, true);
         m_printer.PrintLine("");
-        show(controller);
+        {
+            CLIPrinter::Batch block;
+            show(controller);
+        }
         show.SetLastHeader(m_facade->GetDeviceName(controller, 0));
         m_printer.PrintLine("");
 
@@ -155,7 +163,11 @@ void StorageCLI::ShowConfig(bool detail) {
         for (const char* type : kListedTypes) StorageUTILS::CollectDevicesOfType(controller, type, devices);
         m_utils->SortDevices(devices, false);
         StorageUTILS::ClearSortKeys();
-        std::for_each(devices.begin(), devices.end(), show);
+        CShowOp each = show;
+        std::for_each(devices.begin(), devices.end(), [&each](const Common::shared_ptr<Core::Device>& device) {
+            CLIPrinter::Batch block;
+            each(device);
+        });
         m_printer.PrintLine("");
     }
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "cli/strings/Sizes.h"
 #include "common/Convertible.h"
@@ -90,36 +92,69 @@ std::string FormatOneBased(const std::string& number) {
     return text;
 }
 
+namespace {
+
+// How a value of each named attribute is shown; any other name shows the
+// display text of its value.
+enum class Shown { Sectors, OneBased, BinaryBlocks, FreeSpace, TotalBlocks, MnpDelay, CacheSize, Percent, Percent2 };
+
+// One look-up per value instead of comparing the name with every rule's.
+const std::unordered_map<std::string_view, Shown>& shownRules() {
+    static const std::unordered_map<std::string_view, Shown> rules = [] {
+        std::unordered_map<std::string_view, Shown> table;
+        auto add = [&table](Shown how, std::initializer_list<const char*> names) {
+            for (const char* name : names) table.emplace(name, how);
+        };
+        add(Shown::Sectors, {ATTR_NAME_SECTORS});
+        add(Shown::OneBased, {ATTR_NAME_DRIVE_NUMBER, ATTR_NAME_BUS, ATTR_NAME_HBA_PORT, ATTR_NAME_PARITY_GROUP_NUMBER,
+                              ATTR_NAME_MIRROR_GROUP_NUMBER});
+        add(Shown::BinaryBlocks, {ATTR_NAME_USEABLE_BLOCKS, ATTR_NAME_STRIPE_SIZE, ATTR_NAME_DISK_EXTENT_SIZE});
+        add(Shown::FreeSpace, {ATTR_NAME_FREE_BLOCKS});
+        add(Shown::TotalBlocks, {ATTR_NAME_TOTAL_BLOCKS});
+        add(Shown::MnpDelay, {ATTR_NAME_MNP_DELAY});
+        add(Shown::CacheSize, {ATTR_NAME_CACHE_SIZE_READ, ATTR_NAME_CACHE_SIZE_WRITE, ATTR_NAME_CONTROLLER_MEMORY_SIZE,
+                               ATTR_NAME_CACHE_SIZE_TOTAL, ATTR_NAME_CACHE_SIZE_TOTAL_BBBWC,
+                               ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC});
+        add(Shown::Percent, {ATTR_NAME_ERASE_PERCENT_COMPLETE, ATTR_NAME_REBUILD_PERCENT_COMPLETE,
+                             ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE, ATTR_NAME_READ_CACHE_HIT_RATE,
+                             ATTR_NAME_WRITE_CACHE_HIT_RATE});
+        add(Shown::Percent2, {ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED, ATTR_NAME_EXPAND_PERCENT_COMPLETE});
+        return table;
+    }();
+    return rules;
+}
+
+} // namespace
+
 std::string FormatAttributeValue(const std::string& name, const std::string& value,
                                  const std::string& deviceType,
                                  const Common::shared_ptr<QZWMTCOMMON::StringMapper>& mapper) {
-    if (name == ATTR_NAME_SECTORS) return value;
-    if (IsOneOf(name, {ATTR_NAME_DRIVE_NUMBER, ATTR_NAME_BUS, ATTR_NAME_HBA_PORT, ATTR_NAME_PARITY_GROUP_NUMBER,
-                       ATTR_NAME_MIRROR_GROUP_NUMBER}))
+    const auto rule = shownRules().find(name);
+    if (rule == shownRules().end()) return mapper->GetString(value);
+    switch (rule->second) {
+    case Shown::Sectors:
+        return value;
+    case Shown::OneBased:
         return FormatOneBased(value);
-    if (IsOneOf(name, {ATTR_NAME_USEABLE_BLOCKS, ATTR_NAME_STRIPE_SIZE, ATTR_NAME_DISK_EXTENT_SIZE}))
+    case Shown::BinaryBlocks:
         return BlockTextToSizeText(value, SIZE_MODE_BINARY);
-    if (name == ATTR_NAME_FREE_BLOCKS) return FormatFreeSpace(value, deviceType, *mapper);
-    if (name == ATTR_NAME_TOTAL_BLOCKS) {
+    case Shown::FreeSpace:
+        return FormatFreeSpace(value, deviceType, *mapper);
+    case Shown::TotalBlocks:
         if (IsOneOf(deviceType, {ATTR_VALUE_TYPE_PHYSICAL_DRIVE, ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE,
                                  ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN}))
             return BlockTextToSizeText(value, SIZE_MODE_DECIMAL);
         return value;
-    }
-    if (name == ATTR_NAME_MNP_DELAY) {
+    case Shown::MnpDelay:
         if (value == "0") return mapper->GetString(STR_DISABLED);
         return value + " " + mapper->GetString(STR_UNITS_MINUTES);
-    }
-    if (IsOneOf(name, {ATTR_NAME_CACHE_SIZE_READ, ATTR_NAME_CACHE_SIZE_WRITE, ATTR_NAME_CONTROLLER_MEMORY_SIZE,
-                       ATTR_NAME_CACHE_SIZE_TOTAL, ATTR_NAME_CACHE_SIZE_TOTAL_BBBWC,
-                       ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC}))
+    case Shown::CacheSize:
         return NumberTextToSizeText(value, SIZE_UNIT_BLOCKS, SIZE_MODE_BINARY);
-    if (IsOneOf(name, {ATTR_NAME_ERASE_PERCENT_COMPLETE, ATTR_NAME_REBUILD_PERCENT_COMPLETE,
-                       ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE, ATTR_NAME_READ_CACHE_HIT_RATE,
-                       ATTR_NAME_WRITE_CACHE_HIT_RATE}))
+    case Shown::Percent:
         return FormatPercentage(value, 0);
-    if (IsOneOf(name, {ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED, ATTR_NAME_EXPAND_PERCENT_COMPLETE}))
+    case Shown::Percent2:
         return FormatPercentage(value, 2);
+    }
     return mapper->GetString(value);
 }
 

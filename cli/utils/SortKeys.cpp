@@ -129,27 +129,38 @@ std::string StorageUTILS::GetSortKey(Common::shared_ptr<Core::Device> device, bo
 
 void StorageUTILS::SortDevices(DeviceVector& devices, bool physicalView) {
     const std::uint64_t count = devices.size();
+    // A key can depend on the keys computed before it (the record of listed
+    // spare pairs), so the keys are computed once, from a cleared record, in
+    // list order; devices with equal keys keep their list order. The record
+    // as each key left it is noted: the listed pairs only grow, so their
+    // count tells them; the working list is kept where it holds anything.
     std::vector<std::string> keys;
+    std::vector<std::size_t> listedAfter;
+    std::vector<std::vector<std::string>> inUseAfter(count);
+    keys.reserve(count);
+    listedAfter.reserve(count);
     ClearSortKeys();
-    for (std::uint64_t i = 0; i < count; ++i) keys.push_back(GetSortKey(devices[i], physicalView));
-    // Only the resulting key order matters; a stable sort gives the same order.
-    std::stable_sort(keys.begin(), keys.end());
-
-    // A key can depend on the keys computed before it, so each device is found
-    // again by recomputing the list's keys from a cleared record, in list
-    // order; devices with equal keys thus keep their list order.
-    std::vector<bool> placed(count, false);
-    DeviceVector result;
-    for (const std::string& sortedKey : keys) {
-        ClearSortKeys();
-        for (std::uint64_t i = 0; i < count; ++i) {
-            if (GetSortKey(devices[i], physicalView) == sortedKey && !placed[i]) {
-                placed[i] = true;
-                result.push_back(devices[i]);
-                break;
-            }
-        }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        keys.push_back(GetSortKey(devices[i], physicalView));
+        listedAfter.push_back(listedPairs().size());
+        if (!pairsInUse().empty()) inUseAfter[i] = pairsInUse();
     }
+    std::vector<std::uint64_t> order(count);
+    for (std::uint64_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::uint64_t a, std::uint64_t b) { return keys[a] < keys[b]; });
+
+    // The record is left as the keys of the list up to the device placed
+    // last make it, for the displays that walk the spare pairs afterwards.
+    if (count == 0) {
+        ClearSortKeys();
+    } else {
+        listedPairs().resize(listedAfter[order.back()]);
+        pairsInUse() = std::move(inUseAfter[order.back()]);
+    }
+
+    DeviceVector result;
+    for (std::uint64_t i : order) result.push_back(devices[i]);
     devices.clear();
     for (std::uint64_t i = 0; i < result.size(); ++i) devices.push_back(result[i]);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,57 @@ TEST(Map, ALargeTextMapAnswersAsASmallOne) {
     EXPECT_TRUE(moved.find("k00") == moved.end());
     moved.insert(Entry("k00", "new"));
     EXPECT_EQ(keysOf(moved), "[k00]");
+}
+
+// Keys alike in their first sixteen bytes, keys that end where others go on
+// with a zero byte, and bytes above 0x7f: the order and the look-ups are
+// those of the standard map, whatever the insertion order; so for numbers
+// added above, below and onto the last one.
+TEST(Map, KeysAlikeAtTheStartAndNumberKeysAnswerAsTheStandardMap) {
+    const std::string stem = "ATTR_NAME_ENCRYP";   // sixteen bytes
+    std::vector<std::string> keys;
+    for (const char* tail : {"", "T", "TION", "TION_KEY", "\xff", "A", "TIO"}) keys.push_back(stem + tail);
+    for (const std::string& key : {std::string("ATTR"), std::string("ATTR\0", 5), std::string("ATTR\0\0", 6),
+                                   std::string("\x80"), std::string("\x7f"), std::string(""),
+                                   std::string("ATTR_NAME_ENCRY"), std::string("ATTR_NAME_ENCRYQ"),
+                                   std::string("ATTR_NAME_ENCRYP\0", 17), std::string("B")})
+        keys.push_back(key);
+    ASSERT_GE(keys.size(), 16u);
+    for (std::size_t step : {1u, 5u, 7u}) {
+        SCOPED_TRACE(step);
+        Common::map<std::string, std::size_t> ours;
+        std::map<std::string, std::size_t> standard;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::string& key = keys[i * step % keys.size()];
+            ours.insert(Common::pair<std::string, std::size_t>(key, i));
+            standard[key] = i;
+            ours.find(key);   // builds the index once there are enough keys
+        }
+        std::vector<std::string> ourOrder, standardOrder;
+        for (const auto& entry : ours) ourOrder.push_back(entry.first);
+        for (const auto& entry : standard) standardOrder.push_back(entry.first);
+        EXPECT_EQ(ourOrder, standardOrder);
+        for (const auto& [key, value] : standard) {
+            ASSERT_TRUE(ours.find(key) != ours.end()) << key;
+            EXPECT_EQ(ours.find(key)->second, value);
+            const auto& view = ours;
+            EXPECT_TRUE(view.findText(key) == view.find(key));
+        }
+        for (const std::string& absent : {std::string("ATTR_NAME_ENCRYPTION_"), std::string("ATTR\0\0\0", 7),
+                                          std::string("\xff")})
+            EXPECT_TRUE(ours.find(absent) == ours.end()) << absent;
+        ours.erase(stem + "TION");
+        EXPECT_TRUE(ours.find(stem + "TION") == ours.end());
+        EXPECT_TRUE(ours.find(stem + "TION_KEY") != ours.end());
+    }
+
+    Common::map<int, int> numbers;
+    for (int key : {1, 2, 5, -3, 5, 9, 4, 10, -3}) numbers[key] += 1;
+    std::string order;
+    for (const auto& entry : numbers) order += std::to_string(entry.first) + ":" + std::to_string(entry.second) + " ";
+    EXPECT_EQ(order, "-3:2 1:1 2:1 4:1 5:2 9:1 10:1 ");
+    EXPECT_FALSE(numbers.insert(Common::pair<int, int>(10, 7)).second);
+    EXPECT_EQ(numbers.find(10)->second, 7);
 }
 
 TEST(Map, PairKeysOrderByFirstThenSecond) {

@@ -60,6 +60,35 @@ TEST(AttributeSource, StoresClonesAndAnswersAbsentNamesEmpty) {
     EXPECT_EQ(names(source), (std::vector<std::string>{"E"}));
 }
 
+// A value is compared by its text wherever and however it is held.
+TEST(AttributeSource, ValuesCompareByTextHeldAsStringPointerOrNumber) {
+    AttributeSource source;
+    AttributeValue pointer, none;
+    pointer = "POINTED";
+    none = static_cast<const char*>(nullptr);
+    source.SetAttribute(AttributePair("P", pointer));
+    source.SetAttribute(AttributePair("N", none));
+    source.SetAttribute(AttributePair("S", AttributeValue("TEXT")));
+    source.SetAttribute(AttributePair("U", AttributeValue(7u)));
+    const std::string name = "S";
+    const struct {
+        const char* name;
+        const char* text;
+        bool holds;
+    } cases[] = {
+        {"P", "POINTED", true}, {"P", "POINT", false}, {"N", "", true},   {"N", "x", false},
+        {"S", "TEXT", true},    {"S", "TEXTS", false}, {"U", "7", true},  {"U", "07", false},
+        {"X", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.text);
+        EXPECT_EQ(source.HasAttributeValue(c.name, c.text), c.holds);
+        EXPECT_EQ(source.HasAttributeValue(std::string(c.name), std::string(c.text)), c.holds);
+    }
+    EXPECT_EQ(source.GetValueAsString(name), "TEXT");
+    EXPECT_EQ(source.GetValueAsString("P"), "POINTED");
+}
+
 TEST(AttributeSource, TrueAndFalseFollowTheNamingConvention) {
     struct Case {
         const char* value;

@@ -77,4 +77,48 @@ TEST(DeviceFinder, EveryCriterionMustHold) {
     EXPECT_FALSE(crossed.Matches(second));
 }
 
+// The type is the criterion every search asks first: whatever changes it,
+// the search sees the type the device holds now.
+TEST(DeviceFinder, TheTypeCriterionFollowsEveryChangeOfTheType) {
+    fake::Tree tree = fake::MakeTree("C1");
+    DevicePtr drive = addDrive(tree.controller, "drive", AttributeValue("1"));
+    auto drivesFound = [&tree](const char* type) {
+        Core::DeviceFinder finder(tree.root);
+        finder.AddCriterion(AttributePair("ATTR_NAME_SLOT", AttributeValue("1")));
+        finder.AddCriterion(AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, AttributeValue(type)));
+        Core::DeviceList found;
+        finder.FindAll(found, Core::DeviceFinder::DOWN);
+        return idsOf(found);
+    };
+    const std::vector<std::string> none, one{"drive"};
+    EXPECT_EQ(drivesFound(fake::kDriveType), one);
+
+    drive->SetAttribute(AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, AttributeValue("OTHER")));
+    EXPECT_EQ(drivesFound(fake::kDriveType), none);
+    EXPECT_EQ(drivesFound("OTHER"), one);
+
+    AttributeValue pointer;
+    pointer = "HELD AS A POINTER";
+    drive->SetAttribute(AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, pointer));
+    EXPECT_EQ(drivesFound("HELD AS A POINTER"), one);
+
+    drive->RemoveAttribute(Interface::KeelMod::Device::ATTR_NAME_TYPE);
+    EXPECT_EQ(drivesFound("HELD AS A POINTER"), none);
+
+    // Attribute sets copied and assigned carry their own type.
+    Core::AttributeSource typed;
+    typed.SetAttribute(AttributePair(Interface::KeelMod::Device::ATTR_NAME_TYPE, AttributeValue("ASSIGNED")));
+    typed.SetAttribute(AttributePair("ATTR_NAME_SLOT", AttributeValue("1")));
+    {
+        Core::AttributeSource copy(typed);
+        static_cast<Core::AttributeSource&>(*drive) = copy;
+    }
+    EXPECT_EQ(drivesFound("ASSIGNED"), one);
+    typed.ClearAttributes();
+    EXPECT_EQ(typed.TypeValue(), nullptr);
+    EXPECT_EQ(drivesFound("ASSIGNED"), one);
+    drive->ClearAttributes();
+    EXPECT_EQ(drivesFound("ASSIGNED"), none);
+}
+
 } // namespace

@@ -146,6 +146,49 @@ TEST(DeviceNode, RemovingAChildDetachesAndMarksItsWholeSubtree) {
     EXPECT_FALSE(d2->IsPresent());
 }
 
+TEST(DeviceNode, SharedFromThisIsTheParentsEntryWhereverTheChildGoes) {
+    // A parent's own pointer is its entry in the root: the root keeps both.
+    DevicePtr root(new fake::Controller("R"));
+    DevicePtr first(new fake::Controller("C1"));
+    DevicePtr second(new fake::Controller("C2"));
+    root->OnDeviceAdded(first);
+    root->OnDeviceAdded(second);
+    DevicePtr drive(new fake::Drive("D"));
+    DevicePtr other(new fake::Drive("E"));
+    first->OnDeviceAdded(other);
+    first->OnDeviceAdded(drive);
+    DevicePtr self = drive->SharedFromThis();
+    EXPECT_TRUE(self == drive);
+    EXPECT_EQ(drive.useCount(), 3u);   // the test, the parent's entry and self
+    EXPECT_TRUE(other->GetParent() == first);
+
+    // Taken out of the list alone, the parent pointer stays: nothing is found.
+    first->RemoveChild(drive);
+    EXPECT_TRUE(drive->HasParent());
+    EXPECT_TRUE(drive->SharedFromThis().isNull());
+
+    // Into another parent, then moved to the end of that one's list.
+    second->OnDeviceAdded(drive);
+    EXPECT_TRUE(drive->GetParent() == second);
+    EXPECT_TRUE(drive->SharedFromThis() == drive);
+    DevicePtr third(new fake::Drive("F"));
+    second->OnDeviceAdded(third);
+    second->RemoveChild(drive);
+    second->AddChild(drive);
+    EXPECT_EQ(ids(second), (Strings{"F", "D"}));
+    EXPECT_TRUE(drive->SharedFromThis() == drive);
+    EXPECT_TRUE(third->SharedFromThis() == third);
+
+    // A parent that goes leaves its children nothing to point into.
+    DevicePtr kept(new fake::Drive("K"));
+    {
+        DevicePtr gone(new fake::Controller("C3"));
+        gone->OnDeviceAdded(kept);
+        EXPECT_TRUE(kept->SharedFromThis() == kept);
+    }
+    EXPECT_EQ(kept.useCount(), 1u);
+}
+
 TEST(DeviceNode, ADeletedDevicePerformsNothingAndLogsItsResult) {
     DevicePtr controller(new fake::Controller("C"));
     DevicePtr drive(new fake::Drive("D"));

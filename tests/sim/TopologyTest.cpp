@@ -116,6 +116,33 @@ TEST(Topology, RangesQuotesCommentsAndFaults) {
     EXPECT_EQ(t->faults[1].target, "drive:2E:2:4");
 }
 
+// A drive is found by exactly the text its location() writes.
+TEST(Topology, DrivesAreFoundByTheirLocationTextOnly) {
+    std::string error;
+    auto t = sim::parseTopology("controller slot=1\n"
+                                "drive port=1I box=1 bay=1-12 size=1TB\n"
+                                "drive port=2E box=10 bay=2 size=1TB\n",
+                                &error);
+    ASSERT_TRUE(t) << error;
+    const auto& c = t->controllers[0];
+    const struct {
+        const char* location;
+        int bay;   // of the drive found, 0 for none
+    } cases[] = {
+        {"1I:1:1", 1},  {"1I:1:12", 12}, {"2E:10:2", 2}, {"1I:1:01", 0}, {"1I:01:1", 0},  {"1I:1:13", 0},
+        {"1I:1:+1", 0}, {"1I:1:", 0},    {":1:1", 0},    {"1I:1", 0},    {"1I:1:1 ", 0}, {"2E:1:2", 0},
+        {"1I:1:4294967297", 0},         {"", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.location);
+        const sim::DriveSpec* found = c.findDrive(k.location);
+        EXPECT_EQ(found ? int(found->bay) : 0, k.bay);
+        if (found) {
+            EXPECT_EQ(found->location(), k.location);
+        }
+    }
+}
+
 TEST(Topology, SizesAndRaidCapacity) {
     struct SizeCase {
         const char* text;

@@ -142,6 +142,58 @@ TEST(CachedScans, TablesWithoutCacheAskEveryTime) {
     EXPECT_EQ(m.files.reads["/etc/mtab"], 2);
 }
 
+// With the scan kept, numbers and kinds are read from it in place and answer
+// as a table of the controller would; a rediscovered number goes into a
+// table of the reader's own, never into the kept scan.
+TEST(DeviceTables, NumbersAndKindsReadTheKeptScanAsATableWould) {
+    ScanMachine m;
+    setCommandCacheEnabled(true);
+    setDeviceCacheDefault(true);
+    StorageAdapterIterator adapters;
+    ConcreteSCSIDevice controller(controllerOf(adapters.m_ArrayControllers, 0));
+    auto drive = [](const std::string& kind, const std::string& number) {
+        DescriptorFields fields;
+        fields[Descriptor::kDeviceKind] = kind;
+        fields[Descriptor::kDeviceNumber] = number;
+        return BuildDeviceDescriptor(fields);
+    };
+    PhysicalDeviceMap kept;
+    kept[5].push_back(drive("EXPANDER", "4"));
+    kept[0].push_back(drive("PHYSICAL_DRIVE", "4"));
+    kept[0].push_back(drive("PHYSICAL_DRIVE", "9"));
+    _CACHE_STATE* entry = findDeviceCache(controller.GetDescriptor());
+    ASSERT_NE(entry, nullptr);
+    entry->physicalDevices = kept;
+    entry->physicalScanned = true;
+    m.sent = 0;
+
+    Core::SysMod::PhysicalDeviceTable table(controller);
+    Core::SysMod::PhysicalDeviceNumbers numbers(controller);
+    for (std::uint16_t n : {4, 9}) EXPECT_EQ(numbers.FindOrRediscover(n, 0), table.FindByNumber(n)) << n;
+    EXPECT_EQ(numbers.FindOrRediscover(4, 0), drive("EXPANDER", "4"));   // the larger kind wins
+    DescriptorFields fields;
+    ParseDeviceDescriptor(numbers.FindOrRediscover(11, 0), fields);
+    EXPECT_EQ(fields[Descriptor::kDeviceNumber], "11");
+    EXPECT_EQ(fields[Descriptor::kAddress], "CISS:");
+    EXPECT_EQ(numbers.FindOrRediscover(9, 0), drive("PHYSICAL_DRIVE", "9"));
+    EXPECT_EQ(entry->physicalDevices[0].size(), 2u);
+
+    using Descriptors = std::vector<std::string>;
+    EXPECT_EQ(Core::SysMod::PhysicalDeviceTable::DescriptorsOf(controller, 5), Descriptors{drive("EXPANDER", "4")});
+    EXPECT_EQ(Core::SysMod::PhysicalDeviceTable::DescriptorsOf(controller, 0),
+              (Descriptors{drive("PHYSICAL_DRIVE", "4"), drive("PHYSICAL_DRIVE", "9")}));
+    EXPECT_TRUE(Core::SysMod::PhysicalDeviceTable::DescriptorsOf(controller, 6).empty());
+    EXPECT_EQ(m.sent, 0);
+
+    // Without the cache every reader scans for itself, as a table does.
+    setCommandCacheEnabled(false);
+    Core::SysMod::PhysicalDeviceNumbers scanning(controller);
+    const int perScan = m.sent;
+    EXPECT_GT(perScan, 0);
+    Core::SysMod::PhysicalDeviceTable::DescriptorsOf(controller, 5);
+    EXPECT_EQ(m.sent, 2 * perScan);
+}
+
 TEST(DeviceTables, PhysicalDevicesByKindAndNumber) {
     ScanMachine m;
     StorageAdapterIterator adapters;

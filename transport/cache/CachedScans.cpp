@@ -86,16 +86,21 @@ void cachedDiscoverLogicalDevices(const std::string& controller, DescriptorList&
 }
 
 void cachedDiscoverPhysicalDevices(const std::string& controller, PhysicalDeviceMap& devicesByKind) {
-    _CACHE_STATE* entry = scanEntry(controller);
-    if (!entry) {
-        DiscoverUnmaskedPhysicalDevices(controller, devicesByKind);
+    if (const PhysicalDeviceMap* kept = cachedPhysicalDevices(controller)) {
+        devicesByKind = *kept;
         return;
     }
+    DiscoverUnmaskedPhysicalDevices(controller, devicesByKind);
+}
+
+const PhysicalDeviceMap* cachedPhysicalDevices(const std::string& controller) {
+    _CACHE_STATE* entry = scanEntry(controller);
+    if (!entry) return nullptr;
     if (!entry->physicalScanned) {
         DiscoverUnmaskedPhysicalDevices(controller, entry->physicalDevices);
         entry->physicalScanned = true;
     }
-    devicesByKind = entry->physicalDevices;
+    return &entry->physicalDevices;
 }
 
 void findOrDiscoverLogicalDevice(const std::string& controller, std::uint16_t number, LogicalDeviceMap& localDrives) {

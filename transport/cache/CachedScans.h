@@ -18,6 +18,10 @@ void cachedScanBlockDevices(const std::string& descriptor, std::list<std::string
 void cachedDiscoverLogicalDevices(const std::string& controller, DescriptorList& externalDevices,
                                   LogicalDeviceMap& localDrives);
 void cachedDiscoverPhysicalDevices(const std::string& controller, PhysicalDeviceMap& devicesByKind);
+// The controller's physical devices as the cache keeps them, scanned first
+// when they are not yet; null when its scans are not kept. Valid until the
+// controller's cache entry is next cleared.
+const PhysicalDeviceMap* cachedPhysicalDevices(const std::string& controller);
 
 // Makes sure the caller's map has an entry for the number (made without a command).
 void findOrDiscoverLogicalDevice(const std::string& controller, std::uint16_t number, LogicalDeviceMap& localDrives);

@@ -69,6 +69,40 @@ std::string PhysicalDeviceTable::Rediscover(const ConcreteSCSIDevice& controller
     return FindByNumber(number);
 }
 
+std::vector<std::string> PhysicalDeviceTable::DescriptorsOf(const ConcreteSCSIDevice& adapter, std::uint8_t kind) {
+    if (const PhysicalDeviceMap* kept = cachedPhysicalDevices(adapter.GetDescriptor())) {
+        const auto it = kept->find(kind);
+        if (it == kept->end()) return {};
+        return std::vector<std::string>(it->second.begin(), it->second.end());
+    }
+    PhysicalDeviceTable table(adapter);
+    if (table.Contains(kind) == 0) return {};
+    return std::vector<std::string>(table.DescriptorsBegin(kind), table.DescriptorsEnd(kind));
+}
+
+PhysicalDeviceNumbers::PhysicalDeviceNumbers(const ConcreteSCSIDevice& controller)
+    : m_controller(controller), m_kept(cachedPhysicalDevices(controller.GetDescriptor())) {
+    if (m_kept == nullptr) m_table = std::make_unique<PhysicalDeviceTable>(controller);
+}
+
+std::string PhysicalDeviceNumbers::FindOrRediscover(std::uint16_t number, std::uint8_t kind) {
+    std::string descriptor;
+    if (m_table) {
+        descriptor = m_table->FindByNumber(number);
+    } else {
+        // Numbered as the table numbers them: kinds in order, the last one listed wins.
+        if (m_byNumber.empty())
+            for (const auto& entry : *m_kept)
+                for (const auto& listed : entry.second) m_byNumber[GetDescriptorNumber(listed)] = &listed;
+        const auto it = m_byNumber.find(number);
+        if (it != m_byNumber.end()) descriptor = *it->second;
+    }
+    if (!descriptor.empty()) return descriptor;
+    // Nothing rediscovered yet: a table made now holds what the kept scan holds.
+    if (!m_table) m_table = std::make_unique<PhysicalDeviceTable>(m_controller);
+    return m_table->Rediscover(m_controller, number, kind);
+}
+
 std::string PhysicalDeviceTable::GetSASAddress(const std::string& d) { return GetDescriptorAttachedSASAddress(d); }
 std::string PhysicalDeviceTable::GetDeviceAddress(const std::string& d) { return GetDescriptorAddress(d); }
 void PhysicalDeviceTable::GetDeviceAddressBytes(const std::string& d, std::uint8_t bytes[8]) {

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class ConcreteSCSIDevice;
 
@@ -42,6 +44,10 @@ public:
     std::string FindByNumber(std::uint16_t number);
     std::string Rediscover(const ConcreteSCSIDevice& controller, std::uint16_t number, std::uint8_t kind);
 
+    // The descriptors of one kind, as a table of the adapter would list them;
+    // read from the kept scan without copying the rest of it.
+    static std::vector<std::string> DescriptorsOf(const ConcreteSCSIDevice& adapter, std::uint8_t kind);
+
     static std::string GetSASAddress(const std::string& descriptor);
     static std::string GetDeviceAddress(const std::string& descriptor);
     static void GetDeviceAddressBytes(const std::string& descriptor, std::uint8_t bytes[8]);
@@ -55,6 +61,24 @@ public:
 
 private:
     void BuildAllDevices();
+};
+
+// The descriptor of each physical device number of a controller, for the
+// discovery of its drives: what a table of the controller would find, read
+// from the kept scan; a table of its own (a copy, or without the cache a scan
+// made on construction) only where the scan is not kept or a number has to be
+// rediscovered.
+class PhysicalDeviceNumbers {
+public:
+    explicit PhysicalDeviceNumbers(const ConcreteSCSIDevice& controller);
+    // The number's descriptor; one rediscovered under the kind when there is none.
+    std::string FindOrRediscover(std::uint16_t number, std::uint8_t kind);
+
+private:
+    const ConcreteSCSIDevice& m_controller;
+    const PhysicalDeviceMap* m_kept = nullptr;
+    std::map<std::uint16_t, const std::string*> m_byNumber;   // into the kept scan
+    std::unique_ptr<PhysicalDeviceTable> m_table;
 };
 
 class BlockDeviceList : public std::list<std::string> {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class PrinterTest : public ::testing::Test {
@@ -66,6 +69,47 @@ TEST_F(PrinterTest, OfflineAndPagingCollectEveryPrinterInTheSharedBuffer) {
     CLIPrinter(&out).PrintLine("two");
     EXPECT_EQ(printed(), "");
     EXPECT_EQ(std::string(CLIPrinter::m_pSS->c_str(), CLIPrinter::m_pSS->size()), "one\ntwo\n");
+}
+
+// Each write the stream is given, as it came.
+struct Writes : Common::OutputStream {
+    std::vector<std::string> seen;
+    void write(const char* data, const std::size_t& length) override { seen.emplace_back(data, length); }
+};
+
+TEST_F(PrinterTest, ABatchHandsOnWhatItGatheredInOnePieceAtItsEnd) {
+    Writes console, other;
+    CLIPrinter toConsole(&console), toOther(&other);
+    toConsole.Print("before ");
+    {
+        CLIPrinter::Batch outer;
+        toConsole.Print("a", 3);
+        CLIPrinter(toConsole).PrintLine("b");
+        {
+            CLIPrinter::Batch inner;
+            toConsole.PrintError("c", "", 2);
+        }
+        EXPECT_EQ(console.seen, (std::vector<std::string>{"before "}));
+        // A print to another stream hands on what the first one gathered.
+        toOther.Print("elsewhere");
+        EXPECT_EQ(console.seen, (std::vector<std::string>{"before ", "a  b\n\nError: c\n\n"}));
+        toConsole.Print("d");
+    }
+    EXPECT_EQ(other.seen, (std::vector<std::string>{"elsewhere"}));
+    EXPECT_EQ(console.seen, (std::vector<std::string>{"before ", "a  b\n\nError: c\n\n", "d"}));
+    EXPECT_EQ(CError::GetErrorCode(), 2);
+
+    // Buffered output still goes to the shared buffer; nothing is left over.
+    CLIPrinter::SetDoPage(true);
+    {
+        CLIPrinter::Batch batch;
+        toConsole.Print("paged");
+    }
+    CLIPrinter::SetDoPage(false);
+    toConsole.Print("after");
+    EXPECT_EQ(std::string(CLIPrinter::m_pSS->c_str(), CLIPrinter::m_pSS->size()), "paged");
+    EXPECT_EQ(console.seen.back(), "after");
+    EXPECT_EQ(console.seen.size(), 4u);
 }
 
 TEST_F(PrinterTest, ErrorLayoutAndReturnCode) {

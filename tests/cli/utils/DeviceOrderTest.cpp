@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +29,16 @@ std::string sharedSpareMachine() {
     if (at != std::string::npos) text.insert(at + arrayB.size(), " spares=1I:1:7");
     return text;
 }
+
+// The shared-spare machine, a utility object whose printer writes into a
+// buffer, and the spare.
+struct SharedSpare {
+    SimModel model{sharedSpareMachine()};
+    TextStream out;
+    CLIPrinter printer{&out};
+    StorageUTILS utils{printer, false};
+    Core::DevicePtr spare = model.drive("1I", "1", "7");
+};
 
 Names describeAll(const StorageUTILS::DeviceVector& devices) {
     Names names;
@@ -95,12 +107,70 @@ TEST(DisplayOrder, SharedSpareIsListedOnceUnderEachArray) {
     EXPECT_EQ(out.text, "");
 }
 
+// The ordering as first written: each key of the sorted list placed by
+// computing the list's keys again from a cleared record, in list order, up to
+// the first device not yet placed that has it.
+StorageUTILS::DeviceVector placedOneByOne(const StorageUTILS::DeviceVector& devices, bool physicalView) {
+    std::vector<std::string> keys;
+    StorageUTILS::ClearSortKeys();
+    for (std::uint64_t i = 0; i < devices.size(); ++i) keys.push_back(StorageUTILS::GetSortKey(devices[i], physicalView));
+    std::stable_sort(keys.begin(), keys.end());
+    std::vector<bool> placed(devices.size(), false);
+    StorageUTILS::DeviceVector result;
+    for (const std::string& key : keys) {
+        StorageUTILS::ClearSortKeys();
+        for (std::uint64_t i = 0; i < devices.size(); ++i) {
+            if (StorageUTILS::GetSortKey(devices[i], physicalView) == key && !placed[i]) {
+                placed[i] = true;
+                result.push_back(devices[i]);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// What the record of spare pairs hands out next, several times over.
+std::vector<const Core::Device*> nextSpareArrays(const Core::DevicePtr& spare) {
+    std::vector<const Core::Device*> handedOut;
+    for (int i = 0; i < 3; ++i) handedOut.push_back(StorageUTILS::SelectSpareArray(spare, false).get());
+    return handedOut;
+}
+
+TEST(DisplayOrder, OrderAndSpareRecordAreThoseOfPlacingOneByOne) {
+    SharedSpare shared;
+    SimModel& model = shared.model;
+    const Core::DevicePtr& spare = shared.spare;
+    const StorageUTILS::DeviceVector all = collect(
+        model.controller, {"ATTR_VALUE_TYPE_ARRAY", "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+                           "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"});
+    // Whole lists, lists that end before the second array, and lists led by the spare.
+    std::vector<StorageUTILS::DeviceVector> lists{all};
+    StorageUTILS::DeviceVector head, spareFirst;
+    for (std::uint64_t i = 0; i < all.size() && i < 6; ++i) head.push_back(all[i]);
+    spareFirst.push_back(spare);
+    for (std::uint64_t i = 0; i < all.size(); ++i) spareFirst.push_back(all[i]);
+    lists.push_back(head);
+    lists.push_back(spareFirst);
+    for (bool physicalView : {false, true}) {
+        for (const auto& list : lists) {
+            SCOPED_TRACE(std::to_string(list.size()) + (physicalView ? " physical" : " logical"));
+            const StorageUTILS::DeviceVector expected = placedOneByOne(list, physicalView);
+            const auto expectedRecord = nextSpareArrays(spare);
+            StorageUTILS::DeviceVector sorted = list;
+            shared.utils.SortDevices(sorted, physicalView);
+            EXPECT_EQ(describeAll(sorted), describeAll(expected));
+            EXPECT_EQ(nextSpareArrays(spare), expectedRecord);
+        }
+    }
+    StorageUTILS::ClearSortKeys();
+}
+
 TEST(DisplayOrder, TargetListKeepsEachEntryWithItsFlag) {
-    SimModel model(sharedSpareMachine());
-    TextStream out;
-    CLIPrinter printer(&out);
-    StorageUTILS utils(printer, false);
-    const Core::DevicePtr spare = model.drive("1I", "1", "7");
+    SharedSpare shared;
+    SimModel& model = shared.model;
+    StorageUTILS& utils = shared.utils;
+    const Core::DevicePtr& spare = shared.spare;
     StorageUTILS::TargetList targets;
     targets.push_back(Common::pair<Core::DevicePtr, bool>(spare, true));
     targets.push_back(Common::pair<Core::DevicePtr, bool>(model.array("B"), false));
