@@ -87,14 +87,26 @@ void pushComponents(std::string_view path, std::vector<std::string_view>& stack)
 MemoryFileSystem::MemoryFileSystem() : m_root(std::make_unique<Node>()) {}
 MemoryFileSystem::~MemoryFileSystem() = default;
 
+namespace {
+// The names of the directories walked down by the last look-up of the thread.
+thread_local std::vector<std::string_view> walkedNames;
+} // namespace
+
 MemoryFileSystem::Lookup MemoryFileSystem::resolve(const std::string& path, bool followLast, int* error) {
+    Node* node = find(path, followLast, error);
+    if (!node) return {};
+    return {node, joinPath(walkedNames)};
+}
+
+// The walk of resolve() without the canonical path, which most callers never read.
+MemoryFileSystem::Node* MemoryFileSystem::find(const std::string& path, bool followLast, int* error) {
     *error = 0;
     // Views into the path and into link targets, which stay unchanged while
     // the look-up runs. The lists are kept from one look-up to the next of
     // the thread (a look-up runs no other), so that they seldom allocate.
     thread_local std::vector<std::string_view> pending;
     thread_local std::vector<Node*> stack;
-    thread_local std::vector<std::string_view> names;
+    std::vector<std::string_view>& names = walkedNames;
     pending.clear();
     stack.assign(1, m_root.get());
     names.clear();
@@ -114,18 +126,18 @@ MemoryFileSystem::Lookup MemoryFileSystem::resolve(const std::string& path, bool
         Node* dir = stack.back();
         if (dir->kind != Node::Kind::Directory) {
             *error = ENOTDIR;
-            return {};
+            return nullptr;
         }
         auto it = dir->children.find(name);
         if (it == dir->children.end()) {
             *error = ENOENT;
-            return {};
+            return nullptr;
         }
         Node* child = it->second.get();
         if (child->kind == Node::Kind::Link && (followLast || !pending.empty())) {
             if (++hops > 40) {
                 *error = ELOOP;
-                return {};
+                return nullptr;
             }
             pushComponents(child->content, pending);
             if (!child->content.empty() && child->content[0] == '/') {
@@ -137,7 +149,7 @@ MemoryFileSystem::Lookup MemoryFileSystem::resolve(const std::string& path, bool
         stack.push_back(child);
         names.push_back(name);
     }
-    return {stack.back(), joinPath(names)};
+    return stack.back();
 }
 
 Node* MemoryFileSystem::makeParents(const std::string& path, std::string* leaf) {
@@ -157,7 +169,7 @@ Node* MemoryFileSystem::makeParents(const std::string& path, std::string* leaf) 
         Node* next = it->second.get();
         if (next->kind == Node::Kind::Link) {
             int error = 0;
-            next = resolve(sofar, true, &error).node;
+            next = find(sofar, true, &error);
             if (!next) return nullptr;
         }
         if (next->kind != Node::Kind::Directory) return nullptr;
@@ -208,9 +220,9 @@ bool MemoryFileSystem::addDevice(const std::string& path, bool block, unsigned m
 
 bool MemoryFileSystem::setOwner(const std::string& path, uid_t uid) {
     int error = 0;
-    auto found = resolve(path, false, &error);
-    if (!found.node) return false;
-    found.node->uid = uid;
+    Node* found = find(path, false, &error);
+    if (!found) return false;
+    found->uid = uid;
     return true;
 }
 
@@ -218,9 +230,9 @@ bool MemoryFileSystem::removeTree(const std::string& path) {
     auto slash = path.find_last_of('/');
     std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
     int error = 0;
-    auto dir = resolve(parent, true, &error);
-    if (!dir.node || dir.node->kind != Node::Kind::Directory) return false;
-    return dir.node->children.erase(path.substr(slash + 1)) > 0;
+    Node* dir = find(parent, true, &error);
+    if (!dir || dir->kind != Node::Kind::Directory) return false;
+    return dir->children.erase(path.substr(slash + 1)) > 0;
 }
 
 std::string MemoryFileSystem::canonical(const std::string& path) {
@@ -231,23 +243,23 @@ std::string MemoryFileSystem::canonical(const std::string& path) {
 
 std::optional<platform::FileStatus> MemoryFileSystem::stat(const std::string& path) {
     int error = 0;
-    auto found = resolve(path, true, &error);
-    if (!found.node) return std::nullopt;
-    return statusOf(*found.node);
+    Node* found = find(path, true, &error);
+    if (!found) return std::nullopt;
+    return statusOf(*found);
 }
 
 std::optional<platform::FileStatus> MemoryFileSystem::lstat(const std::string& path) {
     int error = 0;
-    auto found = resolve(path, false, &error);
-    if (!found.node) return std::nullopt;
-    return statusOf(*found.node);
+    Node* found = find(path, false, &error);
+    if (!found) return std::nullopt;
+    return statusOf(*found);
 }
 
 std::optional<std::string> MemoryFileSystem::readLink(const std::string& path) {
     int error = 0;
-    auto found = resolve(path, false, &error);
-    if (!found.node || found.node->kind != Node::Kind::Link) return std::nullopt;
-    return found.node->content;
+    Node* found = find(path, false, &error);
+    if (!found || found->kind != Node::Kind::Link) return std::nullopt;
+    return found->content;
 }
 
 std::optional<std::string> MemoryFileSystem::realPath(const std::string& path) {
@@ -259,19 +271,19 @@ std::optional<std::string> MemoryFileSystem::realPath(const std::string& path) {
 
 std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const std::string& path) {
     int error = 0;
-    auto found = resolve(path, true, &error);
-    if (!found.node || found.node->kind != Node::Kind::Directory) return std::nullopt;
+    Node* found = find(path, true, &error);
+    if (!found || found->kind != Node::Kind::Directory) return std::nullopt;
     std::vector<std::string> names;
-    names.reserve(found.node->children.size());
-    for (const auto& [name, child] : found.node->children) names.push_back(name);
+    names.reserve(found->children.size());
+    for (const auto& [name, child] : found->children) names.push_back(name);
     return names;
 }
 
 std::optional<std::string> MemoryFileSystem::readFile(const std::string& path, std::size_t maxBytes) {
     int error = 0;
-    auto found = resolve(path, true, &error);
-    if (!found.node || found.node->kind != Node::Kind::File) return std::nullopt;
-    return found.node->content.substr(0, maxBytes);
+    Node* found = find(path, true, &error);
+    if (!found || found->kind != Node::Kind::File) return std::nullopt;
+    return found->content.substr(0, maxBytes);
 }
 
 int MemoryFileSystem::writeFile(const std::string& path, const std::string& data) {
@@ -286,47 +298,47 @@ int MemoryFileSystem::writeFile(const std::string& path, const std::string& data
     }
     auto slash = path.find_last_of('/');
     std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-    auto dir = resolve(parent, true, &error);
-    if (!dir.node) return -error;
-    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
+    Node* dir = find(parent, true, &error);
+    if (!dir) return -error;
+    if (dir->kind != Node::Kind::Directory) return -ENOTDIR;
     std::string leaf = path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (leaf.empty() || leaf == "." || leaf == "..") return -EISDIR;
     auto node = std::make_unique<Node>();
     node->kind = Node::Kind::File;
     node->mode = S_IFREG | 0644;
     node->content = data;
-    dir.node->children[leaf] = std::move(node);
+    dir->children[leaf] = std::move(node);
     return 0;
 }
 
 int MemoryFileSystem::makeDirectory(const std::string& path, mode_t mode) {
     int error = 0;
-    if (resolve(path, false, &error).node) return -EEXIST;
+    if (find(path, false, &error)) return -EEXIST;
     auto slash = path.find_last_of('/');
     std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-    auto dir = resolve(parent, true, &error);
-    if (!dir.node) return -error;
-    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
+    Node* dir = find(parent, true, &error);
+    if (!dir) return -error;
+    if (dir->kind != Node::Kind::Directory) return -ENOTDIR;
     auto node = std::make_unique<Node>();
     node->mode = S_IFDIR | (mode & 07777);
-    dir.node->children[path.substr(slash + 1)] = std::move(node);
+    dir->children[path.substr(slash + 1)] = std::move(node);
     return 0;
 }
 
 int MemoryFileSystem::makeDeviceNode(const std::string& path, mode_t mode, dev_t device) {
     int error = 0;
-    if (resolve(path, false, &error).node) return -EEXIST;
+    if (find(path, false, &error)) return -EEXIST;
     if (!S_ISCHR(mode) && !S_ISBLK(mode)) return -EINVAL;
     auto slash = path.find_last_of('/');
     std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-    auto dir = resolve(parent, true, &error);
-    if (!dir.node) return -error;
-    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
+    Node* dir = find(parent, true, &error);
+    if (!dir) return -error;
+    if (dir->kind != Node::Kind::Directory) return -ENOTDIR;
     auto node = std::make_unique<Node>();
     node->kind = Node::Kind::Device;
     node->mode = mode;
     node->rdev = device;
-    dir.node->children[path.substr(slash + 1)] = std::move(node);
+    dir->children[path.substr(slash + 1)] = std::move(node);
     return 0;
 }
 
@@ -334,13 +346,13 @@ int MemoryFileSystem::unlink(const std::string& path) {
     auto slash = path.find_last_of('/');
     std::string parent = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
     int error = 0;
-    auto dir = resolve(parent, true, &error);
-    if (!dir.node) return -error;
-    if (dir.node->kind != Node::Kind::Directory) return -ENOTDIR;
-    auto it = dir.node->children.find(path.substr(slash + 1));
-    if (it == dir.node->children.end()) return -ENOENT;
+    Node* dir = find(parent, true, &error);
+    if (!dir) return -error;
+    if (dir->kind != Node::Kind::Directory) return -ENOTDIR;
+    auto it = dir->children.find(path.substr(slash + 1));
+    if (it == dir->children.end()) return -ENOENT;
     if (it->second->kind == Node::Kind::Directory) return -EISDIR;
-    dir.node->children.erase(it);
+    dir->children.erase(it);
     return 0;
 }
 

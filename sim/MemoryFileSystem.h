@@ -60,6 +60,7 @@ public:
 private:
     struct Lookup;
     Lookup resolve(const std::string& path, bool followLast, int* error);
+    Node* find(const std::string& path, bool followLast, int* error);
     Node* makeParents(const std::string& path, std::string* leaf);
 
     std::unique_ptr<Node> m_root;
