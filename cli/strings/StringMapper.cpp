@@ -1,7 +1,7 @@
 #include "cli/strings/StringMapper.h"
 
-#include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -26,12 +26,17 @@ __attribute__((init_priority(200))) Common::shared_ptr<QZWMTCOMMON::StringMapper
     new CLIStringMapper());
 
 const QZWMTCOMMON::StringRow* CLIStringMapper::FindRow(std::string_view key) {
-    const auto* first = sm_stringTable.rows;
-    const auto* last = first + sm_stringTable.size;
-    const auto* found = std::lower_bound(
-        first, last, key, [](const QZWMTCOMMON::StringRow& row, std::string_view k) { return row.key < k; });
-    if (found == last || found->key != key) return nullptr;
-    return found;
+    // A report looks texts up by the ten thousand: the rows' keys are hashed
+    // once (keys are unique), so that a look-up reads one or two keys.
+    static const std::unordered_map<std::string_view, const QZWMTCOMMON::StringRow*> byKey = [] {
+        std::unordered_map<std::string_view, const QZWMTCOMMON::StringRow*> rows;
+        rows.reserve(sm_stringTable.size);
+        for (std::size_t i = 0; i < sm_stringTable.size; ++i)
+            rows.emplace(sm_stringTable.rows[i].key, &sm_stringTable.rows[i]);
+        return rows;
+    }();
+    const auto found = byKey.find(key);
+    return found == byKey.end() ? nullptr : found->second;
 }
 
 std::string CLIStringMapper::GetString(const std::string& key) {
