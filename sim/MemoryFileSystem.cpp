@@ -3,18 +3,80 @@
 #include <cerrno>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 namespace sim {
 
 struct MemoryFileSystem::Node {
+    // A directory's entries in name order, the order of listings. Larger
+    // directories (a machine's /dev or /sys/class) also keep their names
+    // hashed, so that a path's look-up compares few names. The hash is kept up
+    // with every change, so that look-ups only read.
+    class Children {
+    public:
+        using Map = std::map<std::string, std::unique_ptr<Node>, std::less<>>;
+        using iterator = Map::iterator;
+        using const_iterator = Map::const_iterator;
+
+        iterator begin() { return m_map.begin(); }
+        iterator end() { return m_map.end(); }
+        const_iterator begin() const { return m_map.begin(); }
+        const_iterator end() const { return m_map.end(); }
+        std::size_t size() const { return m_map.size(); }
+
+        iterator find(std::string_view name) {
+            if (!m_index) return m_map.find(name);
+            const auto found = m_index->find(name);
+            return found == m_index->end() ? m_map.end() : found->second;
+        }
+        std::unique_ptr<Node>& operator[](const std::string& name) {
+            const auto [it, added] = m_map.try_emplace(name);
+            if (added) noteAdded(it);
+            return it->second;
+        }
+        std::pair<iterator, bool> emplace(const std::string& name, std::unique_ptr<Node> node) {
+            const auto placed = m_map.try_emplace(name, std::move(node));
+            if (placed.second) noteAdded(placed.first);
+            return placed;
+        }
+        void erase(iterator it) {
+            if (m_index) m_index->erase(std::string_view(it->first));
+            m_map.erase(it);
+        }
+        std::size_t erase(const std::string& name) {
+            const auto it = m_map.find(name);
+            if (it == m_map.end()) return 0;
+            erase(it);
+            return 1;
+        }
+
+    private:
+        static constexpr std::size_t kHashFrom = 8;
+
+        void noteAdded(iterator it) {
+            if (m_index) {
+                m_index->emplace(std::string_view(it->first), it);
+            } else if (m_map.size() >= kHashFrom) {
+                m_index = std::make_unique<std::unordered_map<std::string_view, iterator>>();
+                m_index->reserve(m_map.size() * 2);
+                for (auto entry = m_map.begin(); entry != m_map.end(); ++entry)
+                    m_index->emplace(std::string_view(entry->first), entry);
+            }
+        }
+
+        Map m_map;
+        // Keys refer to the map's own key texts, which never move.
+        std::unique_ptr<std::unordered_map<std::string_view, iterator>> m_index;
+    };
+
     enum class Kind { Directory, File, Link, Device } kind = Kind::Directory;
     mode_t mode = S_IFDIR | 0755;
     std::string content;   // file data or link target
     dev_t rdev = 0;
     uid_t uid = 0;         // owner
-    std::map<std::string, std::unique_ptr<Node>, std::less<>> children;
+    Children children;
 };
 
 struct MemoryFileSystem::Lookup {
