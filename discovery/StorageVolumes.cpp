@@ -86,14 +86,16 @@ public:
     StorageVolumeLogicalDrivePredicate()
         : AssociationPredicate(RA::LogicalDrive::ASSOCIATION_STORAGE_VOLUME_DEVICE, BOTH) {}
     bool Matches(Core::DevicePtr volume, Core::DevicePtr candidate) override {
-        const std::string type = text(candidate, Interface::KeelMod::Device::ATTR_NAME_TYPE);
+        // Each pair of volume and device of the controller is tried: the
+        // candidate's type is compared where it lies, without copies.
+        const char* kType = Interface::KeelMod::Device::ATTR_NAME_TYPE;
         const std::string identifier = text(volume, SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
-        if (type == RA::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE ||
-            type == RA::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME)
-            return candidate->HasAttribute(kLogicalDriveIdentifier) &&
-                   candidate->GetValueAsString(kLogicalDriveIdentifier) == identifier;
-        if (type != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE &&
-            type != RA::NonVelarArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE)
+        if (candidate->HasAttributeValue(kType, RA::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) ||
+            candidate->HasAttributeValue(kType, RA::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME))
+            return candidate->HasAttributeValue(kLogicalDriveIdentifier, identifier);
+        if (!candidate->HasAttributeValue(kType, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) &&
+            !candidate->HasAttributeValue(
+                kType, RA::NonVelarArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE))
             return false;
         const std::string model = text(volume, SV::ATTR_NAME_VOLUME_MODEL);
         const std::string serial = text(volume, SV::ATTR_NAME_VOLUME_SERIAL_NUMBER);
