@@ -1,7 +1,6 @@
 #include "sim/MemoryFileSystem.h"
 
 #include <cerrno>
-#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <sys/stat.h>
@@ -87,18 +86,6 @@ struct MemoryFileSystem::Lookup {
 namespace {
 
 using Node = MemoryFileSystem::Node;
-
-std::deque<std::string> components(const std::string& path) {
-    std::deque<std::string> out;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        if (slash > start) out.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return out;
-}
 
 // The entry of that kind at leaf, made when missing; null when another kind
 // already stands there.
@@ -215,17 +202,26 @@ MemoryFileSystem::Node* MemoryFileSystem::find(const std::string& path, bool fol
 }
 
 Node* MemoryFileSystem::makeParents(const std::string& path, std::string* leaf) {
-    auto parts = components(path);
-    if (parts.empty()) return nullptr;
-    *leaf = parts.back();
-    parts.pop_back();
+    // The leaf is the last name of the path; the names before it are walked
+    // as views of the path, without copies.
+    const std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos) return nullptr;
+    const std::size_t slashBefore = path.find_last_of('/', end);
+    const std::size_t leafStart = slashBefore == std::string::npos ? 0 : slashBefore + 1;
+    leaf->assign(path, leafStart, end + 1 - leafStart);
     Node* dir = m_root.get();
     std::string sofar;
-    for (const auto& part : parts) {
-        sofar += "/" + part;
+    std::size_t start = 0;
+    while (start < leafStart) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part(path.data() + start, slash - start);
+        start = slash + 1;
+        if (part.empty()) continue;
+        sofar += '/';
+        sofar += part;
         auto it = dir->children.find(part);
         if (it == dir->children.end()) {
-            dir = dir->children.emplace(part, std::make_unique<Node>()).first->second.get();
+            dir = dir->children.emplace(std::string(part), std::make_unique<Node>()).first->second.get();
             continue;
         }
         Node* next = it->second.get();
