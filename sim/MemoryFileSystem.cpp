@@ -1,5 +1,6 @@
 #include "sim/MemoryFileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <unordered_map>
@@ -121,14 +122,17 @@ std::string joinPath(const std::vector<std::string_view>& names) {
 // back, so that the first component comes off first. The views refer to the
 // text given, which must outlive the stack.
 void pushComponents(std::string_view path, std::vector<std::string_view>& stack) {
-    std::size_t end = path.size();
-    while (end > 0) {
-        const std::size_t slash = path.rfind('/', end - 1);
-        const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-        if (end > start) stack.push_back(path.substr(start, end - start));
-        if (slash == std::string_view::npos) break;
-        end = slash;
+    // Split front to back (a forward search for the slash is the quick one),
+    // then reverse what was added.
+    const std::size_t base = stack.size();
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) stack.push_back(path.substr(start, slash - start));
+        start = slash + 1;
     }
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
 }
 
 } // namespace
