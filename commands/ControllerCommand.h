@@ -68,7 +68,7 @@ public:
         m_request.opcode = opcode;
         m_request.data = nullptr;
         m_request.dataLength = 0;
-        m_request.driveIndex = static_cast<std::uint16_t>(m_driveHigh << 8);
+        m_request.driveIndex = static_cast<std::uint16_t>(m_driveLow | m_driveHigh << 8);
         m_request.blockField = m_block;
         m_request.direction = m_direction;
         m_request.blockCount = m_transferLength;
@@ -103,6 +103,7 @@ protected:
     bool replyDelivered() const { return m_request.lowLevelError == 0 && m_request.scsiStatus == 0; }
 
     std::uint32_t m_block = 0;
+    std::uint8_t m_driveLow = 0;   // the target's first byte: 0 but for the SSD cache requests
     std::uint8_t m_driveHigh = 0;
     BmicBuffer m_buffer;
     std::uint32_t m_direction = Interface::SysMod::Command::kDirectionNone;

@@ -6,6 +6,7 @@
 #include "schema/LogicalDriveRules.h"
 
 #include "schema/DriveMap.h"
+#include "core/OperationReturn.h"
 #include "transport/senders/BMICForwardDevice.h"
 #include "transport/senders/ConcreteDevices.h"
 
@@ -101,6 +102,30 @@ public:
     void GetDataOffsetAndBlocksPerDrive(const Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& config, std::uint64_t& offset,
                                         std::uint64_t& blocksPerDrive);
     void SetDataOffset(Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& config, std::uint64_t offset);
+
+    // Deletes every logical drive at or below the device (a logical drive, an
+    // array or an array controller): the highest data offset first, the cache
+    // array's drives before the others, each after its SSD cache is released,
+    // its boot records are spoiled and it is taken out of the boot volume
+    // settings. The tree is not changed; callers re-enumerate. rescanAfter:
+    // the controller's host is rescanned at the end.
+    static Core::OperationReturn Delete(const Core::DevicePtr& device, bool forced, bool cacheStepDone,
+                                        bool rescanAfter = false);
+    // Asks the controller to end the drive's SSD caching; true when the drive
+    // is a cached volume (its cache drive is then to be deleted as well).
+    static bool DestroySSDCache(LogicalDrive& drive, bool forced);
+    // The configuration written back without assigned drives: the controller
+    // deletes the drive.
+    static Core::OperationReturn ClearAssignedDrives(LogicalDrive& drive);
+
+    // Boot records on the volume, one block at a time through its block
+    // device; a block that cannot be read is left alone.
+    static bool HasMbrSignature(LogicalDrive& drive);
+    static void InvalidateMbrSignature(LogicalDrive& drive);
+    static void RestoreMbrSignature(LogicalDrive& drive);
+    static void InvalidateGptHeaders(LogicalDrive& drive);
+    // Zeroes both GPT headers of the drive of that number below start.
+    static void ClearGptHeaders(const Core::DevicePtr& start, std::uint16_t driveNumber);
 
 private:
     bool SupportsLargeDrives();
