@@ -9,11 +9,20 @@
 
 #include "registry/OperationRegistration.h"
 
+#include "operations/WriteDeleteSSDCaching.h"
+#include "schema/Schema.h"
+
 namespace {
 
 using DRXREGISTRY::RegistrationRow;
+using DRXREGISTRY::creatorOf;
+using DRXREGISTRY::operationListOf;
+
+constexpr const char* kLogicalDrive = Interface::RizededAra::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 
 const RegistrationRow kConfigurationRows[] = {
+    // Logical drive.
+    {kLogicalDrive, operationListOf<Schema::LogicalDrive>, creatorOf<Operations::WriteDeleteSSDCaching>, false},
     {nullptr, nullptr, nullptr, false},
 };
 
