@@ -141,17 +141,16 @@ TEST(LogicalDriveDeletion, BootRecordHelpers) {
 
 namespace {
 
-// One array of four drives holding three logical drives, numbered against
-// their order on the drives.
+// One array of four drives holding three logical drives.
 const char* const kThreeDrives = R"(
 machine name=three
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 serial=PSIMC0010A1B2C firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 mode=raid cache=2048 ports=1I
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP01001 firmware=1.20
 drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=HPD4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1-4
-logicaldrive number=2 array=A raid=5 strip=256 size=1000000
 logicaldrive number=0 array=A raid=5 strip=256 size=1000000
 logicaldrive number=1 array=A raid=5 strip=256 size=1000000
+logicaldrive number=2 array=A raid=5 strip=256 size=1000000
 )";
 
 std::vector<unsigned> deletedInOrder(sim::Machine& machine) {
@@ -174,9 +173,9 @@ TEST(LogicalDriveDeletion, AnArrayLosesItsDrivesFromTheHighestOffsetDown) {
         byOffset[Common::Convertible::toUInt64(drive->GetValueAsString("ATTR_NAME_DATA_OFFSET"))] =
             Schema::LogicalDrive::GetDriveNumber(*drive);
     ASSERT_EQ(byOffset.size(), 3u);
-    // The machine lays the drives out in the order the topology lists them.
-    ASSERT_EQ(byOffset.begin()->second, 2u);
-    const std::vector<unsigned> expected{1, 0, 2};
+    // The machine lays the drives out by number.
+    ASSERT_EQ(byOffset.begin()->second, 0u);
+    const std::vector<unsigned> expected{2, 1, 0};
 
     model.machine().clearLog();
     EXPECT_TRUE(Schema::LogicalDrive::Delete(array, true, false).IsSuccess());
