@@ -40,17 +40,23 @@ Core::CapabilityPtr childWith(const Core::CapabilityPtr& node, const char* attri
 bool offeredLevel(const Core::CapabilityPtr& root, const char* level, std::uint16_t& defaultStripe) {
     defaultStripe = 0;
     const Core::CapabilityPtr levels = childWith(root, Cap::ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_RAID);
-    const Core::CapabilityPtr offered = childWith(levels, Cap::ATTR_NAME_CAPABILITY_INSTANCE, level);
+    const Core::CapabilityPtr offered = childWith(levels, ATTR_NAME_RAID, level);
     if (!offered) return false;
     const Core::CapabilityPtr stripes = childWith(offered, Cap::ATTR_NAME_ATTRIBUTE_NAME, ATTR_NAME_STRIPE_SIZE);
     const Core::CapabilityPtr preset = childWith(stripes, Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE);
-    if (preset) defaultStripe = Convertible::toUInt16(preset->GetValueAsString(Cap::ATTR_NAME_CAPABILITY_INSTANCE));
+    if (preset) defaultStripe = Convertible::toUInt16(preset->GetValueAsString(ATTR_NAME_STRIPE_SIZE));
     return true;
 }
 
 void copyBits(DriveMap& into, const DriveMap& from) {
     into.Clear();
     into.OrWith(from);
+}
+
+// Takes the planned records over into the plan's own, which keep their places.
+void adopt(VirtualArray::LogicalDrives& into, const VirtualArray::LogicalDrives& from) {
+    auto source = from.begin();
+    for (auto& drive : into) drive = *source++;
 }
 
 bool isGrouped(const std::string& level) { return level == ATTR_VALUE_RAID_50 || level == ATTR_VALUE_RAID_60; }
@@ -279,7 +285,7 @@ Core::OperationReturn VirtualArray::ResizeLogicalDrive(std::int16_t number, std:
         if (!recomputeBlocks(drive, data)) return invalidPlan();
     }
     layOutFromBlockZero(drives, number);
-    m_logicalDrives.swap(drives);
+    adopt(m_logicalDrives, drives);
     return Core::OperationReturn();
 }
 
@@ -302,7 +308,7 @@ Core::OperationReturn VirtualArray::UpdateLogicalDrive(std::int16_t number, cons
         if (!recomputeBlocks(drive, data)) return invalidPlan();
     }
     layOutFromBlockZero(drives, number);
-    m_logicalDrives.swap(drives);
+    adopt(m_logicalDrives, drives);
     return Core::OperationReturn();
 }
 
@@ -337,7 +343,7 @@ Core::OperationReturn VirtualArray::AddDataDrives(const DriveMap& added, bool ch
     }
     m_dataDrives = dataDrives;
     m_alignmentSize = alignment;
-    m_logicalDrives.swap(drives);
+    adopt(m_logicalDrives, drives);
     return Core::OperationReturn();
 }
 
@@ -370,7 +376,7 @@ Core::OperationReturn VirtualArray::RemoveDataDrives(const DriveMap& removed, bo
     }
     m_dataDrives = dataDrives;
     m_alignmentSize = alignment;
-    m_logicalDrives.swap(drives);
+    adopt(m_logicalDrives, drives);
     return Core::OperationReturn();
 }
 
