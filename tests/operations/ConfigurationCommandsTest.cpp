@@ -226,3 +226,31 @@ TEST(ConfigurationCommands, PlansAreComputedWithoutWritingAnything) {
 }
 
 } // namespace
+
+namespace {
+
+void collect(const Core::DevicePtr& device, std::vector<Core::DevicePtr>& all) {
+    all.push_back(device);
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) collect(*it, all);
+}
+
+TEST(ConfigurationCommands, NoDeviceOffersUndoOrRedo) {
+    // Recorded changes find their logical drives again by number, which a
+    // later change may have given to another drive: the program offers
+    // neither direction anywhere.
+    Demo demo;
+    std::vector<Core::DevicePtr> all;
+    collect(demo.model.root, all);
+    ASSERT_GT(all.size(), 10u);
+    bool offersDeletion = false;
+    for (const auto& device : all) {
+        SCOPED_TRACE(device->GetValueAsString("ATTR_NAME_TYPE"));
+        EXPECT_FALSE(device->GetOperation("OPERATION_WRITE_UNDO"));
+        EXPECT_FALSE(device->GetOperation("OPERATION_WRITE_REDO"));
+        offersDeletion = offersDeletion || device->GetOperation("OPERATION_WRITE_DELETE_SSD_CACHING");
+    }
+    // Made known, but no set of the program enables it.
+    EXPECT_FALSE(offersDeletion);
+}
+
+} // namespace
