@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,34 @@ TEST(ConfigurationCommands, NoDeviceOffersUndoOrRedo) {
     }
     // Made known, but no set of the program enables it.
     EXPECT_FALSE(offersDeletion);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConfigurationCommands, LabelAndCacheCreateRequests) {
+    Demo demo;
+    // A label travels as built: the identifier, then the text at byte 4.
+    SetLogicalDriveCommand<LabelLogicalDriveTrait> label(1);
+    std::memcpy(label.GetBuffer() + 4, "archive", 7);
+    Core::OperationReturn result;
+    EXPECT_TRUE(SendCommand(label, demo.ld(1), result));
+    SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(1);
+    identify.SetSkipCacheLookup(true);
+    ASSERT_TRUE(identify.Send(demo.bmic()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(identify.GetBuffer() + 30)), "archive");
+
+    // The create request names its sub-operation and caching logical drive.
+    demo.model.machine().clearLog();
+    SetSSDCacheConfigCreate create(3);
+    EXPECT_EQ(create.GetQualifier(), 0x00010003u);
+    create.Send(demo.bmic());
+    ASSERT_FALSE(demo.model.machine().log().empty());
+    const auto& cdb = demo.model.machine().log().back().cdb;
+    EXPECT_EQ(cdb[0], 0x27);
+    EXPECT_EQ(cdb[6], 0xC0);
+    EXPECT_EQ(std::vector<std::uint8_t>(cdb.begin() + 1, cdb.begin() + 6), (std::vector<std::uint8_t>{1, 0x00, 0x01, 0x00, 0x03}));
 }
 
 } // namespace

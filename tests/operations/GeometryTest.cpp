@@ -236,20 +236,33 @@ TEST(Geometry, ValidateChecksTheFit) {
 
 TEST(Geometry, ExtendingRoundsBelowTheBootBoundaryToCylinders) {
     struct Case {
+        const char* sectors;
         std::uint64_t size, stored;
     };
-    const Case cases[] = {{1000000, 995520}, {600000000, 600000000}};
+    const Case cases[] = {
+        {"32", 1000000, 995520},                // 122 cylinders of 8160 blocks
+        {"32", 600000000, 600000000},           // above the 32-sector boundary
+        {"32", 534765599, 534757440},           // one block short of the boundary: 65534 cylinders
+        {"32", 534765600, 534765600},           // the boundary itself is kept
+        {"63", 1000000, 996030},                // 62 cylinders of 16065 blocks
+        {"63", 32130, 32130},                   // two whole cylinders
+        {"63", 32129, 16065},
+        {"63", 1052819774, 1052803710},         // below the 63-sector boundary
+        {"63", 1052819775, 1052819775},
+        {"0", 1000001, 1000001},                // no geometry: no rounding
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(testing::Message() << c.sectors << " sectors, " << c.size);
         Plan tree({0, 1});
         Attrs attributes = raid("ATTR_VALUE_RAID_1", "1000", "1000", "0");
-        attributes.push_back({"ATTR_NAME_SECTORS", "32"});
+        attributes.push_back({"ATTR_NAME_SECTORS", c.sectors});
         tree.logicalDrive(0, attributes);
         VirtualArray plan(tree.array);
         EXPECT_TRUE(plan.ResizeLogicalDrive(0, c.size).IsSuccess());
         const auto& drive = tree.find(plan, 0);
         EXPECT_EQ(drive.m_planned.usableBlocks, c.stored);
-        EXPECT_EQ(drive.m_planned.blocksPerDrive, *geometry::BlocksPerDrive(c.stored, 128, 1));
+        // One data drive: whole strips of 128 blocks, the remainder added.
+        EXPECT_EQ(drive.m_planned.blocksPerDrive, c.stored);
     }
 }
 
