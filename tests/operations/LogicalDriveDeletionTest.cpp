@@ -212,3 +212,82 @@ TEST(LogicalDriveDeletion, TheDeletedDriveLeavesTheBootVolumeSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// Data array A holds logical drives 0 and 1; cache array C holds 2 and 3.
+// Which cache drive serves which data drive is the test's.
+std::string cachingMachine(const char* cacheOf2, const char* cacheOf3, bool otherArray) {
+    std::string text = R"(
+machine name=caching
+controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMDELC01 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I
+drive port=1I box=1 bay=1-8 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=2 bay=1-2 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB interface=sata rpm=0
+array name=A drives=1I:1:1-4
+array name=C drives=1I:2:1-2
+logicaldrive number=0 array=A raid=5 size=8160000
+logicaldrive number=1 array=A raid=5 size=8160000
+)";
+    text += std::string("logicaldrive number=2 array=C raid=1 size=4080000 cache-for=") + cacheOf2 + "\n";
+    text += std::string("logicaldrive number=3 array=C raid=1 size=4080000 cache-for=") + cacheOf3 + "\n";
+    if (otherArray) {
+        text += "array name=B drives=1I:1:5-8\nlogicaldrive number=4 array=B raid=5 size=8160000\n";
+        text += "logicaldrive number=5 array=C raid=1 size=4080000 cache-for=4\n";
+    }
+    return text;
+}
+
+// (opcode, logical drive) of the configuration writes and the SSD cache
+// requests, the latter by the cache drive they name.
+std::vector<std::pair<unsigned, unsigned>> writesOf(sim::Machine& machine) {
+    std::vector<std::pair<unsigned, unsigned>> sent;
+    for (const auto& entry : machine.log()) {
+        if (entry.cdb.size() < 10 || entry.cdb[0] != 0x27) continue;
+        if (entry.cdb[6] == 0x51) sent.push_back({0x51, unsigned(entry.cdb[1]) | unsigned(entry.cdb[9]) << 8});
+        if (entry.cdb[6] == 0xC0) sent.push_back({0xC0, unsigned(entry.cdb[4]) << 8 | entry.cdb[5]});
+    }
+    return sent;
+}
+
+Core::DevicePtr arrayHolding(const Core::DevicePtr& controller, unsigned number) {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_LOGICAL_DRIVE")));
+    finder.AddCriterion(Core::AttributePair("ATTR_NAME_DRIVE_NUMBER", Core::AttributeValue(std::to_string(number))));
+    const Core::DevicePtr drive = finder.Find(Core::DeviceFinder::DOWN);
+    return drive ? drive->GetParent() : Core::DevicePtr();
+}
+
+TEST(LogicalDriveDeletion, CachedDrivesGoInTheOrderOfTheirCacheDrives) {
+    struct Case {
+        const char* what;
+        const char* cacheOf2;
+        const char* cacheOf3;
+        bool otherArray;
+        bool succeeds;
+        std::vector<std::pair<unsigned, unsigned>> writes;
+    };
+    const Case cases[] = {
+        // The cache array from its top: 3 serves 1, 2 serves 0.
+        {"caches in the data drives' order", "0", "1", false, true,
+         {{0xC0, 3}, {0x51, 3}, {0xC0, 2}, {0x51, 2}, {0x51, 1}, {0x51, 0}}},
+        // 3 serves 0, 2 serves 1: drive 0 goes first although it lies lower.
+        {"caches against the data drives' order", "1", "0", false, true,
+         {{0xC0, 3}, {0x51, 3}, {0xC0, 2}, {0x51, 2}, {0x51, 0}, {0x51, 1}}},
+        // A cache drive of another array lies on top of the cache array.
+        {"another array's cache on top", "0", "1", true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramModel model(cachingMachine(c.cacheOf2, c.cacheOf3, c.otherArray));
+        const Core::DevicePtr controller = *model.root->ChildrenBegin();
+        const Core::DevicePtr array = arrayHolding(controller, 0);
+        ASSERT_TRUE(array);
+        ASSERT_EQ(array->GetValueAsString("ATTR_NAME_ARRAY_TYPE"), "ATTR_VALUE_ARRAY_TYPE_DATA");
+        model.machine().clearLog();
+        const Core::OperationReturn result = Schema::LogicalDrive::Delete(array, true, false);
+        EXPECT_EQ(result.IsSuccess(), c.succeeds) << result.GetValueAsString("ATTR_NAME_STATUS");
+        EXPECT_EQ(writesOf(model.machine()), c.writes);
+    }
+}
+
+} // namespace
