@@ -291,3 +291,33 @@ TEST(LogicalDriveDeletion, CachedDrivesGoInTheOrderOfTheirCacheDrives) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LogicalDriveDeletion, ClearingAControllerTakesTheCacheArrayFirst) {
+    struct Case {
+        bool refuseDrive1;
+        std::vector<std::pair<unsigned, unsigned>> writes;
+    };
+    const Case cases[] = {
+        {false, {{0xC0, 3}, {0xC0, 2}, {0x51, 3}, {0x51, 2}, {0x51, 1}, {0x51, 0}}},
+        // The data array stops at the refused drive; the controller still answers success.
+        {true, {{0xC0, 3}, {0xC0, 2}, {0x51, 3}, {0x51, 2}, {0x51, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refuseDrive1 ? "drive 1 refused" : "all deleted");
+        testsupport::ProgramModel model(cachingMachine("0", "1", false));
+        const Core::DevicePtr controller = *model.root->ChildrenBegin();
+        if (c.refuseDrive1) {
+            sim::FaultSpec refuse;
+            refuse.bmicOpcode = 0x51;
+            refuse.target = "ld:1";
+            model.machine().injectFault(refuse);
+        }
+        model.machine().clearLog();
+        EXPECT_TRUE(Schema::LogicalDrive::Delete(controller, true, false).IsSuccess());
+        EXPECT_EQ(writesOf(model.machine()), c.writes);
+    }
+}
+
+} // namespace
