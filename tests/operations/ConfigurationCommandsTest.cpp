@@ -12,6 +12,7 @@
 #include "schema/Schema.h"
 #include "schema/SendCommand.h"
 #include "support/ProgramModel.h"
+#include "support/SimControllerTree.h"
 
 #include <gtest/gtest.h>
 
@@ -158,24 +159,37 @@ TEST(ConfigurationCommands, DeleteSSDCachingAvailability) {
 }
 
 TEST(ConfigurationCommands, StatusOfALogicalDriveLearnsItsLengthOnce) {
-    // The demo controller supports 64 logical drives: the first status
-    // command probes the structure's length, later ones use what it learned.
-    Demo demo;
-    demo.model.machine().clearLog();
-    auto statusCommands = [&demo] {
-        std::size_t count = 0;
-        for (const auto& entry : demo.model.machine().log())
-            if (entry.cdb.size() > 6 && entry.cdb[0] == 0x26 && entry.cdb[6] == 0x12) ++count;
-        return count;
+    struct Case {
+        const char* limits;
+        std::vector<std::size_t> submissions;   // per command sent
     };
-    for (unsigned number : {0u, 1u}) {
-        SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status{std::uint16_t(number)};
-        status.SetSkipCacheLookup(true);
-        EXPECT_TRUE(status.Send(demo.bmic()));
-        EXPECT_GE(status.GetBufferSize(), 1536u);
+    const Case cases[] = {
+        // Beyond 32 logical drives the first command probes the structure's length.
+        {"max-logical=64 max-physical=128", {2, 1}},
+        {"max-logical=32 max-physical=128", {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        const std::string machine = std::string("machine name=status\n") +
+                                    "controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva "
+                                    "serial=PSIMSTAT01 firmware=1.04 build=39 model=\"C310\" " + c.limits +
+                                    " mode=raid cache=1024 ports=1I\n"
+                                    "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMD firmware=HPD4 "
+                                    "size=600GB interface=sas rpm=15000\n"
+                                    "array name=A drives=1I:1:1-2\n"
+                                    "logicaldrive number=0 array=A raid=1\n";
+        simtree::Tree tree(machine);
+        std::vector<std::size_t> submissions;
+        for (std::size_t i = 0; i < c.submissions.size(); ++i) {
+            tree.machine->clearLog();
+            SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(0);
+            EXPECT_TRUE(status.Send(tree.arrayController()));
+            EXPECT_EQ(status.GetBufferSize(), 1536u);
+            EXPECT_EQ(status.GetBuffer()[0], 0);   // OK
+            submissions.push_back(tree.machine->log().size());
+        }
+        EXPECT_EQ(submissions, c.submissions);
     }
-    // The library set-up already sent status commands on this controller.
-    EXPECT_EQ(statusCommands(), 2u);
 }
 
 TEST(ConfigurationCommands, PlansAreComputedWithoutWritingAnything) {
