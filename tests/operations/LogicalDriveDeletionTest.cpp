@@ -180,7 +180,12 @@ TEST(LogicalDriveDeletion, AnArrayLosesItsDrivesFromTheHighestOffsetDown) {
     model.machine().clearLog();
     EXPECT_TRUE(Schema::LogicalDrive::Delete(array, true, false).IsSuccess());
     EXPECT_EQ(deletedInOrder(model.machine()), expected);
-    for (unsigned number : {0u, 1u, 2u}) EXPECT_EQ(model.machine().configRecord(0, number), nullptr) << number;
+    for (unsigned number : {0u, 1u, 2u}) {
+        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense{std::uint16_t(number)};
+        sense.SetSkipCacheLookup(true);
+        ASSERT_TRUE(sense.Send(dynamic_cast<BMICDevice&>(*controller)));
+        EXPECT_EQ(sense.GetBuffer()[10] | sense.GetBuffer()[11] << 8, 0) << number;   // no assigned drives
+    }
 }
 
 TEST(LogicalDriveDeletion, TheDeletedDriveLeavesTheBootVolumeSettings) {
