@@ -67,12 +67,12 @@ TEST(ConfigurationCommands, AChangedRecordIsWhatTheControllerAnswers) {
     EXPECT_EQ(demo.sense(0), record);
 }
 
-TEST(ConfigurationCommands, ClearingTheAssignedDrivesDeletesAndKeepsTheRest) {
+TEST(ConfigurationCommands, ClearingTheAssignedDrivesDeletesTheDrive) {
     Demo demo;
     const std::vector<std::uint8_t> before = demo.sense(1);
     demo.model.machine().clearLog();
     EXPECT_TRUE(Schema::LogicalDrive::ClearAssignedDrives(demo.ld(1)).IsSuccess());
-    // The record written is the one read, with the assigned drive count 0.
+    // One whole record is written for the drive.
     const sim::LogEntry* written = nullptr;
     for (const auto& entry : demo.model.machine().log())
         if (entry.cdb.size() > 6 && entry.cdb[0] == 0x27 && entry.cdb[6] == 0x51) written = &entry;
