@@ -18,7 +18,8 @@ public:
     // One line without its line end. End: end of input with nothing read;
     // TooLong: the line held more than limit characters (all of it consumed).
     virtual Read readLine(std::string& line, std::size_t limit) = 0;
-    virtual std::string readPassword(const std::string& prompt) = 0;
+    // Shows the prompt and reads one line without echo, as readLine reads it.
+    virtual Read readPassword(const std::string& prompt, std::string& password) = 0;
 };
 
 ShellConsole& CurrentShellConsole();

@@ -24,7 +24,7 @@ public:
         m_lines.pop_front();
         return line.size() > limit ? Read::TooLong : Read::Line;
     }
-    std::string readPassword(const std::string&) override { return ""; }
+    Read readPassword(const std::string&, std::string&) override { return Read::End; }
     std::string output;
 
 private:
