@@ -51,6 +51,10 @@ ByDevice Collect(const Core::DevicePtr& root) {
         if (owner != found->second) name = GetDeviceDisplayName(owner) + " / " + name;
         alerts[name].emplace_back(e.severity, e.message);
     }
+    // Within a device, always in ascending byte order of the messages.
+    for (const auto& [name, list] : alerts)
+        for (std::size_t i = 1; i < list.size(); ++i)
+            EXPECT_LT(list[i - 1].second, list[i].second) << name;
     return alerts;
 }
 
