@@ -113,6 +113,19 @@ TEST(ReportFormat, SizesTruncateTheirOneDecimal) {
     }
 }
 
+TEST(ReportFormat, GigabytesWithOneDecimalAgreeWithPython) {
+    // Base-2 steps, the decimal digit truncated.
+    const std::int64_t sizes[] = {2147483647, 1610612736, 1073741824, 1181116006, 1288490188};
+    std::string program = "for n in [";
+    for (std::int64_t size : sizes) program += std::to_string(size) + ",";
+    program += "]:\n    print('%d.%d GB' % (n // 2**30, n % 2**30 * 10 // 2**30))\n";
+    const auto expected = Lines(oracle::Python().run(program));
+    ASSERT_EQ(expected.size(), std::size(sizes));
+    EXPECT_EQ(expected[0], "1.9 GB");
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(FormatSizeWithUnit(sizes[i], true, true, true), expected[i]) << sizes[i];
+}
+
 TEST(ReportFormat, SizeValueTakesTheRequestedUnit) {
     struct Case {
         std::int64_t size;
