@@ -375,9 +375,10 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         for (const auto& d : c.drives)
             if (d.controllerWear) r->dwEvenMoreControllerFlags |= 1u << 12;
         // Bits 16 rapid parity initialisation, 17 I/O bypass, 23 enhanced
-        // RPI, 29 rapid rebuild, 30 flexible latency scheduler; bits 0-1
-        // (NVRAM checksum) stay 0: good.
+        // RPI, 29 rapid rebuild, 30 flexible latency scheduler; bits 0-1:
+        // the NVRAM checksum state (0 good).
         r->dwEvenMoreControllerFlags |= (c.rapidParityInit ? 1u << 16 : 0u) | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30;
+        r->dwEvenMoreControllerFlags |= c.nvramChecksum & 0x03u;
         // A 12G SAS controller (bit 5): its ports carry any number of drives.
         r->bMoreControllerFlags = 0x20 | 0x10;   // and split mirrors (bit 4)
         r->bProtocolChipCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size() + c.externalPorts.size(), 255));

@@ -344,6 +344,10 @@ private:
             else if (k == "ssd-cache") c.ssdCache = flag(k, v);
             else if (k == "mode-code") c.modeCode = int(number<std::uint8_t>(k, v));
             else if (k == "qmr") c.qmr = flag(k, v);
+            else if (k == "nvram-checksum") {
+                const std::string state = oneOf(k, v, {"ok", "no-board-id", "backup", "failed"});
+                c.nvramChecksum = state == "ok" ? 0 : state == "no-board-id" ? 1 : state == "backup" ? 2 : 3;
+            }
             else if (k == "config-module") c.configModule = number<std::uint8_t>(k, v);
             else if (k == "rpi") c.rapidParityInit = flag(k, v);
             else if (k == "ports") {

@@ -206,6 +206,8 @@ struct ControllerSpec {
     bool ssdCache = false;       // answers the SSD-cache senses
     int modeCode = -1;           // current-mode code identify reports; -1: the mode's own
     bool qmr = false;            // reports the unsupported QMR mode
+    unsigned nvramChecksum = 0;  // NVRAM checksum state identify reports: 0 good, 1 no board id,
+                                 // 2 restored from the backup image, 3 failed
     unsigned configModule = 4;   // major version of the module that wrote the records
     bool rapidParityInit = true;  // offers rapid parity initialisation
     std::vector<std::string> internalPorts;
