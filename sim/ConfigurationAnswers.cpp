@@ -27,11 +27,18 @@
 //             logical drive that shares no drive with this one's array, or a
 //             spare of one), or a spare that is a data drive
 //   26/84     a RAID level (wFaultToleranceMode, bNumberOfParityGroups) that
-//             the drive count cannot carry, or a wDrivesConsumedForFaultTolerance
-//             that does not match it
-//   26/85     a size of 0, or more blocks than the data drives' extents hold
+//             the drive count cannot carry (or no level the controller knows),
+//             or a wDrivesConsumedForFaultTolerance other than 0 that does not
+//             match it
+//   26/85     a size of 0
 //   26/83     an extent (data offset plus blocks per drive) past the end of a drive
 //   26/82     a set (0x51) whose extent overlaps another logical drive's
+//
+// The controller completes what it takes: wDrivesConsumedForFaultTolerance
+// from the level, and the blocks the logical drive takes on each drive
+// (dwBlocksPerDrive, qwExtendedBlocksPerDrive): the fewest that hold its size
+// over its data drives (a logical drive whose size, drives, level and stripe
+// stay as they were keeps its share); dwBlocksOnVolume is the size.
 //
 // Data safety. The controller keeps each logical drive's data in its block
 // store and knows where it lies: the extents of its records. A write that
@@ -45,7 +52,8 @@
 // and a change that only lowers the size (the drives, offset, level and
 // stripe kept) are asked for: their blocks go without damage. A deleted
 // logical drive's data stays on its drives until another extent covers it;
-// a logical drive created again on exactly that geometry finds it there.
+// a logical drive created again with the same drives, offset, size, level
+// and stripe finds it there.
 
 #include "sim/BmicSupport.h"
 
@@ -91,6 +99,10 @@ struct Layout {
     bool samePlace(const Layout& o) const {
         return data == o.data && offset == o.offset && faultTolerance == o.faultTolerance && groups == o.groups &&
                stripe == o.stripe;
+    }
+    bool sameShape(const Layout& o) const {
+        return data == o.data && usable == o.usable && faultTolerance == o.faultTolerance && groups == o.groups &&
+               stripe == o.stripe && blockSize == o.blockSize;
     }
     bool overlaps(const Layout& o) const {
         if (perDrive == 0 || o.perDrive == 0) return false;
@@ -141,6 +153,13 @@ int redundancyOf(unsigned faultTolerance, unsigned n, unsigned groups) {
     case 6: return n >= 3 && n % 3 == 0 ? int(2 * n / 3) : -1;
     default: return -1;
     }
+}
+
+// Blocks a logical drive takes on each of its drives: the fewest that hold
+// its size over its data drives.
+std::uint64_t perDriveFor(const Layout& l) {
+    const std::uint64_t drives = l.data.size() - l.consumed;
+    return drives ? (l.usable + drives - 1) / drives : 0;
 }
 
 // The length the 0x50 sense returns: the fixed structure, followed on
@@ -209,8 +228,10 @@ std::set<unsigned> arrayOf(const std::map<unsigned, Layout>& others, const std::
 // Checks a record that assigns drives; nullopt when the controller takes it.
 // newRecord: a 0x51 for a free number; set: any 0x51, which moves no data
 // and so may not lay an extent over another logical drive's.
+// The controller completes the layout: the drives its level consumes and
+// the blocks it takes on each drive.
 std::optional<Refusal> check(const ControllerSpec& c, const Machine::ControllerState& s, unsigned number,
-                             const Layout& l, const Layout* current, bool newRecord, bool set) {
+                             Layout& l, const Layout* current, bool newRecord, bool set) {
     if (l.assigned != l.data.size()) return kAssignedCount;
     for (const auto* list : {&l.data, &l.spares})
         for (unsigned d : *list)
@@ -233,9 +254,12 @@ std::optional<Refusal> check(const ControllerSpec& c, const Machine::ControllerS
     }
     if (shareDrive(l.data, l.spares)) return kOtherArray;
     const int redundancy = redundancyOf(l.faultTolerance, unsigned(l.data.size()), l.groups);
-    if (redundancy < 0 || unsigned(redundancy) != l.consumed) return kLevel;
-    const std::uint64_t dataDrives = l.data.size() - unsigned(redundancy);
-    if (l.usable == 0 || dataDrives == 0 || l.perDrive == 0 || l.usable > dataDrives * l.perDrive) return kSize;
+    if (redundancy < 0 || (l.consumed != 0 && unsigned(redundancy) != l.consumed)) return kLevel;
+    l.consumed = unsigned(redundancy);
+    if (l.usable == 0) return kSize;
+    // The controller lays the logical drive out itself: a logical drive that
+    // keeps its size, drives, level and stripe keeps its share of each drive.
+    if (!current || !current->sameShape(l)) l.perDrive = perDriveFor(l);
     for (unsigned d : l.data)
         if (l.offset + l.perDrive > capacityOf(c.drives[d], l.blockSize)) return kPastEnd;
     if (set)
@@ -281,7 +305,8 @@ Layout leftoverLayout(const std::string& key) {
     std::istringstream list(drives);
     for (std::string d; std::getline(list, d, ',');) l.data.push_back(unsigned(std::strtoul(d.c_str(), nullptr, 10)));
     char slash = 0;
-    in >> l.offset >> slash >> l.perDrive;
+    in >> l.offset >> slash >> l.perDrive >> slash >> l.usable >> slash >> l.faultTolerance >> slash >> l.groups >>
+        slash >> l.stripe;
     return l;
 }
 
@@ -335,20 +360,29 @@ void setRecord(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& ex
         machine.configurationChanged(index);
         return;
     }
-    const Layout next = layoutOf(c, record);
+    Layout next = layoutOf(c, record);
     const Layout current = configured ? layoutOf(c, existing->second) : Layout{};
     if (auto refusal = check(c, s, number, next, configured ? &current : nullptr, !configured, !change))
         return refuse(exchange, *refusal);
     exchange.transferred = exchange.length;
+    {
+        auto* r = view<LOGICAL_DRIVE_CONFIG>(record);
+        r->wDrivesConsumedForFaultTolerance = std::uint16_t(next.consumed);
+        r->dwBlocksPerDrive = std::uint32_t(std::min<std::uint64_t>(next.perDrive, 0xFFFFFFFF));
+        r->qwExtendedBlocksPerDrive = next.perDrive;
+        r->dwBlocksOnVolume = std::uint32_t(std::min<std::uint64_t>(next.usable, 0xFFFFFFFF));
+    }
 
     if (!configured) {
         // A new logical drive: the data a deleted one left on exactly this
         // geometry is there again; other leftovers under it are gone.
-        auto kept = s.leftovers.find(next.key());
         std::map<std::uint64_t, std::vector<std::uint8_t>> blocks;
-        if (kept != s.leftovers.end()) {
+        for (auto kept = s.leftovers.begin(); kept != s.leftovers.end(); ++kept) {
+            if (!leftoverLayout(kept->first).samePlace(next) || leftoverLayout(kept->first).usable != next.usable)
+                continue;
             blocks = std::move(kept->second);
             s.leftovers.erase(kept);
+            break;
         }
         coverLeftovers(s, next);
         dropBlocksFrom(s, number, 0);

@@ -137,9 +137,10 @@ TEST_F(Configuration, RefusedWritesChangeNothing) {
         {"RAID 5 on two drives", 0x51, 3, [](Bytes& r) { r = mirrorOnFreeDrives(r); setLevel(r, 3, 1); }, 0x26, 0x84},
         {"mirror of three drives", 0x54, 2, [](Bytes& r) { setDrives(r, {3, 4, 5}, 3); }, 0x26, 0x84},
         {"redundancy that does not match the level", 0x51, 3,
-         [](Bytes& r) { r = mirrorOnFreeDrives(r); setLevel(r, 2, 0); }, 0x26, 0x84},
-        {"size beyond the extents", 0x51, 3,
-         [](Bytes& r) { r = mirrorOnFreeDrives(r); setExtent(r, 0, 1000); }, 0x26, 0x85},
+         [](Bytes& r) { r = mirrorOnFreeDrives(r); setLevel(r, 2, 2); }, 0x26, 0x84},
+        {"level the controller does not know", 0x51, 3,
+         [](Bytes& r) { r = mirrorOnFreeDrives(r); setLevel(r, 4, 0); }, 0x26, 0x84},
+        {"no size", 0x51, 3, [](Bytes& r) { r = mirrorOnFreeDrives(r); setSize(r, 0); }, 0x26, 0x85},
         {"extent past the end of a drive", 0x51, 3,
          [](Bytes& r) { r = mirrorOnFreeDrives(r); setExtent(r, 600000, kMirrorBlocks); }, 0x26, 0x83},
         {"new record over another logical drive", 0x51, 3,
@@ -163,7 +164,18 @@ TEST_F(Configuration, RefusedWritesChangeNothing) {
 
 TEST_F(Configuration, AcceptedWritesShowInTheSenses) {
     // A mirror on the free drives: read back byte for byte, reported healthy.
+    // The blocks it takes on each drive and the drives its level consumes
+    // are the controller's own: a record without them gets them.
     const Bytes created = mirrorOnFreeDrives(record(2));
+    Bytes bare = created;
+    setExtent(bare, 0, 0);
+    fields(bare).dwBlocksOnVolume = 0;
+    setLevel(bare, 2, 0);
+    ASSERT_EQ(bmicWrite(handle, 0x51, bare, 3).scsiStatus, 0);
+    EXPECT_EQ(record(3), created);
+    Bytes gone = record(3);
+    fields(gone).wAssignedDrives = 0;
+    ASSERT_EQ(bmicWrite(handle, 0x51, gone, 3).scsiStatus, 0);
     ASSERT_EQ(bmicWrite(handle, 0x51, created, 3).scsiStatus, 0);
     EXPECT_EQ(record(3), created);
     EXPECT_EQ(status(3), 0u);
@@ -178,15 +190,16 @@ TEST_F(Configuration, AcceptedWritesShowInTheSenses) {
 
     // The new mirror is deleted again, and array B's mirror grows in place
     // onto the freed drives: a RAID 10 of the same size.
-    Bytes gone = record(3);
+    gone = record(3);
     fields(gone).wAssignedDrives = 0;
     ASSERT_EQ(bmicWrite(handle, 0x51, gone, 3).scsiStatus, 0);
     EXPECT_EQ(status(3), 2u);   // not configured
     Bytes grown = record(2);
     setDrives(grown, {3, 4, 5, 6}, 4);
     setLevel(grown, 2, 2);
-    setExtent(grown, 0, kMirrorBlocks / 2);
     ASSERT_EQ(bmicWrite(handle, 0x54, grown, 2).scsiStatus, 0);
+    // The controller lays it out: half the size on each drive.
+    setExtent(grown, 0, kMirrorBlocks / 2);
     EXPECT_EQ(record(2), grown);
 
     // The label and a clear of the whole configuration.
@@ -400,6 +413,46 @@ TEST(ConfigurationOfBundledMachines, EveryRecordIsOneTheControllerAccepts) {
         }
         EXPECT_TRUE(machine->damaged().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Above 128 physical devices the record carries its drive maps past the
+// fixed part: a free number's template says where, and a record of any other
+// length is refused.
+TEST(ConfigurationOfLargeControllers, RecordsCarryTheExtendedMapsTheTemplateLaysOut) {
+    std::string error;
+    auto machine = sim::Machine::fromText(
+        "controller slot=1 max-logical=64 max-physical=256\n"
+        "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM512 serial=SIMLG firmware=1.0 size=1000000\n",
+        &error);
+    ASSERT_TRUE(machine) << error;
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    // 1024 bytes, then the data and the spare drive maps of 32 bytes each.
+    Bytes record = bmicRead(handle, 0x50, 1088, 0).data;
+    EXPECT_EQ(little(record, 250, 2), 1024u);
+    EXPECT_EQ(little(record, 252, 2), 1056u);
+    EXPECT_EQ(little(record, 256, 4), 1088u);
+    auto& r = *reinterpret_cast<LOGICAL_DRIVE_CONFIG*>(record.data());
+    record[1024] = 0x03;   // drives 0 and 1
+    r.wAssignedDrives = 2;
+    r.wFaultToleranceMode = 2;
+    r.wDrivesConsumedForFaultTolerance = 1;
+    r.qwExtendedBlocksPerDrive = 8160;
+    r.dwBlocksPerDrive = 8160;
+    r.dwBlocksOnVolume = 8160;
+    r.logicalDriveParamTable.wMaxCylinders = 1;
+    r.logicalDriveParamTable.bMaxHeads = 255;
+    r.logicalDriveParamTable.bSectorsPerTrack = 32;
+    const Bytes fixedPart(record.begin(), record.begin() + 1024);
+    EXPECT_EQ(bmicWrite(handle, 0x51, fixedPart, 0).asc, 0x1A);
+    ASSERT_EQ(bmicWrite(handle, 0x51, record, 0).scsiStatus, 0);
+    EXPECT_EQ(bmicRead(handle, 0x50, 1088, 0).data, record);
+    EXPECT_EQ(little(bmicRead(handle, 0x12, 1536, 0).data, 0, 1), 0u);
+    EXPECT_EQ(little(bmicRead(handle, 0x11, 1024).data, 0, 1), 1u);
 }
 
 } // namespace
