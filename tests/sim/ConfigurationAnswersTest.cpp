@@ -259,6 +259,28 @@ TEST_F(Configuration, TheDamageRecordCatchesLostData) {
     }
 }
 
+// A repair sets the configuration of a logical drive that has failed: its
+// data is lost already, so a new geometry costs nothing more.
+TEST(ConfigurationRepair, ANewGeometryForAFailedLogicalDriveIsNoDamage) {
+    std::string error;
+    auto machine = sim::Machine::fromText(
+        "controller slot=1 max-logical=32 max-physical=128\n"
+        "drive port=1I box=1 bay=1 vendor=VELAR model=SIM512 serial=SIMRP1 firmware=1.0 size=1000000 status=failed\n"
+        "drive port=1I box=1 bay=2 vendor=VELAR model=SIM512 serial=SIMRP2 firmware=1.0 size=1000000\n"
+        "array name=A drives=1I:1:1-2\n"
+        "logicaldrive number=0 array=A raid=0 size=400000\n",
+        &error);
+    ASSERT_TRUE(machine) << error;
+    platform::ScopedPlatform scope(machine->platform());
+    const int handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    EXPECT_EQ(little(bmicRead(handle, 0x12, 1536, 0).data, 0, 1), 1u);   // failed
+    Bytes record = bmicRead(handle, 0x50, 1024, 0).data;
+    setExtent(record, 1000, 0);
+    ASSERT_EQ(bmicWrite(handle, 0x51, record, 0).scsiStatus, 0);
+    EXPECT_EQ(little(bmicRead(handle, 0x50, 1024, 0).data, 234, 8), 1000u);
+    EXPECT_TRUE(machine->damaged().empty());
+}
+
 TEST_F(Configuration, VolumesCarryBootRecordsThatADeletionLeavesOnTheDrives) {
     // Logical drive 0: a protective MBR and GPT headers in block 1 and in its
     // last block (595,679), also as the host reads them from its disk;
