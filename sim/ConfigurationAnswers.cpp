@@ -159,7 +159,7 @@ int redundancyOf(unsigned faultTolerance, unsigned n, unsigned groups) {
 // its size over its data drives.
 std::uint64_t perDriveFor(const Layout& l) {
     const std::uint64_t drives = l.data.size() - l.consumed;
-    return drives ? (l.usable + drives - 1) / drives : 0;
+    return drives ? l.usable / drives + (l.usable % drives != 0) : 0;
 }
 
 // The length the 0x50 sense returns: the fixed structure, followed on
@@ -260,8 +260,10 @@ std::optional<Refusal> check(const ControllerSpec& c, const Machine::ControllerS
     // The controller lays the logical drive out itself: a logical drive that
     // keeps its size, drives, level and stripe keeps its share of each drive.
     if (!current || !current->sameShape(l)) l.perDrive = perDriveFor(l);
-    for (unsigned d : l.data)
-        if (l.offset + l.perDrive > capacityOf(c.drives[d], l.blockSize)) return kPastEnd;
+    for (unsigned d : l.data) {
+        const std::uint64_t capacity = capacityOf(c.drives[d], l.blockSize);
+        if (l.offset > capacity || l.perDrive > capacity - l.offset) return kPastEnd;
+    }
     if (set)
         for (const auto& [n, o] : others)
             if (l.overlaps(o)) return kOverlap;

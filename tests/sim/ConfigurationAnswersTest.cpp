@@ -143,6 +143,8 @@ TEST_F(Configuration, RefusedWritesChangeNothing) {
         {"no size", 0x51, 3, [](Bytes& r) { r = mirrorOnFreeDrives(r); setSize(r, 0); }, 0x26, 0x85},
         {"extent past the end of a drive", 0x51, 3,
          [](Bytes& r) { r = mirrorOnFreeDrives(r); setExtent(r, 600000, kMirrorBlocks); }, 0x26, 0x83},
+        {"offset that wraps past the end", 0x51, 3,
+         [](Bytes& r) { r = mirrorOnFreeDrives(r); setExtent(r, ~std::uint64_t(0) - 100, 0); }, 0x26, 0x83},
         {"new record over another logical drive", 0x51, 3,
          [](Bytes& r) { setExtent(r, kMirrorBlocks - 1, 1000); setSize(r, 1000); }, 0x26, 0x82},
     };
