@@ -13,6 +13,7 @@
 //     machine->injectFault(fault);          // sim::FaultSpec
 //     ... run the code under test ...
 //     for (const auto& entry : machine->log()) ...
+//     EXPECT_TRUE(machine->damaged().empty());   // no logical drive lost data
 
 #include "sim/MemoryFileSystem.h"
 #include "sim/Topology.h"
