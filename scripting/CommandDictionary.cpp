@@ -136,24 +136,45 @@ bool IsSecretKey(const std::string& key, const CommandType* entry) {
 
 // ---- CommandDictionary ----
 
+namespace {
+
+// The value sets never change once built, so every dictionary of the process
+// shares one set per keyword row.
+const std::vector<CommandValueSet>& keywordValueSets() {
+    static const std::vector<CommandValueSet> sets = [] {
+        std::vector<CommandValueSet> built;
+        std::size_t count = 0;
+        const KeywordRow* rows = keywordRows(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::vector<std::string> words;
+            std::vector<CommandOptionTypePair> pairs;
+            for (auto& piece : split(rows[i].values, '|')) {
+                if (rows[i].words) {
+                    words.push_back(piece);
+                } else {
+                    const std::size_t equals = piece.find('=');
+                    pairs.push_back(
+                        {piece.substr(0, equals), equals == std::string::npos ? "" : piece.substr(equals + 1)});
+                }
+            }
+            built.emplace_back(std::move(words), std::move(pairs));
+        }
+        return built;
+    }();
+    return sets;
+}
+
+} // namespace
+
 CommandDictionary::CommandDictionary() {
     std::size_t count = 0;
     const KeywordRow* rows = keywordRows(count);
+    const auto& sets = keywordValueSets();
+    m_entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const KeywordRow& row = rows[i];
-        std::vector<std::string> words;
-        std::vector<CommandOptionTypePair> pairs;
-        for (auto& piece : split(row.values, '|')) {
-            if (row.words) {
-                words.push_back(piece);
-            } else {
-                const std::size_t equals = piece.find('=');
-                pairs.push_back({piece.substr(0, equals), equals == std::string::npos ? "" : piece.substr(equals + 1)});
-            }
-        }
-        m_sets.push_back(std::make_unique<CommandValueSet>(std::move(words), std::move(pairs)));
-        m_owned.push_back(std::make_unique<CommandType>(row.kind, row.group, row.keyword, row.valueType,
-                                                        m_sets.back().get(), row.errorCode, 0));
+        m_owned.push_back(
+            std::make_unique<CommandType>(row.kind, row.group, row.keyword, row.valueType, &sets[i], row.errorCode, 0));
         m_entries.push_back(m_owned.back().get());
     }
 }

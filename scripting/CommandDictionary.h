@@ -158,7 +158,6 @@ private:
     bool SetControlCommand(const CommandType* entry, const std::string& value);
     static bool CheckRange(const CommandType* entry, const std::string& value);
 
-    std::vector<std::unique_ptr<CommandValueSet>> m_sets;
     std::vector<std::unique_ptr<CommandType>> m_owned;   // entries and commands
     std::vector<CommandType*> m_entries;
     std::vector<Section> m_controllers;
