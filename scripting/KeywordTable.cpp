@@ -240,6 +240,10 @@ constexpr KeywordRow kRows[] = {
     {"HBA_WW_ID", K::HBA_WW_ID, 5, kAsWritten, P, "", 0},
     {"CONNECTIONNAME", K::CONNECTION_NAME, 5, kAsWritten, P, "", 0},
     {"HOSTMODE", K::HOST_MODE, 5, kAsWritten, P, "", 0},
+    // A capture writes each port of a controller; reading its own captures
+    // back must not refuse them. They stay out of the keyword listing.
+    {"PORT", K::PORT, 5, kText, P, "", 0},
+    {"PORTMODE", K::PORT_MODE, 5, kText, P, "", 0},
 };
 
 #undef ENABLE_DISABLE

@@ -161,3 +161,29 @@ TEST(InputFileReader, AMissingFileReadsAsEmpty) {
     EXPECT_FALSE(reader.IsActionConfigure());
     EXPECT_FALSE(reader.IsMethodCustom());
 }
+
+TEST(InputFileReader, PortLinesOfACaptureAreAccepted) {
+    const Read ini = readScript("capture.ini",
+                                "Controller= Slot 1\n"
+                                "\n; PORT Specifications\n"
+                                "Port=1I\n"
+                                "PortMode= Mixed\n");
+    EXPECT_TRUE(ini.result);
+    EXPECT_EQ(ini.commands, (std::vector<std::string>{
+                                "-- section 0",
+                                "CONTROLLER SLOT 1 (Slot 1) @1",
+                                "PORT 1I (1I) @4",
+                                "PORT_MODE MIXED (Mixed) @5",
+                            }));
+    const Read xml = readScript("capture.xml",
+                                "<?xml version=\"1.0\"?>\n<Config.document>\n<Controller ID=\"Slot 1\">\n"
+                                "\n<!-- PORT Specifications -->\n<Port ID=\"2I\">\n\t<PortMode>RAID</PortMode>\n"
+                                "</Port>\n</Controller>\n</Config.document>\n");
+    EXPECT_TRUE(xml.result);
+    EXPECT_EQ(xml.commands, (std::vector<std::string>{
+                                "-- section 0",
+                                "CONTROLLER Slot 1 () @0",
+                                "PORT 2I () @0",
+                                "PORT_MODE RAID (RAID) @0",
+                            }));
+}
