@@ -4,6 +4,7 @@
 #include "core/Capability.h"
 #include "core/DeviceFinder.h"
 #include "core/DeviceOperation.h"
+#include "registry/service/ModelRootSettings.h"
 #include "scripting/helpers/ScriptConverters.h"
 
 #include <algorithm>
@@ -128,9 +129,7 @@ void EnableSplitJoinCapability(Common::shared_ptr<Core::Device> root) {
 }
 
 void EnableCommandCache(Common::shared_ptr<Core::Device> root) {
-    runOnRoot(root, "OPERATION_WRITE_CACHE_SETTINGS",
-              {{"ATTR_NAME_COMMAND_CACHE", "ATTR_VALUE_COMMAND_CACHE_ENABLED"},
-               {"ATTR_NAME_DEVICE_CACHE_DEFAULT", "ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED"}});
+    if (root) enableCommandCache(root);
 }
 
 std::vector<Common::shared_ptr<Core::Device>> RelatedDevices(Common::shared_ptr<Core::Device> device,
