@@ -7,6 +7,7 @@
 #include "scripting/CommandDictionary.h"
 #include "scripting/InputFileReader.h"
 #include "scripting/ScriptError.h"
+#include "scripting/capture/ControllerList.h"
 #include "transport/platform/Platform.h"
 
 #include <semaphore.h>
@@ -146,12 +147,17 @@ void capture(const Options& options, CError& runLog) {
         runLog.AddError(CError::INVALID_ACTION, ", -reset cannot be combined with a Capture");
         return;
     }
+    ControllerList controllers(options.captureFile, true, options.internal, options.external, false, gSlotFilter,
+                               runLog);
+    if (controllers.Failed()) return;
     runLog.AddError(CError::INVALID_ACTION, ", capturing a configuration is not available in this build");
 }
 
 void apply(const Options& options, CError& runLog) {
     InputFileReader reader(options.inputFile, options.reset, &runLog);
     if (!reader.m_readResult) return;
+    ControllerList controllers("output.txt", false, options.internal, options.external, true, gSlotFilter, runLog);
+    if (controllers.Failed()) return;
     bool chosen = false;
     if (reader.IsActionConfigure()) {
         chosen = true;

@@ -107,10 +107,19 @@ TEST(Program, RefusalsWithTheirErrorFileAndStatus) {
          "ERROR: (2817) Invalid Action, -reset cannot be combined with a Capture\n"},
         {"capture", {"-c", "cap.xml"}, "demo", "error.ini", 2817,
          "ERROR: (2817) Invalid Action, capturing a configuration is not available in this build\n"},
+        {"no controllers", {"-c"}, "empty", "error.ini", 2821, "ERROR: (2821) No controllers detected\n"},
+        {"-external", {"-c", "-external"}, "demo", "error.ini", 2821, "ERROR: (2821) No controllers detected\n"},
+        {"a -slot that matches nothing", {"-slot", "9", "-c"}, "demo", "error.ini", 2821,
+         "ERROR: (2821) No controllers detected\n"},
+        {"an unwritable capture file", {"-c", "missing/cap.ini"}, "demo", "error.ini", 2866,
+         "ERROR: (2866) Failure opening capture file, File name: missing/cap.ini\n"},
+        {"no controllers to apply to", {"-i", "in.ini"}, "empty", "error.ini", 2821,
+         "ERROR: (2821) No controllers detected\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
+        writeText(dir.file("in.ini"), "Action= Configure\n");
         const auto run = RunProgram({c.arguments, dir.path, c.machine});
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.exitCode, c.code & 0xFF);
@@ -164,6 +173,8 @@ TEST(Program, AScriptIsReadAndCheckedButNotApplied) {
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_EQ(readText(dir.file("error.ini")).value_or("<none>"), c.errorFile);
+        // Only a script that was read whole goes on to find the controllers.
+        EXPECT_EQ(readText(dir.file("output.txt")).value_or("<none>"), c.code == (3001 & 0xFF) ? "<none>" : "");
     }
 
     TempDir dir;
@@ -204,5 +215,5 @@ TEST(Program, AnInterruptRemovesTheLockAndWritesNoErrorFile) {
     ::close(started.input);
     ::close(started.output);
     EXPECT_FALSE(scripttest::AppLockExists());
-    EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"drxinput.ini"});
+    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"drxinput.ini", "output.txt"}));
 }
