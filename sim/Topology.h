@@ -36,6 +36,8 @@ struct DriveSpec {
     std::string ris = "valid";       // valid, none, bad-signature, bad-crc
     std::uint64_t risStart = 32;     // where the reserved information sector lies, 512-byte blocks
     std::uint32_t risBlocks = 64;
+    unsigned risSignatureAt = 16;    // offset of the signature in the sector: 16, or 8 (the drive-side image)
+    bool wll = false;                // lists and answers the workload page (LOG SENSE 0x36, log 0xB6)
     int erasePercent = -1;           // >= 0: a sanitize erase is running, this far
     unsigned index = 0;              // controller's physical drive number
     // Mounted pieces of the drive's block device (HBA or mixed mode):
@@ -81,6 +83,8 @@ struct EnclosureSpec {
     std::string temperature = "ok";    // ok, warning, critical, none
     bool pic = false;                  // a backplane microcontroller among its processors
     int busMapOffset = -1;             // >= 0: the extended bay map offset reported instead of the true one
+    std::string sepProduct;            // the processor's product id; empty: the model
+    unsigned asicRevision = 1;         // the expander ASIC revision the processor reports
 };
 
 // A tape, optical or 4K-native direct-access device the controller lists
@@ -218,6 +222,12 @@ struct ControllerSpec {
     // the board's own), and the count the table claims (-1: their number).
     std::vector<std::string> sensors;
     long long sensorCount = -1;
+    // Diagnostics: the debug log's length in bytes; the structure version of
+    // the performance sample (100, 105 or 110); a phy whose link-error
+    // request fails (-1: none).
+    std::uint32_t debugLog = 0;
+    unsigned pmsVersion = 110;
+    int badPhy = -1;
     std::vector<TapeSpec> tapes;
     std::vector<ArraySpec> arrays;
     std::vector<LogicalDriveSpec> logicalDrives;
