@@ -92,9 +92,12 @@ std::vector<std::uint8_t> performanceSample(const ControllerSpec& c, const Machi
     return bytes;
 }
 
-// The CSMI get-link-errors block: return code and four counters per phy.
+// The CSMI get-link-errors block: return code and four counters per phy,
+// written back into the block the request carried (the pass-through node
+// takes a both-ways request as a write of the one buffer).
 void linkErrors(const ControllerSpec& c, const Cdb& b, ScsiExchange& exchange) {
-    if (exchange.direction != 4 || exchange.length < 48 || b.block != 22) return exchange.illegalRequest(0x24);
+    const bool carriesData = exchange.direction == 2 || exchange.direction == 4;
+    if (!carriesData || exchange.length < 48 || b.block != 22) return exchange.illegalRequest(0x24);
     std::uint8_t* block = exchange.data;
     if (getLittle(block + 16, 4) != 22) return exchange.illegalRequest(0x24);
     const unsigned phy = block[28];

@@ -8,6 +8,8 @@
 #include "diagnostics/PerformanceMonitoring.h"
 #include "diagnostics/ReadConfigurationData.h"
 #include "diagnostics/ReadDebugLog.h"
+#include "diagnostics/ReadLinkErrors.h"
+#include "diagnostics/ReadPhysicalDriveExtInfo.h"
 #include "diagnostics/ReadSEPInfo.h"
 #include "core/KeelMod.h"
 #include "schema/Schema.h"
@@ -408,6 +410,97 @@ TEST(ConfigurationData, SectorsTooShortOrTooLongAreLeftOut) {
         for (const auto& entry : model.machine().log())
             if (!entry.cdb.empty() && (entry.cdb[0] == 0x28 || entry.cdb[0] == 0x88)) ++reads;
         EXPECT_EQ(reads, c.reads);
+    }
+}
+
+TEST(LinkErrors, OneRequestPerPhyOfThePortMaps) {
+    testsupport::ProgramModel model(machine("bad-phy=3"));
+    Schema::ArrayController& controller = controllerOf(model);
+    model.machine().clearLog();
+    Operations::ReadLinkErrors read;
+    const Core::OperationReturn result = read.visit(controller);
+    // Two ports of four phys; phy 3 answers with a return code.
+    EXPECT_EQ(text(result, "ATTR_NAME_PHY_COUNT"), "8");
+    EXPECT_EQ(text(result, Status::ATTR_NAME_STATUS), Status::ATTR_VALUE_STATUS_FAILURE);
+    const auto requests = sent(model.machine(), 0x68);
+    ASSERT_EQ(requests.size(), 8u);
+    EXPECT_EQ(requests[0], (Bytes{0x27, 0, 0, 0, 0, 0x16, 0x68, 0, 0x30, 0, 0, 0, 0, 0, 0, 0}));
+    for (unsigned phy = 0; phy < 8; ++phy) {
+        SCOPED_TRACE(phy);
+        const std::string n = std::to_string(phy);
+        EXPECT_EQ(result.HasAttribute("INVALID_DWORD_COUNT_PHY_" + n), phy != 3);
+        if (phy == 3) continue;
+        // The machine counts 16 * phy + 1 to + 4.
+        EXPECT_EQ(text(result, ("INVALID_DWORD_COUNT_PHY_" + n).c_str()), std::to_string(16 * phy + 1));
+        EXPECT_EQ(text(result, ("PHY_RESET_PROBLEM_COUNT_PHY_" + n).c_str()), std::to_string(16 * phy + 4));
+    }
+}
+
+TEST(LinkErrors, ThePhyCountStopsWhereAPhyCanBeNamed) {
+    struct Case {
+        const char* what;
+        std::uint64_t map;
+        std::uint64_t size;
+        unsigned phys;
+    };
+    const Case cases[] = {
+        {"no phys", 0, 2048, 0},
+        {"every bit of all sixteen maps", ~0ull, 2048, 256},
+        {"a reply that ends after two maps", ~0ull, 520, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes reply(2048, 0);
+        for (unsigned record = 0; record < 16; ++record)
+            for (unsigned byte = 0; byte < 8; ++byte)
+                reply[(record < 8 ? 496 : 592 - 96) + 12 * record + byte] = std::uint8_t(c.map >> (8 * byte));
+        EXPECT_EQ(Operations::ReadLinkErrors::CountPhys(reply.data(), c.size), c.phys);
+    }
+}
+
+TEST(DriveWorkload, FiguresFromTheDrivesOwnPagesAndLogs) {
+    testsupport::ProgramModel model(
+        machine("", "drive port=1I box=1 bay=5 vendor=VELAR model=SIM400SAS serial=SIMS5 firmware=S100 size=400GB "
+                    "interface=sas rpm=0 wll=yes\n"
+                    "drive port=1I box=1 bay=6 vendor=VELAR model=ST3000NC002 serial=SIMS6 firmware=T100 size=400GB "
+                    "interface=sata rpm=0 wll=yes\n"));
+    namespace WLL = Interface::DiagnosticMod::PhysicalDrive;
+    struct Case {
+        unsigned bay;
+        const char* hours;   // "" = nothing published
+        const char* utilization;
+        const char* rated;
+        const char* read;
+        const char* written;
+    };
+    // The machine's figures of drive n: hours 1000 + n, utilization 123 + n
+    // hundredths, LBAs 0x123456789ABC + n read and 0x222233334444 + n written.
+    const Case cases[] = {
+        {1, "", "", "", "", ""},
+        {5, "1004", "1.270000", "0", "20015998343872", "37530283230280"},
+        {6, "1005", "1.280000", "180", "20015998343873", "37530283230281"},
+    };
+    Core::DevicePtr controller = findType(model.root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bay);
+        Core::DevicePtr drive;
+        std::function<void(const Core::DevicePtr&)> walk = [&](const Core::DevicePtr& from) {
+            for (auto it = from->ChildrenBegin(); it != from->ChildrenEnd(); ++it) {
+                if ((*it)->HasAttributeValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") &&
+                    (*it)->HasAttributeValue("ATTR_NAME_BAY", std::to_string(c.bay)))
+                    drive = *it;
+                walk(*it);
+            }
+        };
+        walk(controller);
+        ASSERT_TRUE(drive);
+        Operations::ReadPhysicalDriveExtInfo read;
+        EXPECT_TRUE(read.visit(static_cast<Schema::PhysicalDrive&>(*drive)).IsSuccess());
+        EXPECT_EQ(text(*drive, WLL::ATTR_NAME_WLL_POWER_ON_HOURS), c.hours);
+        EXPECT_EQ(text(*drive, WLL::ATTR_NAME_WLL_SSD_UTILIZATION), c.utilization);
+        EXPECT_EQ(text(*drive, WLL::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR), c.rated);
+        EXPECT_EQ(text(*drive, WLL::ATTR_NAME_WLL_TOTAL_LBA_READ), c.read);
+        EXPECT_EQ(text(*drive, WLL::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN), c.written);
     }
 }
 
