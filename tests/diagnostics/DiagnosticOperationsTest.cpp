@@ -230,6 +230,30 @@ TEST(PerformanceMonitoring, RequestWordsFollowTheArguments) {
         EXPECT_EQ(samples[i + 1], (Bytes{0x26, 0, 0, 0, cases[i].word, 0, 0xA8, 0x6A, 0x68, 0}));
 }
 
+TEST(PerformanceMonitoring, ASampleShorterThanTheFirstTransferIsReadOnce) {
+    // 8 logical and 16 physical drives at most: the sample declares
+    // 104 + 8 * 320 + 16 * 52 = 3496 bytes, less than the first 5464.
+    testsupport::ProgramModel model(
+        "controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMS01 "
+        "max-logical=8 max-physical=16 mode=raid cache=2048 ports=1I\n"
+        "drive port=1I box=1 bay=1-2 size=600GB interface=sas rpm=15000\n"
+        "array name=A drives=1I:1:1-2\nlogicaldrive number=0 array=A raid=1\n");
+    Schema::ArrayController& controller = controllerOf(model);
+    model.machine().clearLog();
+    for (int i = 0; i < 2; ++i) {
+        Operations::ReadPMSData read;
+        argument(read, AC::ATTR_NAME_RESET_PMS_COUNTERS, AC::ATTR_VALUE_RESET_PMS_COUNTERS_FALSE);
+        argument(read, AC::ATTR_NAME_PMS_DATA_TYPE, AC::ATTR_VALUE_PMS_DATA_TYPE_AVERAGES);
+        const Core::OperationReturn result = read.visit(controller);
+        ASSERT_TRUE(result.IsSuccess());
+        const Node top = nodeOf(treeOf(result, AC::ATTR_NAME_PMS_DATA));
+        EXPECT_EQ(top.children.size(), 1u + 2u);
+    }
+    const auto samples = sent(model.machine(), 0xA8);
+    ASSERT_EQ(samples.size(), 2u);
+    for (const auto& cdb : samples) EXPECT_EQ(cdb, (Bytes{0x26, 0, 0, 0, 0x0C, 0, 0xA8, 0x15, 0x58, 0}));
+}
+
 TEST(PerformanceMonitoring, TheSampleByStructureVersion) {
     struct Case {
         const char* version;

@@ -22,6 +22,10 @@ class StorageEnclosure;
 class DriveCage;
 class HostBusAdapter;
 class NonVelarArrayPhysicalDrive;
+class ExternalArrayController;
+class SEP;
+class Expander;
+class TapeDrive;
 } // namespace Schema
 
 namespace {
@@ -126,6 +130,15 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.driveCage, kDriveCageList);
     EXPECT_EQ(lists.hostBusAdapter, kHostBusAdapterList);
     EXPECT_EQ(lists.nonVelarArrayPhysicalDrive, kNonVelarArrayPhysicalDriveList);
+    // The diagnostic reader is registered for the external array controller
+    // but not enabled there; the processor also offers its information reader.
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::ExternalArrayController>::sm_operations), Strings{});
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::SEP>::sm_operations),
+              (Strings{"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_READ_SEP_INFO"}));
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::Expander>::sm_operations),
+              (Strings{"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"}));
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::TapeDrive>::sm_operations),
+              (Strings{"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"}));
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();
