@@ -5,6 +5,7 @@
 
 #include "registry/OperationRegistration.h"
 
+#include "diagnostics/CacheRecoveryAndRescan.h"
 #include "diagnostics/PerformanceMonitoring.h"
 #include "diagnostics/ReadConfigurationData.h"
 #include "diagnostics/ReadDebugLog.h"
@@ -39,9 +40,13 @@ const RegistrationRow kDiagnosticRows[] = {
     {RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationListOf<Schema::ArrayController>,
      creatorOf<Operations::ReadPMSData>, false},
     {RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationListOf<Schema::ArrayController>,
+     creatorOf<Operations::WriteRescanPhysicalDrives>, false},
+    {RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationListOf<Schema::ArrayController>,
      creatorOf<Operations::ReadDebugLog>, false},
     {RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationListOf<Schema::ArrayController>,
      creatorOf<Operations::ReadLinkErrors>, false},
+    {RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationListOf<Schema::ArrayController>,
+     creatorOf<Operations::WriteRecoverCacheModule>, false},
     {RA::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
      operationListOf<Schema::ExternalArrayController>, creatorOf<ReadDeviceDiagnosticInfo>, false},
     {RA::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationListOf<Schema::ArrayController>,

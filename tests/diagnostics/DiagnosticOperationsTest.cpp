@@ -4,6 +4,7 @@
 
 #include "support/ProgramModel.h"
 
+#include "diagnostics/CacheRecoveryAndRescan.h"
 #include "diagnostics/DiagnosticNames.h"
 #include "diagnostics/PerformanceMonitoring.h"
 #include "diagnostics/ReadConfigurationData.h"
@@ -526,6 +527,65 @@ TEST(DriveWorkload, FiguresFromTheDrivesOwnPagesAndLogs) {
         EXPECT_EQ(text(*drive, WLL::ATTR_NAME_WLL_TOTAL_LBA_READ), c.read);
         EXPECT_EQ(text(*drive, WLL::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN), c.written);
     }
+}
+
+TEST(RescanAndCacheRecovery, TheRescanPausesThenResumesWhateverTheAnswers) {
+    struct Case {
+        const char* what;
+        const char* faults;
+    };
+    const Case cases[] = {
+        {"both accepted", ""},
+        {"both refused", "fault bmic=0x98 target=controller times=always status=2 sense=5/24/0\n"
+                         "fault bmic=0x99 target=controller times=always status=2 sense=5/24/0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramModel model(machine("", c.faults));
+        Schema::ArrayController& controller = controllerOf(model);
+        model.machine().clearLog();
+        Operations::WriteRescanPhysicalDrives rescan;
+        EXPECT_TRUE(rescan.pFilter()->Apply(controller.SharedFromThis()).IsAvailable());
+        EXPECT_TRUE(rescan.visit(controller).IsSuccess());
+        std::vector<Bytes> cdbs;
+        for (const auto& entry : model.machine().log())
+            if (entry.cdb.size() >= 10 && (entry.cdb[6] == 0x98 || entry.cdb[6] == 0x99)) cdbs.push_back(entry.cdb);
+        EXPECT_EQ(cdbs, (std::vector<Bytes>{{0x27, 0, 0, 0, 0, 0x01, 0x98, 0, 0, 0}, {0x27, 0, 0, 0, 0, 0x00, 0x99, 0, 0, 0}}));
+    }
+}
+
+TEST(RescanAndCacheRecovery, RecoveryIsOfferedWhereTheFirmwareAllowsItAndReportsARefusal) {
+    testsupport::ProgramModel model(
+        machine("", "fault bmic=0xC3 target=controller times=always status=2 sense=5/20/0\n"));
+    Schema::ArrayController& controller = controllerOf(model);
+    Operations::WriteRecoverCacheModule recover;
+    struct Case {
+        const char* value;   // null: the attribute removed
+        bool available;
+    };
+    const Case cases[] = {{"ATTR_VALUE_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE_TRUE", true},
+                          {"ATTR_VALUE_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE_FALSE", false},
+                          {nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "absent");
+        if (c.value)
+            controller.SetAttribute(Core::AttributePair("ATTR_NAME_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE",
+                                                        Core::AttributeValue(c.value)));
+        else
+            controller.RemoveAttribute("ATTR_NAME_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE");
+        const Core::FilterReturn verdict = recover.pFilter()->Apply(controller.SharedFromThis());
+        EXPECT_EQ(verdict.IsAvailable(), c.available);
+        EXPECT_EQ(text(verdict, "ATTR_NAME_UNAVAILABLE_REASON"),
+                  c.available ? "" : "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    }
+    model.machine().clearLog();
+    const Core::OperationReturn result = recover.visit(controller);
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(text(result, Status::ATTR_NAME_SCSI_SENSE_KEY), "5");
+    EXPECT_EQ(text(result, Status::ATTR_NAME_SCSI_ASC), "32");
+    const auto sentRecover = sent(model.machine(), 0xC3);
+    ASSERT_FALSE(sentRecover.empty());
+    EXPECT_EQ(sentRecover[0], (Bytes{0x27, 0, 0, 0, 0, 0, 0xC3, 0, 0, 0}));
 }
 
 } // namespace
