@@ -240,9 +240,10 @@ bool diagnosticEnclosure(const EnclosureSpec& e, ScsiExchange& exchange) {
 }
 
 bool diagnosticDrive(const DriveSpec& d, ScsiExchange& exchange) {
-    if (!d.wll || exchange.cdbLength == 0) return false;
+    if (d.wll == "no" || exchange.cdbLength == 0) return false;
+    const bool wearLog = d.wll == "yes";
     const std::uint8_t* cdb = exchange.cdb;
-    if (cdb[0] == 0x4D && exchange.cdbLength >= 10 && d.interface == "sas") {
+    if (cdb[0] == 0x4D && exchange.cdbLength >= 10 && d.interface == "sas" && wearLog) {
         const std::uint8_t page = cdb[2] & 0x3F;
         std::vector<std::uint8_t> data = {page, 0, 0, 0};
         if (page == 0x00) {
@@ -265,8 +266,8 @@ bool diagnosticDrive(const DriveSpec& d, ScsiExchange& exchange) {
         if (log == 0x00) {
             data[0] = 1;
             putLittle(&data[2 * 0x04], 2, 8);
-            putLittle(&data[2 * 0xB6], 2, 1);
-        } else if (log == 0xB6 && page == 0) {
+            if (wearLog) putLittle(&data[2 * 0xB6], 2, 1);
+        } else if (log == 0xB6 && page == 0 && wearLog) {
             workloadPage(data.data(), d);
         } else if (log == 0x04 && page == 1) {
             const Workload w = workloadOf(d);

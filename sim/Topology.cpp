@@ -420,7 +420,7 @@ private:
             } else if (k == "ris-signature") {
                 d.risSignatureAt = unsigned(std::stoul(oneOf(k, v, {"8", "16"})));
             } else if (k == "wll") {
-                d.wll = yesNo(k, v);
+                d.wll = oneOf(k, v, {"yes", "no", "statistics"});
             } else if (k == "erase") {
                 d.erasePercent = int(number<unsigned>(k, v));
                 if (d.erasePercent > 100) throw Fail{"erase percent above 100"};

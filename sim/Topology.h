@@ -37,7 +37,9 @@ struct DriveSpec {
     std::uint64_t risStart = 32;     // where the reserved information sector lies, 512-byte blocks
     std::uint32_t risBlocks = 64;
     unsigned risSignatureAt = 16;    // offset of the signature in the sector: 16, or 8 (the drive-side image)
-    bool wll = false;                // lists and answers the workload page (LOG SENSE 0x36, log 0xB6)
+    // The workload figures the drive answers: "no", "yes" (LOG SENSE page
+    // 0x36, ATA logs 0xB6 and 4) or "statistics" (ATA log 4 only).
+    std::string wll = "no";
     int erasePercent = -1;           // >= 0: a sanitize erase is running, this far
     unsigned index = 0;              // controller's physical drive number
     // Mounted pieces of the drive's block device (HBA or mixed mode):

@@ -488,7 +488,9 @@ TEST(DriveWorkload, FiguresFromTheDrivesOwnPagesAndLogs) {
         machine("", "drive port=1I box=1 bay=5 vendor=VELAR model=SIM400SAS serial=SIMS5 firmware=S100 size=400GB "
                     "interface=sas rpm=0 wll=yes\n"
                     "drive port=1I box=1 bay=6 vendor=VELAR model=ST3000NC002 serial=SIMS6 firmware=T100 size=400GB "
-                    "interface=sata rpm=0 wll=yes\n"));
+                    "interface=sata rpm=0 wll=yes\n"
+                    "drive port=1I box=1 bay=7 vendor=VELAR model=ST3000DM001 serial=SIMS7 firmware=T100 size=400GB "
+                    "interface=sata rpm=0 wll=statistics\n"));
     namespace WLL = Interface::DiagnosticMod::PhysicalDrive;
     struct Case {
         unsigned bay;
@@ -504,6 +506,9 @@ TEST(DriveWorkload, FiguresFromTheDrivesOwnPagesAndLogs) {
         {1, "", "", "", "", ""},
         {5, "1004", "1.270000", "0", "20015998343872", "37530283230280"},
         {6, "1005", "1.280000", "180", "20015998343873", "37530283230281"},
+        // The statistics log: no utilization, the rated figure from the
+        // model, the flag bits above each count left out.
+        {7, "1006", "", "55", "20015998343874", "37530283230282"},
     };
     Core::DevicePtr controller = findType(model.root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
     for (const Case& c : cases) {
