@@ -552,7 +552,7 @@ std::vector<std::uint8_t> identifyEnclosureProcessor(const ControllerSpec& c, co
     r->bSCSIID = std::uint8_t(value & 0xFF);
     std::string model = e.vendor;
     model.resize(8, ' ');
-    std::string product = e.model;
+    std::string product = e.sepProduct.empty() ? e.model : e.sepProduct;
     product.resize(16, ' ');
     text(r->sDriveModel, model + product, '\0');
     text(r->sDriveSerialNumber, e.serial, '\0');
@@ -1237,6 +1237,7 @@ std::uint32_t crc32Of(const std::uint8_t* data, std::size_t length) {
 std::vector<std::uint8_t> reservedSector(const ControllerSpec& c, const DriveSpec& d) {
     constexpr std::uint32_t kLargestSector = 8192;   // blocks the machine makes up
     if (d.ris == "none" || d.risBlocks > kLargestSector || d.risBlocks == 0) return {};
+    if (d.risSignatureAt == 8) return driveSideReservedSector(c, d);
     std::vector<std::uint8_t> ris(std::size_t(d.risBlocks) * 512, 0);
     if (ris.size() < 48) return ris;
     ris[0] = std::uint8_t(d.index);
@@ -1315,6 +1316,7 @@ void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& st
 }
 
 void bmic(Machine& machine, unsigned index, ScsiExchange& exchange) {
+    if (diagnosticBmic(machine, index, exchange)) return;
     const Bmic b = decode(exchange.cdb);
     if (b.read) {
         if (exchange.direction != 0 && exchange.direction != 4) return exchange.illegalRequest(0x24);
