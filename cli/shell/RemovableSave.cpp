@@ -81,17 +81,6 @@ bool MountDeviceBySystem(const std::string& device, const std::string& mountPoin
     return processes.mount(device, mountPoint, "vfat", MS_SYNCHRONOUS, "") == 0;
 }
 
-RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName) {
-    return SaveFileToRemovableMedia(
-        fileName, CurrentShellConsole(),
-        [](Common::OutputStream* file) {
-            int state = 0;
-            std::string paramOut;
-            ContinueCommand("", file, state, paramOut);
-        },
-        [](int reason) { AbortCommand(reason); });
-}
-
 RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName, ShellConsole& console,
                                               const std::function<void(Common::OutputStream*)>& continueCommand,
                                               const std::function<void(int)>& abortCommand) {
