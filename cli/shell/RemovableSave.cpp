@@ -56,7 +56,8 @@ bool ListRemovableDevices(Common::map<std::string, std::string>& devices) {
 }
 
 bool IsPlainSaveName(const std::string& fileName) {
-    return !fileName.empty() && fileName.find('/') == std::string::npos && fileName.find("..") == std::string::npos;
+    return !fileName.empty() && fileName != "." && fileName.find('/') == std::string::npos &&
+           fileName.find("..") == std::string::npos && fileName.find('\0') == std::string::npos;
 }
 
 bool MountDevice(const std::string& device, const std::string& mountPoint, std::string& errorText) {
