@@ -331,6 +331,27 @@ private:
     std::filesystem::path m_previous;
 };
 
+// Flags of the fuzzer itself that these harnesses run best with, unless the
+// command line gives them (libFuzzer reads its flags after
+// LLVMFuzzerInitialize). A whole discovery touches tens of thousands of
+// coverage features: the entropic schedule's bookkeeping over them took twice
+// the time of the input itself. Leaks are not looked for (the sanitizer's leak
+// check is off), so inputs are not run a second time to count allocations.
+inline void defaultFlags(int* argc, char*** argv) {
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    for (const char* flag : {"-entropic=0", "-detect_leaks=0"}) {
+        const std::string name(flag, std::strchr(flag, '=') + 1);
+        bool given = false;
+        for (const char* argument : arguments)
+            given = given || std::string(argument).rfind(name, 0) == 0;
+        if (!given) arguments.insert(arguments.begin() + 1, const_cast<char*>(flag));
+    }
+    *argc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+}
+
 // The machine, its hostile devices and the library on them, for the life of
 // the process.
 class MachineRig {

@@ -123,7 +123,8 @@ void edit(fuzzing::Input& in, sim::MemoryFileSystem& tree, const std::vector<std
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzing::defaultFlags(argc, argv);
     setup();
     return 0;
 }

@@ -61,7 +61,8 @@ fuzzing::MachineRig& rig() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzing::defaultFlags(argc, argv);
     rig();
     return 0;
 }

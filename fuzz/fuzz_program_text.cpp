@@ -99,7 +99,8 @@ std::vector<std::string> words(fuzzing::Input& in) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzing::defaultFlags(argc, argv);
     setup();
     return 0;
 }

@@ -205,7 +205,8 @@ std::string wrapped(const std::string& body) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzing::defaultFlags(argc, argv);
     setup();
     return 0;
 }
