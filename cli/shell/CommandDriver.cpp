@@ -4,6 +4,7 @@
 #include "cli/shell/Base64.h"
 #include "cli/shell/CommandLayer.h"
 #include "cli/shell/RemoteClient.h"
+#include "cli/shell/RemovableSave.h"
 #include "cli/shell/Settings.h"
 #include "common/Containers.h"
 #include "common/Convert.h"
@@ -251,7 +252,13 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
                     stop = true;
                 }
             } else {
-                switch (SaveFileToRemovableMedia(name)) {
+                // The step that generates the file brings the command's next
+                // state, as every other step does.
+                const RemovableSaveOutcome outcome = SaveFileToRemovableMedia(
+                    name, CurrentShellConsole(),
+                    [&](Common::OutputStream* file) { last = proceed("", file, state, paramOut); },
+                    [&](int reason) { last = abortWith(reason); });
+                switch (outcome) {
                 case RemovableSaveOutcome::Saved: failures = 0; break;
                 case RemovableSaveOutcome::Aborted: stop = true; break;
                 case RemovableSaveOutcome::FailedAttempt: ++failures; break;

@@ -43,4 +43,3 @@ void ConnectAndInitialize(bool debugLog, bool exitOnError, bool history, bool of
 
 // Outcome of one attempt to save a produced file to removable media.
 enum class RemovableSaveOutcome { Saved, Aborted, FailedAttempt };
-RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName);

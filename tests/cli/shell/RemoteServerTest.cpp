@@ -420,3 +420,25 @@ TEST(RemoteServer, OfflineSavingGivesUpAfterTenFailedAttempts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RemoteServer, OfflineSavingGoesOnWithTheStateTheServerGivesAfterTheFile) {
+    // One medium: the file is saved once, and the command ends with the
+    // state the server answers the saving step with.
+    TemporaryDirectory dir;
+    Peer peer(dir, {reply("{}"), reply("{\"ParamOut\":\"report.zip\",\"Result\":\"5\",\"ReturnCode\":\"0\"}"),
+                    reply("{\"OutputBuffer\":\"report bytes\",\"Result\":\"0\",\"ReturnCode\":\"4\"}"), reply("{}")});
+    ProgramSetup setup;
+    setup.machine = dir.write("media.topology", "machine name=media\nusb name=Vendor_Stick_123\n");
+    setup.arguments = {"-server", peer.address(), "diag"};
+    setup.environment = {{"PZMCLI", "TRUE"}};
+    auto run = shelltest::RunSimProgram(setup);
+    EXPECT_EQ(run.output, "Saving file: report.zip to Vendor Stick 123-0:0-part1\n"
+                          "\n   Generating diagnostic report...done\n");
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(peer.requests(), kVersionQuery + post("/BeginCLICommand.json", "PN0=Command&PV0=diag") +
+                                   post("/ContinueCLICommand.json", "PN0=ParamIn&PV0=") + kExitRequest);
+}
+
+} // namespace
