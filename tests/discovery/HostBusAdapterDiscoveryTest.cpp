@@ -421,7 +421,7 @@ TEST_F(Adapters, DrivesWhoseIdentificationFailsAreLeftOut) {
         ASSERT_EQ(adapters.size(), 2u);
         auto nvme = children(adapters[0]);
         EXPECT_EQ(nvme.size(), c.nvmeDrives);
-        if (c.nvmeIdentity && !nvme.empty()) EXPECT_EQ(nvme[0]->GetUniqueId(), c.nvmeIdentity);
+        if (c.nvmeIdentity && !nvme.empty()) { EXPECT_EQ(nvme[0]->GetUniqueId(), c.nvmeIdentity); }
         EXPECT_EQ(children(adapters[1]).size(), c.sataDrives);
     }
 }

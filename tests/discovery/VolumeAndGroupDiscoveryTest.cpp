@@ -600,7 +600,7 @@ TEST(ControllerDriveAssociations, TheActiveSpareAssociationRunsOnlyOnSparesOfACo
         EXPECT_EQ(verdict.IsAvailable(), c.reason == nullptr);
         EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), c.reason ? c.reason : "");
         EXPECT_EQ(verdict.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment != nullptr);
-        if (c.comment) EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment);
+        if (c.comment) { EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment); }
     }
     // The unassigned-drive association needs a controller whose status is OK.
     Operations::AssociationArrayControllerPhysicalDrive unassigned;

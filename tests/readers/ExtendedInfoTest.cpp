@@ -187,10 +187,11 @@ TEST_F(WearLogs, OnlySolidStateDrivesAreOffered) {
         SCOPED_TRACE(serial);
         Core::FilterReturn verdict = filter->Apply(found[serial]);
         EXPECT_EQ(verdict.IsAvailable(), available);
-        if (!available)
+        if (!available) {
             EXPECT_EQ(verdict.GetValueAsString(
                           Interface::KeelMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON),
                       "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+        }
     }
 }
 
