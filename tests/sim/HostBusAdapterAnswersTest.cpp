@@ -2,6 +2,7 @@
 // private tree, and the pages their drives answer, decoded by a standard SCSI
 // decoder where one is installed.
 
+#include "StandardDecoder.h"
 #include "sim/Machine.h"
 #include "transport/platform/Platform.h"
 
@@ -64,10 +65,6 @@ std::string decode(const std::string& tool, const std::vector<std::uint8_t>& byt
     return output;
 }
 
-bool installed(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(HostBusAdapterTopology, ReadsAdaptersAndTheirDrives) {
     std::string error;
     auto machine = sim::Machine::fromText(kMachine, &error);
@@ -106,7 +103,8 @@ TEST(HostBusAdapterLayout, AdaptersAndTheirDisksAppearInTheTree) {
 
 // Inquiry data and vital product data pages as a decoder reads them.
 TEST(HostBusAdapterAnswers, PagesDecodeAsARealDevicesWould) {
-    if (!installed("sg_inq") || !installed("sg_vpd")) GTEST_SKIP() << "sg3-utils not installed";
+    const bool ready = simtest::decoderReady("sg_inq");
+    if (!simtest::decoderReady("sg_vpd") || !ready) GTEST_SKIP() << "sg3-utils not installed";
     auto machine = sim::Machine::fromText(kMachine);
     ASSERT_TRUE(machine);
     struct Case {
