@@ -37,7 +37,7 @@ using answers::hex4;
 std::uint64_t worldWideName(const DriveSpec& d) {
     if (!d.hasWwn) return 0;
     if (d.wwn) return d.wwn;
-    return 0x5000C50000000000ull | (std::uint64_t(answers::hashOf(d.serial)) << 4 & 0xFFFFFFFFF0ull);
+    return 0x5001C5E000000000ull | std::uint64_t(answers::hashOf(d.serial)) << 4;
 }
 
 const DriveSpec* driveOf(const Machine& machine, unsigned adapter, unsigned number) {

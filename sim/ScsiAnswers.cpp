@@ -538,7 +538,7 @@ void scsiLogicalDrive(Machine& machine, unsigned index, unsigned number, ScsiExc
         serial += std::to_string(number);
         if (vitalProductData(exchange, 0x00, serial, naaIdentifier(c.serial, number))) return;
         if (cdb[2] != 0) return exchange.illegalRequest(0x24);
-        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, "VELAR", "LOGICAL VOLUME", c.firmware));
+        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, "VELAR", "VA LOGICAL DRV", c.firmware));
         return;
     }
     case 0x25:

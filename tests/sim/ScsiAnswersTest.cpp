@@ -81,7 +81,7 @@ TEST_F(Scsi, InquiryOfEachKindOfTarget) {
     };
     const Case cases[] = {
         {"controller", {}, 0x0C, "C310", "PSIMC0010A1B2C"},
-        {"logical drive", lun(sim::TargetKind::LogicalDrive, 1), 0x00, "LOGICAL VOLUME", "PSIMC0010A1B2C1"},
+        {"logical drive", lun(sim::TargetKind::LogicalDrive, 1), 0x00, "VA LOGICAL DRV", "PSIMC0010A1B2C1"},
         {"physical drive", lun(sim::TargetKind::PhysicalDrive, 2), 0x00, "SIM600SAS", nullptr},
         {"enclosure", lun(sim::TargetKind::Enclosure, 9), 0x0D, "12G BACKPLANE", "SIMBP01001"},
     };

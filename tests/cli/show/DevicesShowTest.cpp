@@ -26,7 +26,7 @@ using showtest::Rig;
 const char kTwoPathMachine[] = R"(
 machine name=twopath
 controller slot=2 pci=0000:0c:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMC0020X firmware=1.04 build=39 model="C310" cache=2048 mode=mixed ports=1I,1E,2E
-enclosure port=1E box=1 bays=12 vendor=VELAR model="D3610 ENCL" serial=SIMEN0001 firmware=2.10 path2=2E path2-failed=yes
+enclosure port=1E box=1 bays=12 vendor=VELAR model="QV410 ENCL" serial=SIMEN0001 firmware=2.10 path2=2E path2-failed=yes
 expander port=1E box=1 phys=12 vendor=VELAR model="12G EXPANDER" serial=SIMEX01 firmware=3.01
 drive port=1E box=1 bay=1-2 vendor=VELAR model=SIM800SAS serial=SIMSA firmware=S1 size=800GB interface=sas rpm=0 trip=yes
 drive port=1E box=1 bay=3 vendor=VELAR model=SIM800SAS serial=SIMSB firmware=S1 size=800GB interface=sas rpm=0 trip=no
@@ -34,8 +34,8 @@ drive port=1E box=1 bay=4 vendor=VELAR model=SIM960SATA serial=SIMSC firmware=S2
 drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMHD firmware=H1 size=600GB interface=sas rpm=10000
 tape port=1E box=1 bay=5 vendor=VELAR model="LTO SIM" serial=SIMTAPE1 firmware=T100
 hba slot=5 pci=0000:21:00.0 id=1c5e:0b20 board=1c5e:0201 driver=mpt2sas model="SIM SAS HBA"
-drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5000C50012345678 hours=1000 used=50
-drive port=1 model=SIM1TSATA serial=SIMSA02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5000C500AABBCC00
+drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5001C5E012345678 hours=1000 used=50
+drive port=1 model=SIM1TSATA serial=SIMSA02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5001C5E0AABBCC00
 hba slot=6 pci=0000:22:00.0 id=1c5e:0c10 board=1c5e:0301 driver=nvme model="SIM NVME"
 drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvme rpm=0 wwn=00253800000000AB hours=2000 used=3
 )";

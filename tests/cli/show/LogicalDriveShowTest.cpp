@@ -23,7 +23,7 @@ const char kParityMachine[] = R"(
 machine name=parity
 controller slot=2 pci=0000:0c:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC02 firmware=1.04 build=39 model="C310" cache=2048 ports=1I
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP04001 firmware=1.20
-drive port=1I box=1 bay=1-8 vendor=VELAR model=SIM600SAS serial=SIMP firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-8 vendor=VELAR model=SIM600SAS serial=SIMP firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1-8
 logicaldrive number=0 array=A raid=50 strip=128 size=100GB label=wide mounts=1:/boot,2:/
 logicaldrive number=1 array=A raid=5 strip=64 size=50GB state=rpi-in-progress
@@ -269,7 +269,7 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
 const char kCachingMachine[] = R"(
 machine name=caching
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC05 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I
-drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=VQA4 size=600GB interface=sas rpm=15000
 drive port=1I box=1 bay=5-6 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB interface=sata rpm=0
 array name=A drives=1I:1:1-4
 array name=B drives=1I:1:5-6

@@ -40,7 +40,7 @@ TEST(ShowCommand, ControllerSummaries) {
     Rig two(sim::defaultMachineText() +
             "controller slot=3 pci=0000:0c:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMC0030X "
             "firmware=1.04 build=39 model=\"C310\" cache=2048 ports=1I\n"
-            "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMX1 firmware=HPD4 size=600GB "
+            "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMX1 firmware=VQA4 size=600GB "
             "interface=sas rpm=15000\n");
     EXPECT_EQ(two.run("controller all show").output,
               "\n" + kSummary + "Velar Array C310 in Slot 3" + std::string(14, ' ') + "  (sn: PSIMC0030X    )\n\n");

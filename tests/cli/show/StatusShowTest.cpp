@@ -159,11 +159,11 @@ TEST(StatusShow, EnclosureNames) {
          "   Internal Drive Cage  at Port 1I: Box 1: OK\n\n"},
         // The generic marketing name gives way to the product id.
         {{{"ATTR_NAME_MARKETING_NAME", "Storage Enclosure"},
-          {"ATTR_NAME_PRODUCT_ID", "D3610"},
+          {"ATTR_NAME_PRODUCT_ID", "QV410"},
           {"ATTR_NAME_PORT", "1E"},
           {"ATTR_NAME_BOX", "2"},
           {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}},
-         "   D3610 at Port 1E: Box 2: OK\n\n"},
+         "   QV410 at Port 1E: Box 2: OK\n\n"},
         // Any other marketing name wins, also for an internal cage; without
         // a status the line has no empty line after it.
         {{{"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},
