@@ -6,6 +6,7 @@
 #include "DriveShowRig.h"
 
 #include "cli/shell/CommandLayer.h"
+#include "support/SentWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -114,12 +115,11 @@ TEST(PhysicalDriveShow, DemoListsEveryDriveUnderItsArrayOrGroup) {
 
 TEST(PhysicalDriveShow, ShowingDrivesSendsNothingThatWrites) {
     ShowRig rig(drvshow::demoTopology());
+    // Discovery, the first command's, is checked with the rest.
     rig.run("controller slot=1 physicaldrive all show");
-    rig.machine().clearLog();
     rig.run("controller slot=1 physicaldrive all show detail");
     rig.run("controller slot=1 logicaldrive all show detail");
-    ASSERT_FALSE(rig.machine().log().empty());
-    for (const auto& entry : rig.machine().log()) EXPECT_NE(entry.direction, 2u) << entry.text();
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(PhysicalDriveShow, DemoDriveInDetail) {
