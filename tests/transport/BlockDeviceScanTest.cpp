@@ -160,7 +160,7 @@ TEST(BlockDeviceScan, IdentityFollowsTheAdapter) {
     };
     const std::string zeros(32, '0');
     const Case cases[] = {
-        {"SATA disk", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {0x5000, 0xC500, 0x1234, 0xABCD},
+        {"SATA disk", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {0x5001, 0xC5E0, 0x1234, 0xABCD},
          "ATA", "ATA-SER-1", "5001C5E01234ABCD", "", "ABC     X"},
         {"SATA disk without a world wide name", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {},
          "ATA", "ATA-SER-1", "", "", "ABC     X"},
