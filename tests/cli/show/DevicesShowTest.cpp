@@ -39,6 +39,10 @@ hba slot=6 pci=0000:22:00.0 id=1c5e:0c10 board=1c5e:0301 driver=nvme model="SIM 
 drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvme rpm=0 wwn=00253800000000AB hours=2000 used=3
 )";
 
+// The machine's made-up numbers: a WWID is 50014C50 and the FNV-1a hash of
+// the serial number of the device (an enclosure processor: of its
+// enclosure); a port's SAS address is 50014C50 and the hash of the
+// controller's serial number plus the port's number.
 const std::string kDemoHeader = "Velar Array C310 in Slot 1\n";
 const std::string kHeader = "Velar Array C310 in Slot 2\n";
 
