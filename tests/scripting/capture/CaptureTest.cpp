@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -186,7 +187,18 @@ TEST_F(Captures, XmlCapturesAreWellFormedAndNameTheIniSettings) {
         const std::string xml = capture("cap.xml");
         ASSERT_FALSE(xml.empty());
         EXPECT_EQ(shell("xmllint --noout '" + dir.file("cap.xml") + "' 2>&1"), 0);
-        EXPECT_EQ(xmlSettings(xml), iniSettings(ini));
+        // Alike, except that a volume behind an SSD cache names its caching
+        // in the INI form only.
+        const auto inXml = xmlSettings(xml);
+        const auto inIni = iniSettings(ini);
+        std::vector<std::string> onlyInIni, onlyInXml;
+        std::set_difference(inIni.begin(), inIni.end(), inXml.begin(), inXml.end(), std::back_inserter(onlyInIni));
+        std::set_difference(inXml.begin(), inXml.end(), inIni.begin(), inIni.end(), std::back_inserter(onlyInXml));
+        EXPECT_EQ(onlyInXml, std::vector<std::string>());
+        const auto cached = std::count_if(inIni.begin(), inIni.end(),
+                                          [](const std::string& s) { return s.starts_with("CachedLogicalDrive="); });
+        EXPECT_LE(static_cast<long>(onlyInIni.size()), static_cast<long>(cached));
+        for (const auto& setting : onlyInIni) EXPECT_TRUE(setting.starts_with("Caching=")) << setting;
         EXPECT_NE(iniSettings(ini), std::vector<std::string>());
     }
 }
