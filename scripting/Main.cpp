@@ -150,7 +150,7 @@ void capture(const Options& options, CError& runLog) {
     ControllerList controllers(options.captureFile, true, options.internal, options.external, false, gSlotFilter,
                                runLog);
     if (controllers.Failed()) return;
-    runLog.AddError(CError::INVALID_ACTION, ", capturing a configuration is not available in this build");
+    controllers.WriteCapture(runLog);
 }
 
 void apply(const Options& options, CError& runLog) {

@@ -64,6 +64,22 @@ void ControllerList::DiscoverControllers(bool fullOperationSet) {
     }
 }
 
+std::string ControllerList::CaptureText() const {
+    std::string text = m_isXml ? XmlCaptureHeader() : IniCaptureHeader();
+    for (const auto& controller : m_controllers) text += m_isXml ? controller->WriteXml() : controller->WriteIni();
+    if (m_isXml) text += XmlCaptureFooter();
+    return text;
+}
+
+bool ControllerList::WriteCapture(CError& errors) const {
+    if (!m_fileOpen) return true;
+    const int result = platform::current().files().writeFileNoFollow(m_fileName, CaptureText());
+    if (result == 0) return true;
+    errors.AddError(CError::FAILURE_OPENING_CAPTURE_FILE,
+                    ", File name: " + m_fileName + ", the capture could not be written completely");
+    return false;
+}
+
 void ControllerList::SortControllers() {
     for (std::size_t n = m_controllers.size(); n >= 2; --n)
         for (std::size_t i = 0; i + 1 < n; ++i)

@@ -7,6 +7,7 @@
 
 #include "core/Device.h"
 #include "scripting/ScriptError.h"
+#include "scripting/capture/CaptureModel.h"
 #include "scripting/capture/ControllerIdentity.h"
 
 #include <memory>
@@ -18,10 +19,16 @@ namespace Scripting {
 // One selected controller, read when it is selected.
 class Controller {
 public:
-    explicit Controller(const Common::shared_ptr<Core::Device>& device) : m_device(device) { m_identity.Read(device); }
+    explicit Controller(const Common::shared_ptr<Core::Device>& device) : m_device(device) {
+        m_identity.Read(device);
+        m_settings.Read(device);
+    }
 
     const Common::shared_ptr<Core::Device>& Device() const { return m_device; }
     const ControllerIdentity& Identity() const { return m_identity; }
+    const ControllerSettings& Settings() const { return m_settings; }
+    std::string WriteIni() const { return m_settings.WriteIni(m_identity); }
+    std::string WriteXml() const { return m_settings.WriteXml(m_identity); }
     bool NameMatches(const std::string& selector) const { return m_identity.NameMatches(selector); }
     bool NeedsUpdatedVersion() const { return m_identity.NeedsUpdatedVersion(); }
     static bool SortPredicate(const Controller* first, const Controller* second) {
@@ -31,6 +38,7 @@ public:
 private:
     Common::shared_ptr<Core::Device> m_device;
     ControllerIdentity m_identity;
+    ControllerSettings m_settings;
 };
 
 class ControllerList {
@@ -48,6 +56,12 @@ public:
     const std::string& FileName() const { return m_fileName; }
     std::size_t Count() const { return m_controllers.size(); }
     Controller* At(std::size_t index) const { return index < m_controllers.size() ? m_controllers[index].get() : nullptr; }
+
+    // The whole capture of the listed controllers, as INI or XML.
+    std::string CaptureText() const;
+    // Writes the capture to the file; a write or close that fails records
+    // error 2866 and returns false.
+    bool WriteCapture(CError& errors) const;
 
 private:
     void DiscoverControllers(bool fullOperationSet);

@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -105,8 +107,6 @@ TEST(Program, RefusalsWithTheirErrorFileAndStatus) {
          "ERROR: (3026) You need to have administrator rights to continue.\n"},
         {"-reset with -c", {"-c", "cap.ini", "-reset", "-e", "err.txt"}, "demo", "err.txt", 2817,
          "ERROR: (2817) Invalid Action, -reset cannot be combined with a Capture\n"},
-        {"capture", {"-c", "cap.xml"}, "demo", "error.ini", 2817,
-         "ERROR: (2817) Invalid Action, capturing a configuration is not available in this build\n"},
         {"no controllers", {"-c"}, "empty", "error.ini", 2821, "ERROR: (2821) No controllers detected\n"},
         {"-external", {"-c", "-external"}, "demo", "error.ini", 2821, "ERROR: (2821) No controllers detected\n"},
         {"a -slot that matches nothing", {"-slot", "9", "-c"}, "demo", "error.ini", 2821,
@@ -216,4 +216,25 @@ TEST(Program, AnInterruptRemovesTheLockAndWritesNoErrorFile) {
     ::close(started.output);
     EXPECT_FALSE(scripttest::AppLockExists());
     EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"drxinput.ini", "output.txt"}));
+}
+
+TEST(Program, TheDemoMachinesCapturesAreScriptsItTakesBack) {
+    for (const char* name : {"cap.ini", "cap.xml"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const auto captured = RunProgram({{"-c", name}, dir.path});
+        EXPECT_EQ(captured.output, "");
+        EXPECT_EQ(captured.exitCode, 0);
+        EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{name});
+        const std::string text = readText(dir.file(name)).value_or("");
+        EXPECT_NE(text.find("Controller"), std::string::npos);
+        if (std::string(name) == "cap.xml")
+            EXPECT_EQ(std::system(("xmllint --noout '" + dir.file(name) + "'").c_str()), 0);
+
+        // Read back and checked; applying stops before any controller is written.
+        const auto applied = RunProgram({{"-i", name}, dir.path});
+        EXPECT_EQ(applied.exitCode, 2817 & 0xFF);
+        EXPECT_EQ(readText(dir.file("error.ini")).value_or("<none>"),
+                  "ERROR: (2817) Invalid Action, applying a script is not available in this build\n");
+    }
 }
