@@ -55,6 +55,22 @@ public:
     void DecodeSubcomponentVersions(SCSIDevice& sep, Core::AttributeCompositePtr& parent) const;
     void DecodeVelarSsdWearGauge(const Core::AttributeSource& drive, Core::AttributeCompositePtr& parent) const;
     void DecodeTotalBoardPower(const Core::AttributeSource& controller, Core::AttributeCompositePtr& parent) const;
+
+    // Controller structure decoders: each sends one command through device
+    // and adds one structure below parent, or the status entries of the
+    // failed command.
+    void DecodeMnpStatus(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
+    void DecodeSensorInfo(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
+    // Reads the controller's attributes (rapid rebuild) and its identify data
+    // (configured logical drive count) first. The password field is shown blank.
+    void DecodeControllerParameters(const Core::AttributeSource& controller, BMICDevice& device,
+                                    Core::AttributeCompositePtr& parent) const;
+    // The identify data the controller keeps for the device with driveNumber.
+    void DecodePhysicalDriveStatus(BMICDevice& device, Core::AttributeCompositePtr& parent,
+                                   const std::uint16_t& driveNumber) const;
+    // The surface analysis state, tied to the controller's logical and physical drives.
+    void DecodeSurfaceStatus(const Core::AttributeSource& controller, BMICDevice& device,
+                             Core::AttributeCompositePtr& parent) const;
 };
 
 } // namespace Operations
