@@ -68,8 +68,10 @@ public:
     // The identify data the controller keeps for the device with driveNumber.
     void DecodePhysicalDriveStatus(BMICDevice& device, Core::AttributeCompositePtr& parent,
                                    const std::uint16_t& driveNumber) const;
-    // The surface analysis state, tied to the controller's logical and physical drives.
-    void DecodeSurfaceStatus(const Core::AttributeSource& controller, BMICDevice& device,
+    // The surface analysis state, tied to the logical and physical drives
+    // below the controller that owns controller (may be empty: no drives).
+    // Arrays beyond the fixed layout are cut at the end of the reply.
+    void DecodeSurfaceStatus(const Core::DevicePtr& controller, BMICDevice& device,
                              Core::AttributeCompositePtr& parent) const;
 };
 

@@ -11,7 +11,12 @@
 #include "common/Pointers.h"
 #include "schema/CodeTexts.h"
 
+#include "core/DeviceFinder.h"
+#include "schema/OwningDevice.h"
+
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace Operations {
 
@@ -383,10 +388,133 @@ void ReadDeviceDiagnosticInfo::DecodePhysicalDriveStatus(BMICDevice& device, Cor
 // ---------------------------------------------------------------------------
 // Surface status
 
-void ReadDeviceDiagnosticInfo::DecodeSurfaceStatus(const Core::AttributeSource&, BMICDevice& device,
+namespace {
+
+namespace Surface {
+
+// The numbers of the devices of a type at or below the controller, as texts.
+std::set<std::string> numbersBelow(const Core::DevicePtr& controller, const char* type, const char* numberName) {
+    std::set<std::string> numbers;
+    if (!controller) return numbers;
+    Core::DeviceList found;
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::AttributePair("ATTR_NAME_TYPE", Core::AttributeValue(type)));
+    finder.FindAll(found, Core::DeviceFinder::DOWN);
+    for (const Core::DevicePtr& device : found) numbers.insert(device->GetValueAsString(numberName));
+    return numbers;
+}
+
+bool present(const std::set<std::string>& numbers, unsigned number) {
+    return numbers.count(std::to_string(number)) != 0;
+}
+
+enum class Keys { Logical, Physical };
+
+struct FixedArray {
+    const char* field;
+    unsigned count;
+    Keys keys;
+};
+constexpr FixedArray kFixedArrays[] = {
+    {"pdwInconsistentBlock", 8, Keys::Logical},        {"pdwSurfaceAnalysisPassTime", 32, Keys::Logical},
+    {"pdwSurfaceAnalysisPassCount", 32, Keys::Logical}, {"pwControllerResets", 32, Keys::Logical},
+    {"pdwBlocksReassigned", 32, Keys::Logical},          {"pdwBigCurrentBlock", 128, Keys::Physical},
+    {"pdwBigInconsistentBlock", 32, Keys::Logical},
+};
+
+struct AddedArray {
+    const char* name;
+    std::uint64_t offsetField;
+    unsigned width;
+    const char* type;
+    bool physical;  // sized by the physical device count, else by the logical
+    bool indexed;
+};
+constexpr AddedArray kAddedArrays[] = {
+    {"wExtendedSurfaceAnalysisStatus", 1394, 2, "WORD []", false, false},
+    {"dwExtendedSurfaceAnalysisPassTime", 1398, 4, "DWORD []", false, true},
+    {"dwExtendedSurfaceAnalysisPassCount", 1402, 4, "DWORD []", false, true},
+    {"wExtendedControllerResets", 1406, 2, "WORD []", false, true},
+    {"dwExtendedBlocksReassigned", 1410, 4, "DWORD []", false, true},
+    {"qwExtendedInconsistentBlock", 1414, 8, "QWORD []", false, true},
+    {"qwExtendedCurrentBlock", 1418, 8, "QWORD []", true, true},
+};
+
+std::string formatEntries(const std::uint8_t* data, std::uint64_t size, unsigned width) {
+    std::string text;
+    if (width == 2) FormatWordArrayHex(text, data, size);
+    else if (width == 4) FormatDWordArrayHex(text, data, size);
+    else FormatQWordArrayHex(text, data, size);
+    return text;
+}
+
+void addAssociatedIndex(const Core::AttributeCompositePtr& member, std::uint16_t index, const Core::AttributeMap& key) {
+    Core::AttributeMap properties;
+    properties[DiagTree::kValue] = Core::AttributeValue(index);
+    properties[kAssociation] = Core::AttributeValue(key);
+    DiagTree::AddNode(member, DiagTree::kIndex, properties);
+}
+
+} // namespace Surface
+
+} // namespace
+
+void ReadDeviceDiagnosticInfo::DecodeSurfaceStatus(const Core::DevicePtr& controller, BMICDevice& device,
                                                    Core::AttributeCompositePtr& parent) const {
+    using namespace Surface;
+    const Core::DevicePtr owner = controller ? FindOwningController(controller) : Core::DevicePtr();
+    const std::set<std::string> logical = numbersBelow(owner, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_DRIVE_NUMBER");
+    const std::set<std::string> physical =
+        numbersBelow(owner, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER");
+
     SenseControllerCommand<SenseSurfaceStatusTrait> command;
-    readStructure(*this, command, device, "SURFACE_STATUS", parent);
+    Core::AttributeCompositePtr structure = readStructure(*this, command, device, "SURFACE_STATUS", parent);
+    if (!structure) return;
+    const std::uint8_t* bytes = command.GetBuffer();
+    const std::uint64_t size = command.GetBufferSize();
+
+    for (std::uint16_t i = 0; i < 32; ++i) {
+        const std::uint16_t number = DriveIndexToDeviceNumber(i, owner);
+        if (present(physical, number))
+            addAssociatedIndex(FindMember(structure, "pdwCurrentBlock"), i, MakeDeviceNumberKey(number));
+    }
+    for (const FixedArray& array : kFixedArrays) {
+        const bool isPhysical = array.keys == Keys::Physical;
+        for (std::uint16_t i = 0; i < array.count; ++i) {
+            if (!present(isPhysical ? physical : logical, i)) continue;
+            addAssociatedIndex(FindMember(structure, array.field), i,
+                               isPhysical ? MakeDeviceNumberKey(i) : MakeLogicalDriveKey(i));
+        }
+    }
+
+    const auto* flags = dynamic_cast<const Schema::ArrayControllerFlags*>(owner.get());
+    if (flags != nullptr && flags->IsExtendedDriveMapSupported())
+        setInMember(FindMember(structure, "wCurrentVolume"), kAssociation,
+                    Core::AttributeValue(MakeLogicalDriveKey(static_cast<std::uint16_t>(fieldAt(bytes, size, 1390, 2)))));
+
+    for (const AddedArray& array : kAddedArrays) {
+        const std::uint64_t maximum = array.physical ? device.GetMaxPhysicalDevices() : device.GetMaxLogicalDevices();
+        if (maximum <= (array.physical ? 128u : 32u)) continue;
+        // The offset comes from the device: the array is cut at the end of the reply.
+        const std::uint64_t offset = fieldAt(bytes, size, array.offsetField, 4);
+        std::uint64_t count = 0;
+        if (bytes != nullptr && offset < size) count = std::min<std::uint64_t>(maximum, (size - offset) / array.width);
+        const std::string value = count == 0 ? std::string() : formatEntries(bytes + offset, count * array.width, array.width);
+        Core::AttributeMap member;
+        member[DiagTree::kType] = Core::AttributeValue(std::string(array.type));
+        member[DiagTree::kSize] = Core::AttributeValue(static_cast<unsigned long long>(count));
+        member[DiagTree::kOffset] = Core::AttributeValue(static_cast<std::uint32_t>(offset));
+        member[DiagTree::kName] = Core::AttributeValue(std::string(array.name));
+        member[DiagTree::kValue] = Core::AttributeValue(value);
+        DiagTree::AddNode(structure, DiagTree::kMember, member);
+        if (!array.indexed) continue;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const auto index = static_cast<std::uint16_t>(i);
+            if (!present(array.physical ? physical : logical, index)) continue;
+            addAssociatedIndex(FindMember(structure, array.name), index,
+                               array.physical ? MakeDeviceNumberKey(index) : MakeLogicalDriveKey(index));
+        }
+    }
 }
 
 } // namespace Operations

@@ -410,8 +410,7 @@ TEST_F(StructureDecoders, MembersAgreeWithAnIndependentReaderOfTheDictionary) {
          }},
         {"SURFACE_STATUS", 8192, 33, 1422,
          [](Operations::ReadDeviceDiagnosticInfo& r, BMICDevice& d, Core::AttributeCompositePtr& root) {
-             Core::AttributeSource controller;
-             r.DecodeSurfaceStatus(controller, d, root);
+             r.DecodeSurfaceStatus(Core::DevicePtr(), d, root);
          }},
     };
     for (const Case& c : cases) {
@@ -430,6 +429,75 @@ TEST_F(StructureDecoders, MembersAgreeWithAnIndependentReaderOfTheDictionary) {
         EXPECT_EQ(decoded.size(), c.members);
         EXPECT_EQ(decoded, independentMembers(c.structure, payload));
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string repeated(const std::string& first, const std::string& rest, unsigned restCount) {
+    std::string text = first;
+    for (unsigned i = 0; i < restCount; ++i) text += " " + rest;
+    return text;
+}
+
+void put(Bytes& data, std::size_t offset, std::uint64_t value, unsigned width) {
+    for (unsigned i = 0; i < width; ++i) data[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+TEST_F(StructureDecoders, SurfaceStatusArraysBeyondTheFixedLayoutAreCutAtTheEndOfTheReply) {
+    Bytes data(8192, 0);
+    put(data, 1422, 8192, 4);
+    put(data, 1394, 2000, 4);
+    put(data, 2000, 2, 2);
+    put(data, 2002, 0xFFFF, 2);
+    put(data, 1398, 0xFFFFFFF0u, 4); // wholly outside
+    put(data, 1402, 3000, 4);
+    put(data, 3000, 171, 4);
+    put(data, 1406, 8188, 4); // two of 33 entries inside
+    put(data, 8188, 1, 2);
+    put(data, 8190, 2, 2);
+    put(data, 1410, 4000, 4);
+    put(data, 1414, 5000, 4);
+    put(data, 5000, 5, 8);
+    put(data, 1418, 8176, 4); // two of 129 entries inside
+    put(data, 8176, 5, 8);
+    testsupport::FakeBmicDevice controller;
+    controller.maxLogical = 33;
+    controller.maxPhysical = 129;
+    controller.replies.push_back(testsupport::dataReply(data));
+    Core::AttributeCompositePtr root = newRoot();
+    reader.DecodeSurfaceStatus(Core::DevicePtr(), controller, root);
+    ASSERT_EQ(children(root).size(), 1u);
+    const Core::AttributeCompositePtr structure = children(root)[0];
+    std::vector<std::string> added = rows(structure, {"ATTR_NAME_TYPE", "ATTR_NAME_SIZE", "ATTR_NAME_OFFSET",
+                                                      "ATTR_NAME_NAME", "ATTR_NAME_VALUE"});
+    ASSERT_EQ(added.size(), 33u + 7u);
+    added.erase(added.begin(), added.begin() + 33);
+    const std::vector<std::string> expected = {
+        "WORD [] 33 2000 wExtendedSurfaceAnalysisStatus " + repeated("0x0002 0xFFFF", "0x0000", 31),
+        "DWORD [] 0 4294967280 dwExtendedSurfaceAnalysisPassTime ",
+        "DWORD [] 33 3000 dwExtendedSurfaceAnalysisPassCount " + repeated("0x000000AB", "0x00000000", 32),
+        "WORD [] 2 8188 wExtendedControllerResets 0x0001 0x0002",
+        "DWORD [] 33 4000 dwExtendedBlocksReassigned " + repeated("0x00000000", "0x00000000", 32),
+        "QWORD [] 33 5000 qwExtendedInconsistentBlock " + repeated("0x0000000000000005", "0x0000000000000000", 32),
+        // Its second entry holds the bytes of the resets cut at 8188.
+        "QWORD [] 2 8176 qwExtendedCurrentBlock 0x0000000000000005 0x0002000100000000",
+    };
+    EXPECT_EQ(added, expected);
+
+    // At the fixed layout's limits nothing is added, whatever the offsets hold.
+    testsupport::FakeBmicDevice small;
+    small.maxLogical = 32;
+    small.maxPhysical = 128;
+    small.replies.push_back(testsupport::dataReply(data));
+    small.replies.push_back(testsupport::checkCondition(5, 0x24));
+    Core::AttributeCompositePtr second = newRoot();
+    reader.DecodeSurfaceStatus(Core::DevicePtr(), small, second);
+    reader.DecodeSurfaceStatus(Core::DevicePtr(), small, second);
+    ASSERT_EQ(children(second).size(), 2u);
+    EXPECT_EQ(children(children(second)[0]).size(), 33u);
+    for (const auto& entry : children(children(second)[1])) EXPECT_EQ(entry->first, "ATTR_NAME_ERROR");
 }
 
 } // namespace
