@@ -68,6 +68,11 @@ public:
     // The identify data the controller keeps for the device with driveNumber.
     void DecodePhysicalDriveStatus(BMICDevice& device, Core::AttributeCompositePtr& parent,
                                    const std::uint16_t& driveNumber) const;
+    // Standard SCSI data of a device, read through its SCSI transport: the
+    // unit serial number and device identification pages and the mode pages.
+    void DecodeVpdPage80(SCSIDevice& device, Core::AttributeCompositePtr& parent) const;
+    void DecodeVpdPage83(SCSIDevice& device, Core::AttributeCompositePtr& parent) const;
+    void DecodeModeSense10(SCSIDevice& device, Core::AttributeCompositePtr& parent) const;
     // The surface analysis state, tied to the logical and physical drives
     // below the controller that owns controller (may be empty: no drives).
     // Arrays beyond the fixed layout are cut at the end of the reply.

@@ -7,7 +7,11 @@
 #include "diagnostics/DiagnosticNames.h"
 
 #include "commands/BmicTraits.h"
+#include "commands/BmicCommand.h"
 #include "commands/ControllerCommand.h"
+#include "commands/InquiryCommands.h"
+#include "commands/ModeLogCommands.h"
+#include "common/Convert.h"
 #include "common/Pointers.h"
 #include "schema/CodeTexts.h"
 
@@ -514,6 +518,97 @@ void ReadDeviceDiagnosticInfo::DecodeSurfaceStatus(const Core::DevicePtr& contro
             addAssociatedIndex(FindMember(structure, array.name), index,
                                array.physical ? MakeDeviceNumberKey(index) : MakeLogicalDriveKey(index));
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// SCSI pages
+
+namespace {
+
+namespace Pages {
+
+void addMember(const Core::AttributeCompositePtr& parent, const char* type, std::uint8_t size, const char* name,
+               const std::string& value) {
+    Core::AttributeMap member;
+    member[DiagTree::kType] = Core::AttributeValue(std::string(type));
+    member[DiagTree::kSize] = Core::AttributeValue(static_cast<unsigned char>(size));
+    member[DiagTree::kName] = Core::AttributeValue(std::string(name));
+    member[DiagTree::kValue] = Core::AttributeValue(value);
+    DiagTree::AddNode(parent, DiagTree::kMember, member);
+}
+
+Core::AttributeCompositePtr addGroup(const Core::AttributeCompositePtr& structure, const char* type, const char* name) {
+    Core::AttributeMap group;
+    group[DiagTree::kType] = Core::AttributeValue(std::string(type));
+    group[DiagTree::kName] = Core::AttributeValue(std::string(name));
+    return DiagTree::AddNode(structure, DiagTree::kMemberStructure, group);
+}
+
+Core::AttributeCompositePtr addInstance(const Core::AttributeCompositePtr& group) {
+    Core::AttributeMap instance;
+    instance[DiagTree::kOffset] = Core::AttributeValue(static_cast<unsigned long long>(0));
+    return DiagTree::AddNode(group, DiagTree::kInstance, instance);
+}
+
+std::string hexOf(const std::string& bytes) {
+    return FormatByteArrayHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+} // namespace Pages
+
+} // namespace
+
+void ReadDeviceDiagnosticInfo::DecodeVpdPage80(SCSIDevice& device, Core::AttributeCompositePtr& parent) const {
+    static constexpr const char* kName = "VPD_PAGE_80";
+    std::vector<std::uint8_t> page(VPDPage80::kLength, 0);
+    VPDPage80 command(page.data());
+    if (!command.Send(device)) {
+        DecodeCommandStatus(command, kName, parent, nullptr);
+        return;
+    }
+    const Core::AttributeCompositePtr structure = DiagTree::AddNode(parent, DiagTree::kStructure, named(kName));
+    // The page length comes from the device: the text stops at the end of the buffer.
+    const std::uint8_t length = page[3];
+    const std::size_t available = std::min<std::size_t>(length, page.size() - 4);
+    Pages::addMember(structure, "char []", length, "bProductSerialNumber",
+                     std::string(reinterpret_cast<const char*>(page.data()) + 4, available));
+}
+
+void ReadDeviceDiagnosticInfo::DecodeVpdPage83(SCSIDevice& device, Core::AttributeCompositePtr& parent) const {
+    static constexpr const char* kName = "VPD_PAGE_83";
+    VPDPage83 command;
+    if (!command.Send(device)) {
+        DecodeCommandStatus(command, kName, parent, nullptr);
+        return;
+    }
+    const Core::AttributeCompositePtr structure = DiagTree::AddNode(parent, DiagTree::kStructure, named(kName));
+    const Core::AttributeCompositePtr group = Pages::addGroup(structure, "DEVICE_IDENTIFICATION []", "array");
+    for (auto it = command.IdentifiersBegin(); it != command.IdentifiersEnd(); ++it) {
+        const Core::AttributeCompositePtr instance = Pages::addInstance(group);
+        Pages::addMember(instance, "BYTE", 1, "bCodeSet", FormatByteHex(it->bCodeSet));
+        Pages::addMember(instance, "BYTE", 1, "bIdentifierType", FormatByteHex(it->bIdentifierType));
+        Pages::addMember(instance, "BYTE", 1, "bAssociation", FormatByteHex(it->bAssociation));
+        Pages::addMember(instance, "BYTE", 1, "bIdentifierLength", FormatByteHex(it->bIdentifierLength));
+        const std::size_t count = std::min<std::size_t>(it->bIdentifierLength, it->bIdentifier.size());
+        Pages::addMember(instance, "BYTE []", 124, "bIdentifier", FormatByteArrayHex(it->bIdentifier.data(), count));
+    }
+}
+
+void ReadDeviceDiagnosticInfo::DecodeModeSense10(SCSIDevice& device, Core::AttributeCompositePtr& parent) const {
+    static constexpr const char* kName = "MODE_SENSE_10";
+    ModeSense10 command;
+    if (!command.Send(device)) {
+        DecodeCommandStatus(command, kName, parent, nullptr);
+        return;
+    }
+    const Core::AttributeCompositePtr structure = DiagTree::AddNode(parent, DiagTree::kStructure, named(kName));
+    Pages::addMember(structure, "BYTE []", 0, "bHeader", Pages::hexOf(command.GetHeader()));
+    const Core::AttributeCompositePtr group = Pages::addGroup(structure, "MODE_SENSE_PAGE []", "ModePage");
+    for (auto it = command.PagesBegin(); it != command.PagesEnd(); ++it) {
+        const Core::AttributeCompositePtr instance = Pages::addInstance(group);
+        Pages::addMember(instance, "BYTE", 1, "bPageNumber", FormatByteHex(static_cast<std::uint8_t>(it->first & 0x3F)));
+        Pages::addMember(instance, "BYTE []", 0, "bPageData", Pages::hexOf(it->second));
     }
 }
 

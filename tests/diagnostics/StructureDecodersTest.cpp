@@ -501,3 +501,75 @@ TEST_F(StructureDecoders, SurfaceStatusArraysBeyondTheFixedLayoutAreCutAtTheEndO
 }
 
 } // namespace
+
+namespace {
+
+// Every member below node, depth first, as "NAME TYPE SIZE VALUE".
+void memberRows(const Core::AttributeCompositePtr& node, std::vector<std::string>& out) {
+    for (const auto& child : children(node)) {
+        const Core::AttributeMap map = DiagTree::PropertiesOf(*child);
+        if (child->first == "ATTR_NAME_MEMBER")
+            out.push_back(at(map, "ATTR_NAME_NAME") + " " + at(map, "ATTR_NAME_TYPE") + " " + at(map, "ATTR_NAME_SIZE") +
+                          " " + at(map, "ATTR_NAME_VALUE"));
+        else
+            out.push_back(child->first + " " + at(map, "ATTR_NAME_NAME") + " " + at(map, "ATTR_NAME_OFFSET"));
+        memberRows(child, out);
+    }
+}
+
+TEST_F(StructureDecoders, ScsiPages) {
+    Bytes serial = {0x00, 0x80, 0x00, 20, 'A', 'B', 'C'};
+    serial.resize(24, ' ');
+    Bytes overlong(255, 'S');
+    overlong[0] = 0x00;
+    overlong[1] = 0x80;
+    overlong[2] = 0x00;
+    overlong[3] = 255; // claims more than the 255-byte buffer holds after its header
+    Bytes identification = {0x00, 0x83, 0x00, 0x0C, 0x01, 0x03, 0x00, 0x08, 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57};
+    // Pages 0x08 and 0x01, in that order, after an 8-byte header.
+    Bytes modes = {0x00, 0x0E, 0, 0, 0, 0, 0, 0, 0x08, 0x02, 0xAA, 0xBB, 0x01, 0x02, 0xCC, 0xDD};
+
+    struct Case {
+        const char* what;
+        Bytes reply;
+        void (Operations::ReadDeviceDiagnosticInfo::*decode)(SCSIDevice&, Core::AttributeCompositePtr&) const;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"serial number with blanks", serial, &Operations::ReadDeviceDiagnosticInfo::DecodeVpdPage80,
+         {"bProductSerialNumber char [] 20 ABC                 "}},
+        {"serial number cut at the buffer's end", overlong, &Operations::ReadDeviceDiagnosticInfo::DecodeVpdPage80,
+         {"bProductSerialNumber char [] 255 " + std::string(251, 'S')}},
+        {"one designator", identification, &Operations::ReadDeviceDiagnosticInfo::DecodeVpdPage83,
+         {"ATTR_NAME_MEMBER_STRUCTURE array -", "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE - 0", "bCodeSet BYTE 1 0x01",
+          "bIdentifierType BYTE 1 0x03", "bAssociation BYTE 1 0x00", "bIdentifierLength BYTE 1 0x08",
+          "bIdentifier BYTE [] 124 0x50 0x51 0x52 0x53 0x54 0x55 0x56 0x57"}},
+        {"mode pages by page code", modes, &Operations::ReadDeviceDiagnosticInfo::DecodeModeSense10,
+         {"bHeader BYTE [] 0 0x00 0x0E 0x00 0x00 0x00 0x00 0x00 0x00", "ATTR_NAME_MEMBER_STRUCTURE ModePage -",
+          "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE - 0", "bPageNumber BYTE 1 0x01", "bPageData BYTE [] 0 0x01 0x02 0xCC 0xDD",
+          "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE - 0", "bPageNumber BYTE 1 0x08",
+          "bPageData BYTE [] 0 0x08 0x02 0xAA 0xBB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FakeScsiDevice device;
+        device.replies.push_back(testsupport::dataReply(c.reply));
+        Core::AttributeCompositePtr root = newRoot();
+        (reader.*c.decode)(device, root);
+        ASSERT_EQ(children(root).size(), 1u);
+        EXPECT_EQ(property(children(root)[0], "ATTR_NAME_SIZE"), "-");
+        std::vector<std::string> found;
+        memberRows(children(root)[0], found);
+        EXPECT_EQ(found, c.expected);
+    }
+
+    testsupport::FakeScsiDevice failing;
+    failing.replies.push_back(testsupport::checkCondition(5, 0x24));
+    Core::AttributeCompositePtr root = newRoot();
+    reader.DecodeVpdPage80(failing, root);
+    ASSERT_EQ(children(root).size(), 1u);
+    EXPECT_EQ(property(children(root)[0], "ATTR_NAME_NAME"), "VPD_PAGE_80");
+    for (const auto& entry : children(children(root)[0])) EXPECT_EQ(entry->first, "ATTR_NAME_ERROR");
+}
+
+} // namespace
