@@ -68,6 +68,12 @@ public:
     // The identify data the controller keeps for the device with driveNumber.
     void DecodePhysicalDriveStatus(BMICDevice& device, Core::AttributeCompositePtr& parent,
                                    const std::uint16_t& driveNumber) const;
+    // The controller's subsystem parameters, with the two host bus adapter
+    // revision texts stated as attributes.
+    void DecodeSubsystemParameters(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
+    // The firmware versions of an enclosure's subcomponents, read from its SEP
+    // in one buffer.
+    void DecodeSubcomponentVersions2(SCSIDevice& sep, Core::AttributeCompositePtr& parent) const;
     // Standard SCSI data of a device, read through its SCSI transport: the
     // unit serial number and device identification pages and the mode pages.
     void DecodeVpdPage80(SCSIDevice& device, Core::AttributeCompositePtr& parent) const;

@@ -9,6 +9,7 @@
 #include "commands/BmicTraits.h"
 #include "commands/BmicCommand.h"
 #include "commands/ControllerCommand.h"
+#include "commands/EnclosureCommands.h"
 #include "commands/InquiryCommands.h"
 #include "commands/ModeLogCommands.h"
 #include "common/Convert.h"
@@ -518,6 +519,62 @@ void ReadDeviceDiagnosticInfo::DecodeSurfaceStatus(const Core::DevicePtr& contro
             addAssociatedIndex(FindMember(structure, array.name), index,
                                array.physical ? MakeDeviceNumberKey(index) : MakeLogicalDriveKey(index));
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Subsystem parameters and subcomponent versions
+
+void ReadDeviceDiagnosticInfo::DecodeSubsystemParameters(BMICDevice& device, Core::AttributeCompositePtr& parent) const {
+    SenseControllerCommand<SenseSubsystemInformationTrait> command;
+    Core::AttributeCompositePtr structure = readStructure(*this, command, device, "SUBSYSTEM_PARAMETERS", parent);
+    if (!structure) return;
+    const std::uint8_t* bytes = command.GetBuffer();
+    const std::uint64_t size = command.GetBufferSize();
+    struct Revision {
+        const char* field;
+        std::uint64_t offset;
+        const char* attribute;
+    };
+    static constexpr Revision kRevisions[] = {
+        {"sHBAFirmwareRev", 1224, "ATTR_NAME_ORCHIDE_HBA_FIRMWARE_REV"},
+        {"sHBAModeOptionROMRev", 1240, "ATTR_NAME_ORCHIDE_HBA_MODE_OPTION_ROM_REV"},
+    };
+    for (const Revision& revision : kRevisions) {
+        std::string text;
+        for (std::uint64_t i = 0; i < 16 && bytes != nullptr && revision.offset + i < size; ++i) {
+            const char c = static_cast<char>(bytes[revision.offset + i]);
+            if (c == '\0') break;
+            text += c;
+        }
+        setMeaning(FindMember(structure, revision.field), revision.attribute, text);
+    }
+}
+
+void ReadDeviceDiagnosticInfo::DecodeSubcomponentVersions2(SCSIDevice& sep, Core::AttributeCompositePtr& parent) const {
+    static constexpr const char* kName = "SUBCOMPONENT_VERSIONS";
+    static constexpr const char* kKinds[] = {
+        "SEP", "BackplaneModule(BPM)", "FanControlModule(FCM)", "HealthMonitorModule(HMM)", "SevenSegmentLEDDisplay",
+        "ISMIC(BladeEnclosureSwitchModule)", "PowerSupply",
+    };
+    static_assert(sizeof kKinds / sizeof kKinds[0] == ReadEnclosureSubcomponentVersions::kKinds);
+    std::vector<std::uint8_t> page(ReadEnclosureSubcomponentVersions::kLength, 0);
+    ReadEnclosureSubcomponentVersions command(page.data());
+    if (!command.Send(sep)) {
+        DecodeCommandStatus(command, kName, parent, nullptr);
+        return;
+    }
+    command.ParseVersions();
+    const Core::AttributeCompositePtr structure = DiagTree::AddNode(parent, DiagTree::kStructure, named(kName));
+    for (unsigned kind = 0; kind < ReadEnclosureSubcomponentVersions::kKinds; ++kind) {
+        const std::string& versions = command.GetVersions()[kind];
+        if (versions.empty()) continue;
+        Core::AttributeMap member;
+        member[DiagTree::kType] = Core::AttributeValue(std::string("BYTE"));
+        member[DiagTree::kSize] = Core::AttributeValue(static_cast<unsigned char>(1));
+        member[DiagTree::kName] = Core::AttributeValue(std::string(kKinds[kind]));
+        member[DiagTree::kValue] = Core::AttributeValue(versions);
+        DiagTree::AddNode(structure, DiagTree::kMember, member);
     }
 }
 

@@ -573,3 +573,50 @@ TEST_F(StructureDecoders, ScsiPages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StructureDecoders, SubsystemParametersAndSubcomponentVersions) {
+    Bytes parameters(2048, 0);
+    const std::string firmware = "1.50";
+    for (std::size_t i = 0; i < firmware.size(); ++i) parameters[1224 + i] = static_cast<std::uint8_t>(firmware[i]);
+    for (std::size_t i = 0; i < 16; ++i) parameters[1240 + i] = static_cast<std::uint8_t>('A' + i); // no zero byte
+    put(parameters, 0x2C0, 2048, 4); // the structure's own length
+    testsupport::FakeBmicDevice controller;
+    controller.replies.push_back(testsupport::dataReply(parameters));
+    Core::AttributeCompositePtr root = newRoot();
+    reader.DecodeSubsystemParameters(controller, root);
+    ASSERT_EQ(children(root).size(), 1u);
+    Core::AttributeCompositePtr structure = children(root)[0];
+    EXPECT_EQ(property(structure, "ATTR_NAME_NAME"), "SUBSYSTEM_PARAMETERS");
+    EXPECT_EQ(property(reader.FindMember(structure, "sHBAFirmwareRev"), "ATTR_NAME_META_VALUE"),
+              "ATTR_NAME_ORCHIDE_HBA_FIRMWARE_REV=1.50");
+    EXPECT_EQ(property(reader.FindMember(structure, "sHBAModeOptionROMRev"), "ATTR_NAME_META_VALUE"),
+              "ATTR_NAME_ORCHIDE_HBA_MODE_OPTION_ROM_REV=ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(property(reader.FindMember(structure, "sHBAFirmwareRev"), "ATTR_NAME_OFFSET"), "1224");
+
+    // Version descriptors: kind 6 (power supplies) twice, kind 0 once.
+    Bytes page(164, 0);
+    auto descriptor = [&](unsigned slot, std::uint8_t kind, const char* version) {
+        page[4 + 8 * slot] = 0x10;
+        page[4 + 8 * slot + 2] = kind;
+        for (unsigned i = 0; i < 4 && version[i] != '\0'; ++i) page[4 + 8 * slot + 4 + i] = static_cast<std::uint8_t>(version[i]);
+    };
+    descriptor(0, 6, "1.10");
+    descriptor(1, 0, "2.04");
+    descriptor(2, 6, "1.12");
+    testsupport::FakeScsiDevice sep;
+    sep.replies.push_back(testsupport::dataReply(page));
+    sep.replies.push_back(testsupport::checkCondition(5, 0x24));
+    Core::AttributeCompositePtr enclosure = newRoot();
+    reader.DecodeSubcomponentVersions2(sep, enclosure);
+    reader.DecodeSubcomponentVersions2(sep, enclosure);
+    ASSERT_EQ(children(enclosure).size(), 2u);
+    EXPECT_EQ(rows(children(enclosure)[0], {"ATTR_NAME_TYPE", "ATTR_NAME_SIZE", "ATTR_NAME_NAME", "ATTR_NAME_VALUE",
+                                            "ATTR_NAME_OFFSET"}),
+              (std::vector<std::string>{"BYTE 1 SEP (1) 2.04 -", "BYTE 1 PowerSupply (1) 1.10, (2) 1.12 -"}));
+    EXPECT_EQ(property(children(enclosure)[1], "ATTR_NAME_NAME"), "SUBCOMPONENT_VERSIONS");
+    for (const auto& entry : children(children(enclosure)[1])) EXPECT_EQ(entry->first, "ATTR_NAME_ERROR");
+}
+
+} // namespace
