@@ -68,6 +68,9 @@ public:
     // The identify data the controller keeps for the device with driveNumber.
     void DecodePhysicalDriveStatus(BMICDevice& device, Core::AttributeCompositePtr& parent,
                                    const std::uint16_t& driveNumber) const;
+    // The maintenance activities of each physical device; the extended list
+    // of a controller with more than 128 devices is cut at the end of the reply.
+    void DecodeMaintenanceOperation(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
     // The controller's subsystem parameters, with the two host bus adapter
     // revision texts stated as attributes.
     void DecodeSubsystemParameters(BMICDevice& device, Core::AttributeCompositePtr& parent) const;

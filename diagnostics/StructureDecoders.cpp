@@ -523,6 +523,57 @@ void ReadDeviceDiagnosticInfo::DecodeSurfaceStatus(const Core::DevicePtr& contro
 }
 
 // ---------------------------------------------------------------------------
+// Maintenance operation
+
+namespace {
+
+constexpr BitRow kMaintenanceFlags[] = {
+    {0, "ATTR_VALUE_MAINTENANCE_FLAGS_BLINKING", nullptr, nullptr, nullptr},
+    {1, "ATTR_VALUE_MAINTENANCE_FLAGS_POWER_SUPPLY_LOAD_TEST_A_RUNNING", nullptr, nullptr, nullptr},
+    {2, "ATTR_VALUE_MAINTENANCE_FLAGS_POWER_SUPPLY_LOAD_TEST_B_RUNNING", nullptr, nullptr, nullptr},
+};
+
+// An index entry per device with a non-zero flag byte, holding its flag bits.
+void addMaintenanceFlags(const ReadDeviceDiagnosticInfo& reader, Core::AttributeCompositePtr& structure,
+                         const char* member, const std::uint8_t* flags, std::uint64_t count) {
+    for (std::uint64_t d = 0; d < count; ++d) {
+        if (flags[d] == 0) continue;
+        Core::AttributeMap properties;
+        properties[DiagTree::kValue] = Core::AttributeValue(static_cast<std::uint16_t>(d));
+        properties[kAssociation] = Core::AttributeValue(MakeDeviceNumberKey(static_cast<std::uint16_t>(d)));
+        const Core::AttributeCompositePtr index =
+            DiagTree::AddNode(reader.FindMember(structure, member), DiagTree::kIndex, properties);
+        addBits(index, flags[d], "ATTR_NAME_MAINTENANCE_FLAGS", kMaintenanceFlags);
+    }
+}
+
+} // namespace
+
+void ReadDeviceDiagnosticInfo::DecodeMaintenanceOperation(BMICDevice& device, Core::AttributeCompositePtr& parent) const {
+    SenseControllerCommand<SenseMaintenanceTrait> command;
+    Core::AttributeCompositePtr structure = readStructure(*this, command, device, "MAINTENANCE_OPERATION", parent);
+    if (!structure) return;
+    const std::uint8_t* bytes = command.GetBuffer();
+    const std::uint64_t size = command.GetBufferSize();
+    if (bytes == nullptr || size < 8 + 256) return;
+    addMaintenanceFlags(*this, structure, "pbMaintenanceFlags", bytes + 8, 256);
+
+    const std::uint64_t maximum = device.GetMaxPhysicalDevices();
+    if (maximum <= 128) return;
+    // The offset comes from the device: the list is cut at the end of the reply.
+    const auto offset = static_cast<std::uint16_t>(fieldAt(bytes, size, 264, 2));
+    const std::uint64_t count = offset < size ? std::min<std::uint64_t>(maximum, size - offset) : 0;
+    Core::AttributeMap member;
+    member[DiagTree::kType] = Core::AttributeValue(std::string("BYTE []"));
+    member[DiagTree::kSize] = Core::AttributeValue(static_cast<unsigned long long>(count));
+    member[DiagTree::kOffset] = Core::AttributeValue(offset);
+    member[DiagTree::kName] = Core::AttributeValue(std::string("bExtendedMaintenanceFlags"));
+    member[DiagTree::kValue] = Core::AttributeValue(count == 0 ? std::string() : FormatByteArrayHex(bytes + offset, count));
+    DiagTree::AddNode(structure, DiagTree::kMember, member);
+    if (count != 0) addMaintenanceFlags(*this, structure, "bExtendedMaintenanceFlags", bytes + offset, count);
+}
+
+// ---------------------------------------------------------------------------
 // Subsystem parameters and subcomponent versions
 
 void ReadDeviceDiagnosticInfo::DecodeSubsystemParameters(BMICDevice& device, Core::AttributeCompositePtr& parent) const {

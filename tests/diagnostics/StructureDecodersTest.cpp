@@ -620,3 +620,38 @@ TEST_F(StructureDecoders, SubsystemParametersAndSubcomponentVersions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StructureDecoders, MaintenanceFlagsWithAnExtendedListCutAtTheEndOfTheReply) {
+    Bytes data(512, 0);
+    data[8 + 3] = 0x05;
+    data[8 + 7] = 0x08;
+    put(data, 264, 500, 2); // 129 entries claimed, 12 inside the reply
+    data[500 + 1] = 0x02;
+    testsupport::FakeBmicDevice controller;
+    controller.maxPhysical = 129;
+    controller.replies.push_back(testsupport::dataReply(data));
+    Core::AttributeCompositePtr root = newRoot();
+    reader.DecodeMaintenanceOperation(controller, root);
+    ASSERT_EQ(children(root).size(), 1u);
+    Core::AttributeCompositePtr structure = children(root)[0];
+    const Core::AttributeCompositePtr legacy = reader.FindMember(structure, "pbMaintenanceFlags");
+    EXPECT_EQ(rows(legacy, {"ATTR_NAME_VALUE", "ATTR_NAME_ASSOCIATION"}),
+              (std::vector<std::string>{"3 {ATTR_NAME_DEVICE_NUMBER=3}", "7 {ATTR_NAME_DEVICE_NUMBER=7}"}));
+    EXPECT_EQ(rows(children(legacy)[0]),
+              (std::vector<std::string>{"0 ATTR_NAME_MAINTENANCE_FLAGS=ATTR_VALUE_MAINTENANCE_FLAGS_BLINKING -",
+                                        "2 ATTR_NAME_MAINTENANCE_FLAGS=ATTR_VALUE_MAINTENANCE_FLAGS_POWER_SUPPLY_LOAD_TEST_B_RUNNING -"}));
+    EXPECT_TRUE(children(children(legacy)[1]).empty());
+
+    const Core::AttributeCompositePtr extended = children(structure).back();
+    EXPECT_EQ(rows(structure, {"ATTR_NAME_NAME", "ATTR_NAME_TYPE", "ATTR_NAME_SIZE", "ATTR_NAME_OFFSET",
+                               "ATTR_NAME_VALUE"}).back(),
+              "bExtendedMaintenanceFlags BYTE [] 12 500 0x00 0x02 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00");
+    EXPECT_EQ(rows(extended, {"ATTR_NAME_VALUE", "ATTR_NAME_ASSOCIATION"}),
+              (std::vector<std::string>{"1 {ATTR_NAME_DEVICE_NUMBER=1}"}));
+    EXPECT_EQ(rows(children(extended)[0]),
+              (std::vector<std::string>{"1 ATTR_NAME_MAINTENANCE_FLAGS=ATTR_VALUE_MAINTENANCE_FLAGS_POWER_SUPPLY_LOAD_TEST_A_RUNNING -"}));
+}
+
+} // namespace
