@@ -55,6 +55,38 @@ public:
     void DecodeSubcomponentVersions(SCSIDevice& sep, Core::AttributeCompositePtr& parent) const;
     void DecodeVelarSsdWearGauge(const Core::AttributeSource& drive, Core::AttributeCompositePtr& parent) const;
     void DecodeTotalBoardPower(const Core::AttributeSource& controller, Core::AttributeCompositePtr& parent) const;
+
+    // Controller structure decoders: each sends one command through device
+    // and adds one structure below parent, or the status entries of the
+    // failed command.
+    void DecodeMnpStatus(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
+    void DecodeSensorInfo(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
+    // Reads the controller's attributes (rapid rebuild) and its identify data
+    // (configured logical drive count) first. The password field is shown blank.
+    void DecodeControllerParameters(const Core::AttributeSource& controller, BMICDevice& device,
+                                    Core::AttributeCompositePtr& parent) const;
+    // The identify data the controller keeps for the device with driveNumber.
+    void DecodePhysicalDriveStatus(BMICDevice& device, Core::AttributeCompositePtr& parent,
+                                   const std::uint16_t& driveNumber) const;
+    // The maintenance activities of each physical device; the extended list
+    // of a controller with more than 128 devices is cut at the end of the reply.
+    void DecodeMaintenanceOperation(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
+    // The controller's subsystem parameters, with the two host bus adapter
+    // revision texts stated as attributes.
+    void DecodeSubsystemParameters(BMICDevice& device, Core::AttributeCompositePtr& parent) const;
+    // The firmware versions of an enclosure's subcomponents, read from its SEP
+    // in one buffer.
+    void DecodeSubcomponentVersions2(SCSIDevice& sep, Core::AttributeCompositePtr& parent) const;
+    // Standard SCSI data of a device, read through its SCSI transport: the
+    // unit serial number and device identification pages and the mode pages.
+    void DecodeVpdPage80(SCSIDevice& device, Core::AttributeCompositePtr& parent) const;
+    void DecodeVpdPage83(SCSIDevice& device, Core::AttributeCompositePtr& parent) const;
+    void DecodeModeSense10(SCSIDevice& device, Core::AttributeCompositePtr& parent) const;
+    // The surface analysis state, tied to the logical and physical drives
+    // below the controller that owns controller (may be empty: no drives).
+    // Arrays beyond the fixed layout are cut at the end of the reply.
+    void DecodeSurfaceStatus(const Core::DevicePtr& controller, BMICDevice& device,
+                             Core::AttributeCompositePtr& parent) const;
 };
 
 } // namespace Operations
