@@ -4,9 +4,12 @@
 #include "diagnostics/ValueProxies.h"
 
 #include "commands/EnclosureCommands.h"
+#include "commands/MNPStatisticsCommands.h"
 #include "commands/PowerCommands.h"
 #include "commands/payload/PayloadDictionary.h"
 #include "core/KeelMod.h"
+#include "schema/Controllers.h"
+#include "schema/Drives.h"
 #include "schema/LogicalDevices.h"
 
 #include <cstring>
@@ -20,6 +23,73 @@ namespace Composite = Interface::DiagnosticMod::AttributeComposite;
 using MetaValue = Common::pair<std::string, Core::AttributeValue>;
 
 constexpr const char* kArrayType = "ATTR_VALUE_TYPE_ARRAY";
+constexpr const char* kHbaType = "ATTR_VALUE_TYPE_HBA";
+constexpr const char* kNonArrayDriveType = "ATTR_VALUE_TYPE_NON_VELARARRAY_PHYSICAL_DRIVE";
+
+// An assembled member per attribute the device holds: member name, attribute,
+// leading characters dropped from the value text.
+struct AttributeRow {
+    const char* member;
+    const char* attribute;
+    std::size_t cut;
+};
+
+constexpr AttributeRow kNonArrayDriveRows[] = {
+    {"Interface", "ATTR_NAME_INTERFACE", 21}, // past "ATTR_VALUE_INTERFACE_"
+    {"WWID", "ATTR_NAME_WWID", 0},
+    {"DriveModel", "ATTR_NAME_DRIVE_MODEL", 0},
+    {"SerialNumber", "ATTR_NAME_SERIAL_NUMBER", 0},
+    {"FirmwareRevision", "ATTR_NAME_FIRMWARE_REVISION", 0},
+    {"TotalBlocks", "ATTR_NAME_TOTAL_BLOCKS", 0},
+    {"MarketingBlocks", "ATTR_NAME_MARKETING_BLOCKS", 0},
+    {"CurrentTemperature", "ATTR_NAME_CURRENT_TEMPERATURE", 0},
+    {"SupportedLogPageList", "ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST", 0},
+};
+
+// "AdapterType" stands between these two groups and is always present.
+constexpr AttributeRow kAdapterLeadingRows[] = {{"MarketingName", "ATTR_NAME_MARKETING_NAME", 0}};
+constexpr AttributeRow kAdapterTrailingRows[] = {
+    {"SerialNumber", "ATTR_NAME_SERIAL_NUMBER", 0},
+    {"FirmwareVersion", "ATTR_NAME_FIRMWARE_VERSION", 0},
+    {"OptionROMVersion", "ATTR_NAME_OPTION_ROM_VERSION", 0},
+    {"PCIBus", "ATTR_NAME_PCI_BUS", 0},
+    {"PCIDevice", "ATTR_NAME_PCI_DEVICE", 0},
+    {"PCIFunction", "ATTR_NAME_PCI_FUNCTION", 0},
+    {"PCISubsystemID", "ATTR_NAME_SUBSYSTEM_ID", 0},
+};
+
+struct AdapterTypeText {
+    const char* value;
+    const char* shown;
+};
+constexpr AdapterTypeText kAdapterTypes[] = {
+    {"ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA", "QZ SAS HBA"},
+    {"ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA", "Generic HBA"},
+    {"ATTR_VALUE_ADAPTER_TYPE_NVME", "NVMe"},
+};
+
+template <std::size_t N>
+void addAttributeMembers(const Core::AttributeSource& device, const AttributeRow (&rows)[N],
+                         const Core::AttributeCompositePtr& structure) {
+    for (const AttributeRow& row : rows) {
+        if (!device.HasAttribute(row.attribute)) continue;
+        const std::string text = device.GetValueAsString(row.attribute);
+        DiagTree::AddTextMember(structure, row.member, text.size() > row.cut ? text.substr(row.cut) : std::string());
+    }
+}
+
+// CHECK CONDITION, ILLEGAL REQUEST, 0x3A/0x00: the controller answered from
+// the values it keeps and still delivered them.
+bool answeredFromCache(const SCSIStatus& command) {
+    return command.GetScsiStatus() == 2 && command.GetSenseKey() == 5 && command.GetASC() == 0x3A &&
+           command.GetASCQ() == 0x00;
+}
+
+void setVariation(Core::AttributeComposite& node, const char* variation) {
+    Core::AttributeMap properties = DiagTree::PropertiesOf(node);
+    properties[Composite::ATTR_NAME_VARIATION] = Core::AttributeValue(std::string(variation));
+    DiagTree::SetProperties(node, properties);
+}
 
 Core::AttributeMap named(const char* structureName) {
     Core::AttributeMap properties;
@@ -134,6 +204,73 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::StartResult(const Core::Attribut
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Array& array) {
     Core::AttributeCompositePtr root;
     return StartResult(array, kArrayType, root);
+}
+
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& adapter) {
+    Core::AttributeCompositePtr root;
+    Core::OperationReturn result = StartResult(adapter, kHbaType, root);
+    const Core::AttributeCompositePtr structure =
+        DiagTree::AddNode(root, DiagTree::kStructure, named("HOST_BUS_ADAPTER_INFO"));
+    addAttributeMembers(adapter, kAdapterLeadingRows, structure);
+    std::string type = adapter.HasAttribute("ATTR_NAME_ADAPTER_TYPE")
+                           ? adapter.GetValueAsString("ATTR_NAME_ADAPTER_TYPE")
+                           : std::string();
+    for (const AdapterTypeText& known : kAdapterTypes)
+        if (type == known.value) {
+            type = known.shown;
+            break;
+        }
+    DiagTree::AddTextMember(structure, "AdapterType", type);
+    addAttributeMembers(adapter, kAdapterTrailingRows, structure);
+    return result;
+}
+
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonVelarArrayPhysicalDrive& drive) {
+    Core::AttributeCompositePtr root;
+    Core::OperationReturn result = StartResult(drive, kNonArrayDriveType, root);
+    const Core::AttributeCompositePtr structure =
+        DiagTree::AddNode(root, DiagTree::kStructure, named("PHYSICAL_DRIVE_INFO"));
+    addAttributeMembers(drive, kNonArrayDriveRows, structure);
+    for (const char* solidState :
+         {"ATTR_VALUE_INTERFACE_SAS_SSD", "ATTR_VALUE_INTERFACE_SATA_SSD", "ATTR_VALUE_INTERFACE_NVME"})
+        if (drive.HasAttributeValue("ATTR_NAME_INTERFACE", solidState)) {
+            DecodeVelarSsdWearGauge(drive, root);
+            break;
+        }
+    return result;
+}
+
+void ReadDeviceDiagnosticInfo::ReadMnpStatistics(BMICDevice& drive, std::uint16_t deviceNumber,
+                                                 std::uint8_t selector, Core::AttributeCompositePtr& parent) const {
+    static constexpr const char* kName = "SENSE_MNP_STATISTICS";
+    const bool sinceFactory = selector == mnp::kSinceFactory;
+    const char* variation = sinceFactory ? Composite::ATTR_VALUE_VARIATION_MNP_SINCE_FACTORY
+                                         : Composite::ATTR_VALUE_VARIATION_MNP_SINCE_RESET;
+    const char* cached = sinceFactory ? Composite::ATTR_VALUE_VARIATION_MNP_SINCE_FACTORY_CACHED
+                                      : Composite::ATTR_VALUE_VARIATION_MNP_SINCE_RESET_CACHED;
+    SenseMNPStatistics command(deviceNumber, selector, mnp::kFunctionRead);
+    const bool sent = command.Send(drive);
+    if (!sent) {
+        DecodeCommandStatus(command, kName, parent, variation);
+        if (!answeredFromCache(command)) return;
+    }
+    Core::AttributeCompositePtr structure = DiagTree::AddNode(parent, DiagTree::kStructure, named(kName));
+    DescribeStructure(kName, command.GetBuffer(), command.GetBufferSize(), structure);
+    setVariation(*structure, sent ? variation : cached);
+}
+
+void ReadDeviceDiagnosticInfo::ReadSerialScsiErrorLog(BMICDevice& drive, std::uint16_t deviceNumber,
+                                                      Core::AttributeCompositePtr& parent) const {
+    static constexpr const char* kName = "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG";
+    SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> command(deviceNumber);
+    const bool sent = command.Send(drive);
+    if (!sent && !answeredFromCache(command)) {
+        DecodeCommandStatus(command, kName, parent, nullptr);
+        return;
+    }
+    Core::AttributeCompositePtr structure = DiagTree::AddNode(parent, DiagTree::kStructure, named(kName));
+    DescribeStructure(kName, command.GetBuffer(), command.GetBufferSize(), structure);
+    if (!sent) setVariation(*structure, Composite::ATTR_VALUE_VARIATION_SERIAL_SCSI_DRIVE_LOG_CACHED);
 }
 
 void ReadDeviceDiagnosticInfo::DescribeStructure(const char* structureName, const unsigned char* bytes,

@@ -24,6 +24,8 @@ class Array;
 namespace Operations {
 
 class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
+                                 public Schema::VisitorHostBusAdapter,
+                                 public Schema::VisitorNonVelarArrayPhysicalDrive,
                                  public Core::DeviceOperation,
                                  public Core::AttributeCompositePublisher {
 public:
@@ -33,6 +35,11 @@ public:
 
     // A root without structures that names the array.
     Core::OperationReturn visit(Schema::Array& array) override;
+    // Assembled from the adapter's attributes; no command is sent.
+    Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
+    // A drive outside the array controllers: its attributes, and the wear
+    // gauge of a solid-state drive.
+    Core::OperationReturn visit(Schema::NonVelarArrayPhysicalDrive& drive) override;
     using Core::DeviceOperation::visit;
 
     std::string NameImpl() const override;
@@ -87,6 +94,15 @@ public:
     // Arrays beyond the fixed layout are cut at the end of the reply.
     void DecodeSurfaceStatus(const Core::DevicePtr& controller, BMICDevice& device,
                              Core::AttributeCompositePtr& parent) const;
+
+    // A physical drive's statistics set (0 since the factory, 1 since the
+    // last reset) and its serial-SCSI error log, read through the controller.
+    // A read the controller answers from its cached values is described all
+    // the same and tagged as cached.
+    void ReadMnpStatistics(BMICDevice& drive, std::uint16_t deviceNumber, std::uint8_t selector,
+                           Core::AttributeCompositePtr& parent) const;
+    void ReadSerialScsiErrorLog(BMICDevice& drive, std::uint16_t deviceNumber,
+                                Core::AttributeCompositePtr& parent) const;
 };
 
 } // namespace Operations

@@ -2,6 +2,7 @@
 
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
+#include "commands/MNPStatisticsCommands.h"
 #include "common/Convert.h"
 #include "core/DeviceFinder.h"
 #include "core/GlobalCapabilityMask.h"
@@ -198,16 +199,6 @@ constexpr MnpCounter kMnpCounters[] = {
 };
 constexpr std::size_t kMnpReferenceTime = 68;
 constexpr std::size_t kMnpPredictiveFailures = 208;
-
-// The MNP statistics sense: a physical-drive command with two parameter
-// bytes after the drive's low byte.
-class SenseMNPStatistics : public SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false> {
-public:
-    explicit SenseMNPStatistics(std::uint16_t driveIndex) : SensePhysicalDriveCommand(driveIndex) {}
-    void SetParameters(std::uint8_t first, std::uint8_t second) {
-        m_block = (m_block & 0xFF0000FFu) | std::uint32_t(first) << 16 | std::uint32_t(second) << 8;
-    }
-};
 
 } // namespace
 
@@ -710,8 +701,7 @@ void ReadPhysicalDriveInfo::PublishBootTarget(Schema::PhysicalDrive& drive,
 
 void ReadPhysicalDriveInfo::ReadMNPStatistics(Schema::PhysicalDrive& drive, Identify identify) {
     if (identify.get()->bTrevianDriveStamped == 0) return;
-    SenseMNPStatistics sense(drive.GetDeviceNumber());
-    sense.SetParameters(0, 2);
+    SenseMNPStatistics sense(drive.GetDeviceNumber(), mnp::kSinceFactory, mnp::kFunctionRead);
     if (!sense.Send(drive)) return;
     if (sense.GetBufferSize() < SenseMNPStatisticsTrait::size) return;
     const ReplyBytes b(sense.GetBuffer(), sense.GetBufferSize());

@@ -1153,7 +1153,7 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     case 0xA6: {
         const DriveSpec* d = drive();
         if (!d) return exchange.illegalRequest(0x24);
-        return send(std::vector<std::uint8_t>(1536, 0));
+        return send(serialScsiErrorLog(*d));
     }
     default: return exchange.illegalRequest();
     }

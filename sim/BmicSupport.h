@@ -161,6 +161,9 @@ std::uint64_t recordBlocks(const std::vector<std::uint8_t>& record);
 // family and returns true, or returns false for a request of another family.
 // Logical drive configuration (ConfigurationAnswers.cpp): 0x50, 0x55 senses;
 // 0x51, 0x54, 0x5E, 0x57 and 0x6E writes.
+// The serial-SCSI error log the controller keeps for a drive (1536 bytes).
+std::vector<std::uint8_t> serialScsiErrorLog(const DriveSpec& drive);
+
 bool configurationSense(Machine& machine, unsigned controller, const Bmic& b, ScsiExchange& exchange);
 bool configurationSet(Machine& machine, unsigned controller, const Bmic& b, ScsiExchange& exchange);
 // Cache configuration, SSD caching and controller parameters (CacheAnswers.cpp):

@@ -5,6 +5,7 @@
 // module's and backplane's tagged NVRAM), a drive's workload page and
 // statistics log, and the drive-side image of the reserved information sector.
 
+#include "sim/BmicSupport.h"
 #include "sim/MachineState.h"
 
 #include <algorithm>
@@ -295,6 +296,34 @@ std::vector<std::uint8_t> driveSideReservedSector(const ControllerSpec& c, const
     if (ris.size() >= 4208) putText(&ris[4192], 16, "CR" + c.serial, '\0');
     if (ris.size() >= 2) putLittle(&ris[ris.size() - 2], 2, 0xA500u + d.index);
     return ris;
+}
+
+// A ring of 20-byte entries after an 8-byte head; entry n records a medium
+// error on a read (even n) or a write (odd n) at block 0x1000 * (n + 1).
+std::vector<std::uint8_t> serialScsiErrorLog(const DriveSpec& drive) {
+    std::vector<std::uint8_t> log(1536, 0);
+    auto put = [&](std::size_t at, std::uint32_t value, unsigned bytes) {
+        for (unsigned i = 0; i < bytes; ++i) log[at + i] = std::uint8_t(value >> (8 * i));
+    };
+    const unsigned entries = std::min(drive.errorLogEntries, 64u);
+    log[0] = 20;
+    put(1, entries, 2);
+    log[3] = std::uint8_t(entries % 64);
+    put(4, drive.errorsLogged, 4);
+    for (unsigned n = 0; n < entries; ++n) {
+        const std::size_t at = 8 + std::size_t(n) * 20;
+        log[at] = 1;                            // error type
+        log[at + 1] = n % 2 ? 0x2A : 0x28;      // operation
+        log[at + 2] = 2;                        // CHECK CONDITION
+        log[at + 4] = 3;                        // medium error
+        log[at + 6] = 0x11;                     // unrecovered read error
+        log[at + 7] = 1;                        // block valid
+        put(at + 8, 0x1000u * (n + 1), 4);
+        put(at + 12, 600 + n, 4);
+        put(at + 16, n, 2);
+    }
+    put(1288, 700, 4);
+    return log;
 }
 
 } // namespace sim::answers

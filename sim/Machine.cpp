@@ -306,6 +306,12 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
             *error = f.error;
             return true;
         }
+        std::size_t delivered = 0;
+        if (f.carriesData) {
+            answerScsi(target, exchange);
+            if (exchange.status != 0) return true; // the command's own failure stands
+            delivered = exchange.transferred;
+        }
         exchange.sense.fill(0);
         exchange.senseLength = 0;
         exchange.status = f.scsiStatus;
@@ -314,7 +320,7 @@ bool Machine::applyFault(const Target& target, ScsiExchange& exchange, int* erro
             exchange.checkCondition(f.senseKey, f.asc, f.ascq);
             if (f.commandStatus) exchange.commandStatus = f.commandStatus;
         }
-        exchange.transferred = 0;
+        exchange.transferred = delivered;
         return true;
     }
     return false;

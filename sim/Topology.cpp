@@ -411,6 +411,13 @@ private:
                 if (!running && v != "completed" && v != "failed" && v != "failed-restricted")
                     throw Fail{"bad sanitize state: " + v};
                 d.sanitizeState = v;
+            } else if (k == "error-log") {
+                // ENTRIES or ENTRIES/LOGGED
+                const std::size_t slash = v.find('/');
+                d.errorLogEntries = number<unsigned>(k, v.substr(0, slash));
+                if (d.errorLogEntries > 64) throw Fail{"error-log holds at most 64 entries: " + v};
+                d.errorsLogged = slash == std::string::npos ? d.errorLogEntries
+                                                            : number<std::uint32_t>(k, v.substr(slash + 1));
             } else if (k == "stamped") {
                 if (v != "yes" && v != "no") throw Fail{"bad stamped: " + v};
                 d.stamped = v == "yes";
@@ -675,6 +682,7 @@ private:
             }
             else if (k == "status") f.scsiStatus = number<std::uint8_t>(k, v);
             else if (k == "command-status") f.commandStatus = number<std::uint16_t>(k, v);
+            else if (k == "data") f.carriesData = yesNo(k, v);
             else if (k == "sense") {
                 unsigned key = 0, asc = 0, ascq = 0;
                 std::string text = v;

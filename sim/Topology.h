@@ -33,6 +33,10 @@ struct DriveSpec {
     // "completed", "failed" or "failed-restricted".
     std::string sanitizeState;
     bool stamped = true;             // carries the maker's stamp: MNP counters kept
+    // The controller's error-log ring for the drive: entries held (at most
+    // 64) and errors logged in all (may exceed the entries, or not match them).
+    unsigned errorLogEntries = 0;
+    std::uint32_t errorsLogged = 0;
     std::string ris = "valid";       // valid, none, bad-signature, bad-crc
     std::uint64_t risStart = 32;     // where the reserved information sector lies, 512-byte blocks
     std::uint32_t risBlocks = 64;
@@ -171,6 +175,9 @@ struct FaultSpec {
     std::uint8_t asc = 0x44;
     std::uint8_t ascq = 0;
     std::uint16_t commandStatus = 0;
+    // The command is answered as usual and its data delivered, then ends with
+    // the status above (a controller answering from the values it keeps).
+    bool carriesData = false;
     std::optional<std::uint8_t> nvmeOpcode;   // matches an NVMe admin command instead; answered with status 2
 };
 
