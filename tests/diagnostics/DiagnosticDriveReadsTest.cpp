@@ -18,9 +18,9 @@ const std::string kMachine =
     "controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 "
     "serial=PSIMC0010A1B2C firmware=1.04 build=39 model=\"C310\" max-logical=64 max-physical=128 mode=raid "
     "cache=2048 ports=1I,2I\n"
-    "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=HPD4 size=600GB "
+    "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=VQA4 size=600GB "
     "interface=sas rpm=15000 error-log=2/5\n"
-    "drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMD6B firmware=HPD4 size=600GB "
+    "drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMD6B firmware=VQA4 size=600GB "
     "interface=sas rpm=15000 error-log=0/4\n";
 
 Core::DevicePtr findDrive(const Core::DevicePtr& from, const std::string& serial) {
