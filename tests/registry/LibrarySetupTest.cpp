@@ -46,7 +46,9 @@ const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION
                               "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
                               "OPERATION_WRITE_BUS_RESCAN_TYPE", "OPERATION_WRITE_SET_CAPABILITY_MASK",
                               "OPERATION_WRITE_CACHE_SETTINGS"};
-const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
+const Strings kArrayControllerList = {"OPERATION_WRITE_SET_SPARE_MODE",
+                                      "OPERATION_WRITE_CLEAR_CONFIGURATION",
+                                      "OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
                                       "OPERATION_DISCOVER_PORTS",
                                       "OPERATION_DISCOVER_SENSORS",
@@ -62,9 +64,9 @@ const Strings kArrayControllerList = {"OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_DISCOVER_EXPANDERS",
                                       "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
-const Strings kArrayList = {"OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
+const Strings kArrayList = {"OPERATION_WRITE_DELETE_ARRAY", "OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
                             "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
-const Strings kLogicalDriveList = {"OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
+const Strings kLogicalDriveList = {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", "OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
                                    "OPERATION_READ_EXPAND_REBUILD_INFO", "OPERATION_DISCOVER_MIRROR_GROUPS",
                                    "OPERATION_DISCOVER_PARITY_GROUPS"};
 const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO",
