@@ -5,9 +5,7 @@
 // records of the logical drives are kept as the controller keeps them, and
 // everything else the replies say is derived from them and the topology.
 
-#include "sim/MachineState.h"
-
-#include "commands/payload/PayloadLayouts.h"
+#include "sim/BmicSupport.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,93 +18,6 @@ namespace sim::answers {
 std::array<std::uint8_t, 16> volumeIdentifier(const ControllerSpec& controller, unsigned number);
 
 namespace {
-
-// --- Drive maps ------------------------------------------------------------
-// Up to 128 devices a structure holds its 16-byte map in place; above that
-// the map lies past the fixed part, where a 2-byte offset field points.
-
-struct MapPlace {
-    std::size_t direct;        // 16-byte map
-    std::size_t offsetField;   // 2-byte offset of the extended map
-};
-
-std::size_t mapBytes(unsigned devices) { return (devices + 7) / 8; }
-
-// Makes room for the extended form of a map and points its offset field at it.
-void addExtendedMap(std::vector<std::uint8_t>& s, std::size_t offsetField, std::size_t bytes) {
-    const std::size_t at = s.size();
-    s.resize(at + bytes, 0);
-    putLittle(&s[offsetField], 2, at);
-}
-
-void setBit(std::vector<std::uint8_t>& s, unsigned devices, const MapPlace& place, unsigned n) {
-    if (devices > 128) {
-        std::size_t at = std::size_t(getLittle(&s[place.offsetField], 2));
-        if (at == 0) {
-            addExtendedMap(s, place.offsetField, mapBytes(devices));
-            at = std::size_t(getLittle(&s[place.offsetField], 2));
-        }
-        if (n < devices && at + n / 8 < s.size()) s[at + n / 8] |= std::uint8_t(1u << (n % 8));
-    } else if (n < 128) {
-        s[place.direct + n / 8] |= std::uint8_t(1u << (n % 8));
-    }
-}
-
-std::vector<unsigned> readMap(const std::vector<std::uint8_t>& s, unsigned devices, const MapPlace& place) {
-    std::vector<unsigned> drives;
-    std::size_t at = place.direct, bytes = 16;
-    if (devices > 128) {
-        if (place.offsetField + 2 > s.size()) return drives;
-        at = std::size_t(getLittle(&s[place.offsetField], 2));
-        bytes = mapBytes(devices);
-        if (at == 0) return drives;
-    }
-    for (std::size_t i = 0; i < bytes * 8; ++i)
-        if (at + i / 8 < s.size() && (s[at + i / 8] >> (i % 8) & 1)) drives.push_back(unsigned(i));
-    return drives;
-}
-
-// Places of the maps in the structures, from the payload layouts.
-constexpr MapPlace kDataDrives{offsetof(LOGICAL_DRIVE_CONFIG, pbBigDriveAssignmentMap),
-                               offsetof(LOGICAL_DRIVE_CONFIG, wOffsetToExtendedDriveAssignmentMap)};
-constexpr MapPlace kSpareDrives{offsetof(LOGICAL_DRIVE_CONFIG, pbBigSpareAssignmentMap),
-                                offsetof(LOGICAL_DRIVE_CONFIG, wOffsetToExtendedSpareAssignmentMap)};
-constexpr MapPlace kPresent{offsetof(IDENTIFY_CONTROLLER, pbBigDrivePresentMap),
-                            offsetof(IDENTIFY_CONTROLLER, wOffsetToExtendedDrivePresentMap)};
-constexpr MapPlace kExternal{offsetof(IDENTIFY_CONTROLLER, pbBigExternalDriveMap),
-                             offsetof(IDENTIFY_CONTROLLER, wOffsetToExtendedExternalDriveMap)};
-constexpr MapPlace kNonDisk{offsetof(IDENTIFY_CONTROLLER, pbBigNonDiskMap),
-                            offsetof(IDENTIFY_CONTROLLER, wOffsetToExtendedNonDiskMap)};
-constexpr MapPlace kFailed{offsetof(LOGICAL_DRIVE_STATUS, pbBigDriveFailureMap),
-                           offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedDriveFailureMap)};
-constexpr MapPlace kActiveSpares{offsetof(LOGICAL_DRIVE_STATUS, pbBigActiveSpareMap),
-                                 offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedActiveSpareMap)};
-constexpr MapPlace kReplacement{offsetof(LOGICAL_DRIVE_STATUS, pbBigReplacementDriveMap),
-                                offsetof(LOGICAL_DRIVE_STATUS, wOffsetToExtendedReplacementDriveMap)};
-constexpr MapPlace kBusMap{offsetof(SENSE_BUS_PARAMETERS, pbBigBusMap),
-                           offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedBusMap)};
-constexpr MapPlace kInstalled{offsetof(SENSE_BUS_PARAMETERS, pbBigInstalledDriveMap),
-                              offsetof(SENSE_BUS_PARAMETERS, wOffsetToExtendedInstalledDriveMap)};
-
-template <typename T>
-std::vector<std::uint8_t> blank() {
-    return std::vector<std::uint8_t>(sizeof(T), 0);
-}
-
-template <typename T>
-T* view(std::vector<std::uint8_t>& bytes) {
-    return reinterpret_cast<T*>(bytes.data());
-}
-
-template <typename T>
-const T* view(const std::vector<std::uint8_t>& bytes) {
-    return reinterpret_cast<const T*>(bytes.data());
-}
-
-template <std::size_t N>
-void text(char (&field)[N], const std::string& value, char pad = ' ') {
-    putText(reinterpret_cast<std::uint8_t*>(field), N, value, pad);
-}
 
 // Mode flags the controller keeps in its NVRAM: bit 2 mixed, bit 3 HBA mode.
 std::uint8_t nvramFlags(const ControllerSpec& c) { return c.mode == "hba" ? 0x08 : c.mode == "mixed" ? 0x04 : 0x00; }
@@ -210,49 +121,6 @@ std::vector<std::uint8_t> makeRecord(const ControllerSpec& c, const LogicalDrive
     }
     view<LOGICAL_DRIVE_CONFIG>(bytes)->dwTotalStructureLength = std::uint32_t(bytes.size());
     return bytes;
-}
-
-std::uint16_t assignedDrives(const std::vector<std::uint8_t>& record) {
-    if (record.size() < sizeof(LOGICAL_DRIVE_CONFIG)) return 0;
-    return view<LOGICAL_DRIVE_CONFIG>(record)->wAssignedDrives;
-}
-
-// --- Helpers over the exchange ------------------------------------------------
-
-struct Bmic {
-    bool read;
-    std::uint8_t opcode;
-    std::uint32_t block;
-    unsigned logicalDrive;    // drive field: byte 1 low, byte 9 high
-    unsigned physicalDrive;   // physical-drive leaves: byte 2 low, byte 9 high
-    std::uint8_t subCommand;  // encryption requests: byte 5
-    unsigned transfer;        // bytes 7-8: blocks of a block read or write
-};
-
-Bmic decode(const std::uint8_t* cdb) {
-    Bmic b{};
-    b.read = cdb[0] == 0x26;
-    b.opcode = cdb[6];
-    b.block = std::uint32_t(getBig(cdb + 2, 4));
-    b.logicalDrive = unsigned(cdb[1]) | unsigned(cdb[9]) << 8;
-    b.physicalDrive = unsigned(cdb[2]) | unsigned(cdb[9]) << 8;
-    b.subCommand = cdb[5];
-    b.transfer = unsigned(getBig(cdb + 7, 2));
-    return b;
-}
-
-std::string key(std::uint8_t opcode, int sub = -1) {
-    char text[16];
-    if (sub < 0) std::snprintf(text, sizeof text, "%02X", opcode);
-    else std::snprintf(text, sizeof text, "%02X.%02X", opcode, sub);
-    return text;
-}
-
-std::vector<std::uint8_t> written(ScsiExchange& exchange) {
-    if (exchange.direction != 2 && exchange.direction != 4) return {};
-    std::vector<std::uint8_t> data(exchange.data, exchange.data + exchange.length);
-    exchange.transferred = exchange.length;
-    return data;
 }
 
 // --- Replies ---------------------------------------------------------------
@@ -945,48 +813,6 @@ std::vector<std::uint8_t> subsystemInformation(const ControllerSpec& c) {
     return bytes;
 }
 
-std::vector<std::uint8_t> cacheStatus(const ControllerSpec& c) {
-    auto bytes = blank<CACHE_CONFIG_STATUS>();
-    if (c.maxLogical > 32) {
-        const std::size_t bytesPerMap = mapBytes(c.maxLogical);
-        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedCacheDisabledMap), bytesPerMap);
-        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedCacheFailureMap), bytesPerMap);
-        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedReadCacheDisabledMap), bytesPerMap);
-        addExtendedMap(bytes, offsetof(CACHE_CONFIG_STATUS, wOffsetToExtendedWriteCacheDisabledMap), bytesPerMap);
-    }
-    auto* r = view<CACHE_CONFIG_STATUS>(bytes);
-    r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);
-    r->dwFixedStructureLength = sizeof(CACHE_CONFIG_STATUS);
-    if (c.cacheMiB) {
-        r->bBoardPresent = 1;
-        // Memory sizes count KiB shifted right by the shift factor: MiB here.
-        r->bMemorySizeShiftFactor = 10;
-        r->wTotalMemorySize = std::uint16_t(c.cacheMiB);
-        r->wTotalAvailableMemorySize = std::uint16_t(c.cacheMiB);
-        r->wReadCacheSize = std::uint16_t(c.cacheMiB / 10);
-        r->wWriteCacheSize = std::uint16_t(c.cacheMiB - c.cacheMiB / 10);
-        r->bPercentReadCache = 10;
-        r->bPercentWriteCache = 90;
-        r->bDefaultPercentReadCache = 10;
-        r->bDefaultPercentWriteCache = 90;
-        r->dwCacheFlags = 0x01;   // configured and enabled
-        // One battery pack unless there is none: charged, still charging or failed.
-        if (c.battery != "none") {
-            r->wBatteryCount = 1;
-            r->wInstalledBatteries = 1;
-            r->wBatteryStatus = c.battery == "ok" ? 0x0001 : 0x0000;
-            r->wFailedBatteries = c.battery == "failed" ? 0x0001 : 0x0000;
-        }
-        // Bit 2: the firmware can wait for room in the cache; bit 5: it can
-        // recover a cache module.
-        r->bCacheSupportFlags = 0x24;
-    } else {
-        r->bDisableFlag = 1;
-    }
-    r->dwTotalStructureLength = std::uint32_t(bytes.size());
-    return bytes;
-}
-
 // An external enclosure's controller as the controller's identify reports
 // it: vendor and model, firmware, port, world wide id, and one path (0).
 std::vector<std::uint8_t> identifyExternalController(const ExternalSpec& e) {
@@ -1138,48 +964,6 @@ std::vector<std::uint8_t> surfaceStatus(const ControllerSpec& c, const Machine::
     return bytes;
 }
 
-// The statistics page of a logical drive in an SSD caching pair: a good pair
-// flushing a quarter of its dirty lines, with made-up hit counts.
-std::vector<std::uint8_t> cacheStatistics(const Machine::ControllerState& s, unsigned unit) {
-    auto bytes = blank<LU_CACHE_STATS>();
-    auto it = s.config.find(unit);
-    if (it == s.config.end() || !assignedDrives(it->second) || !(view<LOGICAL_DRIVE_CONFIG>(it->second)->bLUCacheBits & 3))
-        return bytes;
-    auto* r = view<LU_CACHE_STATS>(bytes);
-    r->wValidDataLength = 112;
-    r->bVersion = 2;
-    r->bCacheState = 1;
-    r->dwDirtyCacheLines = 100;
-    r->dwStartingDirtyCacheLines = 400;
-    r->qwReadCacheHits = 300;
-    r->qwReadCacheMissDoLoad = 50;
-    r->qwReadCacheMissLoading = 30;
-    r->qwReadCacheMissSkip = 20;
-    r->qwReadCacheMissTotal = 100;
-    r->qwReadCacheMissLocked = 4;
-    r->qwWriteCacheHits = 500;
-    r->qwWriteCacheMissTotal = 0;
-    return bytes;
-}
-
-// The settings page of a caching pair: write-back as asked.
-std::vector<std::uint8_t> cacheSettings(const Machine::ControllerState& s, unsigned unit) {
-    auto bytes = blank<LU_CACHE_SENSE>();
-    auto it = s.config.find(unit);
-    if (it == s.config.end() || !assignedDrives(it->second)) return bytes;
-    const auto* config = view<LOGICAL_DRIVE_CONFIG>(it->second);
-    if (!(config->bLUCacheBits & 3)) return bytes;
-    auto* r = view<LU_CACHE_SENSE>(bytes);
-    r->wValidDataLength = 15;
-    r->bVersion = 2;
-    r->bCachingAlgorithm = config->bLUCacheCachingAlgorithm;
-    r->bWritePolicy = config->bLUCacheWritePolicy;
-    r->dwCacheLineSizeBlocks = config->dwCacheLineSizeBlocks;
-    r->bRequestedWritePolicy = config->bLUCacheWritePolicy;
-    r->bWritePolicyReason = 0;
-    return bytes;
-}
-
 std::vector<std::uint8_t> specialInquiry(const DriveSpec& d) {
     auto bytes = blank<PASS_THROUGH_SPECIAL_INQUIRY>();
     auto* r = view<PASS_THROUGH_SPECIAL_INQUIRY>(bytes);
@@ -1234,12 +1018,6 @@ std::vector<std::uint8_t> sensorInformation(const ControllerSpec& c) {
     return bytes;
 }
 
-// Data-in replies that are stored writes echoed back, by sense opcode.
-const std::vector<std::uint8_t>* storedReply(const Machine::ControllerState& s, const std::string& k) {
-    auto it = s.stored.find(k);
-    return it == s.stored.end() ? nullptr : &it->second;
-}
-
 // Block read (0x20) and write (0x30) of a logical drive through the
 // controller: the block field is the first block, the transfer field the
 // number of 512-byte blocks.
@@ -1271,6 +1049,7 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
     auto drive = [&]() -> const DriveSpec* {
         return b.physicalDrive < c.drives.size() ? &c.drives[b.physicalDrive] : nullptr;
     };
+    if (configurationSense(machine, index, b, exchange) || cacheSense(machine, index, b, exchange)) return;
     switch (b.opcode) {
     case 0x11: return send(identifyController(c, s));
     case 0x10: return send(identifyLogicalDrive(c, s, b.logicalDrive));
@@ -1288,14 +1067,6 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
         for (const auto& t : c.tapes)
             if (t.index == b.physicalDrive) return send(identifyTape(c, t));
         return exchange.illegalRequest(0x24);
-    }
-    case 0x50:
-    case 0x55: {
-        const auto& records = b.opcode == 0x50 ? s.config : s.original;
-        auto it = records.find(b.logicalDrive);
-        if (b.logicalDrive >= c.maxLogical) return exchange.illegalRequest(0x24);
-        if (it == records.end()) return send(blank<LOGICAL_DRIVE_CONFIG>());
-        return send(it->second);
     }
     case 0x20: return moveBlocks(machine, index, b, exchange, false);
     case 0x59: return send(expansionAbility(c));
@@ -1340,36 +1111,6 @@ void answerSense(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& 
         return send(bytes);
     }
     case 0x78: return send(sensorInformation(c));
-    case 0xC1: {
-        if (b.block != 0 || (b.logicalDrive & 0xFF) == 1) {
-            // SSD-cache senses, selected by their code word (page in the
-            // upper half, logical unit in the lower); drive field low byte 1.
-            if (!c.ssdCache) return exchange.illegalRequest(0x24);
-            if (auto* stored = storedReply(s, key(0xC1, int(b.block >> 16)))) return send(*stored);
-            if (b.block >> 16 == 1) return send(cacheStatistics(s, b.block & 0xFFFF));
-            if (b.block >> 16 == 0) return send(cacheSettings(s, b.block & 0xFFFF));
-            if (b.block >> 16 == 3) {
-                // RAM information: memory for the cache metadata and one
-                // caching algorithm (wValidDataLength counts 9 bytes of
-                // header and 7 per algorithm record).
-                auto bytes = blank<LU_CACHE_RAM_INFO>();
-                auto* r = view<LU_CACHE_RAM_INFO>(bytes);
-                r->wValidDataLength = 9 + 7;
-                r->bVersion = 2;
-                r->dwMemoryAvailableForLUCacheBytes = 64u << 20;
-                r->bAlgo0Type = 1;
-                r->bAlgo0BytesPerCacheLine = 64;
-                r->wAlgo0FixedHeaderSizeBytes = 512;
-                r->bAlgo0DataVolumesPerCacheVolume = 1;
-                r->bAlgo0MaxCacheVolumeSizeBits = 41;
-                r->bAlgo0MaxDataVolumeSizeBits = 44;
-                return send(bytes);
-            }
-            return send(blank<LU_CACHE_SENSE>());
-        }
-        if (auto* stored = storedReply(s, key(0xC1))) return send(*stored);
-        return send(cacheStatus(c));
-    }
     case 0xE5: return send(eraseState(c, s));
     case 0xEE: {
         // A new power mode is configured at once and operational after a reboot.
@@ -1421,42 +1162,8 @@ void answerSet(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& ex
     const ControllerSpec& c = machine.topology().controllers[index];
     auto& s = machine.state(index);
     const bool data = exchange.direction == 2 || exchange.direction == 4;
+    if (configurationSet(machine, index, b, exchange) || cacheSet(machine, index, b, exchange)) return;
     switch (b.opcode) {
-    case 0x51:   // set configuration: a record without assigned drives deletes
-    case 0x54:   // change configuration in place
-    case 0x5E: { // join or split
-        if (!data || b.logicalDrive >= c.maxLogical) return exchange.illegalRequest(0x24);
-        auto record = written(exchange);
-        if (record.size() < sizeof(LOGICAL_DRIVE_CONFIG)) record.resize(sizeof(LOGICAL_DRIVE_CONFIG), 0);
-        if (assignedDrives(record) == 0) {
-            s.config.erase(b.logicalDrive);
-            s.labels.erase(b.logicalDrive);
-            for (auto it = s.blocks.begin(); it != s.blocks.end();)
-                it = it->first.first == b.logicalDrive ? s.blocks.erase(it) : std::next(it);
-        } else {
-            s.config[b.logicalDrive] = record;
-        }
-        machine.configurationChanged(index);
-        return;
-    }
-    case 0x57: { // label
-        if (!data) return exchange.illegalRequest(0x24);
-        auto bytes = written(exchange);
-        bytes.resize(std::max(bytes.size(), sizeof(LABEL_LOGICAL_DRIVE)), 0);
-        const auto* label = view<LABEL_LOGICAL_DRIVE>(bytes);
-        const auto* begin = reinterpret_cast<const char*>(label->pbLogicalDriveLabel);
-        s.labels[b.logicalDrive] = std::string(begin, strnlen(begin, sizeof label->pbLogicalDriveLabel));
-        machine.stateChanged();
-        return;
-    }
-    case 0x6E: { // clear the configuration
-        if (data) written(exchange);
-        s.config.clear();
-        s.labels.clear();
-        s.blocks.clear();
-        machine.configurationChanged(index);
-        return;
-    }
     case 0x30: // block write
         if (!data) return exchange.illegalRequest(0x24);
         return moveBlocks(machine, index, b, exchange, true);
@@ -1477,8 +1184,6 @@ void answerSet(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& ex
     auto bytes = written(exchange);
     std::string k;
     switch (b.opcode) {
-    case 0x63: k = key(0x64); break;
-    case 0xC0: k = b.block ? key(0xC1, int(b.block >> 16)) : key(0xC1); break;
     case 0x16: k = key(0x17); break;
     case 0x1E:
         if (!c.encryption) return exchange.illegalRequest(0x24);
@@ -1495,7 +1200,12 @@ void answerSet(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& ex
 std::uint64_t logicalDriveBlocks(const Machine::ControllerState& state, unsigned number) {
     auto it = state.config.find(number);
     if (it == state.config.end() || !assignedDrives(it->second)) return 0;
-    const auto* r = view<LOGICAL_DRIVE_CONFIG>(it->second);
+    return recordBlocks(it->second);
+}
+
+std::uint64_t recordBlocks(const std::vector<std::uint8_t>& record) {
+    if (record.size() < sizeof(LOGICAL_DRIVE_CONFIG)) return 0;
+    const auto* r = view<LOGICAL_DRIVE_CONFIG>(record);
     if ((r->bLogicalDriveProperty & 0x01) || r->logicalDriveParamTable.wMaxCylinders == 0xFFFF)
         return r->qwBigBlocksInLogicalDrive;
     const auto& t = r->logicalDriveParamTable;
@@ -1514,7 +1224,6 @@ std::vector<unsigned> configuredDrives(const ControllerSpec& spec, const Machine
     return drives;
 }
 
-// CRC-32 of the IEEE 802.3 polynomial, reflected, preset and complemented.
 std::uint32_t crc32Of(const std::uint8_t* data, std::size_t length) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < length; ++i) {
@@ -1566,6 +1275,7 @@ void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& st
         state.original[ld.number] = std::move(original);
         state.config[ld.number] = std::move(record);
         if (!ld.label.empty()) state.labels[ld.number] = ld.label;
+        if (!ld.boot.empty()) writeVolumeHeaders(state, ld.number, ld.boot);
     }
     auto recordOf = [&](unsigned number) -> LOGICAL_DRIVE_CONFIG* {
         auto it = state.config.find(number);

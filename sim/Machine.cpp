@@ -1,4 +1,4 @@
-#include "sim/MachineState.h"
+#include "sim/BmicSupport.h"
 
 #include "transport/senders/LinuxIoctl.h"
 
@@ -612,7 +612,7 @@ long Machine::writeAt(int handle, const void* buffer, std::size_t length, std::u
 //   controller N
 //   config NUMBER HEX      label NUMBER HEX      stored KEY HEX
 //   erasing DRIVE PATTERN  block NUMBER LBA HEX
-//   sanitize DRIVE STATE
+//   sanitize DRIVE STATE   and the configuration family's lines
 void Machine::loadState() {
     if (m_options.stateFile.empty()) return;
     std::ifstream in(m_options.stateFile);
@@ -636,10 +636,12 @@ void Machine::loadState() {
                 current->blocks.clear();
                 current->erasing.clear();
                 current->sanitize.clear();
+                current->leftovers.clear();
+                current->damaged.clear();
             }
             continue;
         }
-        if (!current) continue;
+        if (!current || answers::loadConfigurationLine(*current, kind, words)) continue;
         if (kind == "config" || kind == "label") {
             unsigned number = 0;
             std::string hex;
@@ -692,6 +694,7 @@ void Machine::saveState() const {
             for (const auto& [drive, state] : s.sanitize) out << "sanitize " << drive << ' ' << state << '\n';
             for (const auto& [where, bytes] : s.blocks)
                 out << "block " << where.first << ' ' << where.second << ' ' << hexBytes(bytes.data(), bytes.size()) << '\n';
+            answers::saveConfigurationState(s, out);
         }
     }
     std::rename(temporary.c_str(), m_options.stateFile.c_str());

@@ -74,6 +74,14 @@ struct ScsiExchange {
     void illegalRequest(std::uint8_t asc = 0x20) { checkCondition(5, asc); }   // invalid command
 };
 
+// Data a configuration write cost a logical drive that it was not asked to
+// give up (the configuration answers list what counts).
+struct Damage {
+    unsigned controller = 0;     // index in the topology
+    unsigned logicalDrive = 0;   // its number
+    std::string reason;
+};
+
 struct MachineOptions {
     // Paths answered from the private tree; others go to the real file system.
     // Empty: every path is answered from the tree (the default for tests).
@@ -114,6 +122,10 @@ public:
     // The controller's configuration record of a logical drive (LOGICAL_DRIVE_CONFIG
     // bytes), or nullptr when the number holds none.
     const std::vector<std::uint8_t>* configRecord(unsigned controller, unsigned number) const;
+
+    // The damage configuration writes have done so far; empty while every
+    // write kept the data it should (a test's oracle of data safety).
+    std::vector<Damage> damaged() const;
 
     // Device-node side, used by the DeviceIo implementation.
     int openNode(const std::string& path, int flags);

@@ -26,6 +26,12 @@ struct Machine::ControllerState {
     std::map<std::string, std::vector<std::uint8_t>> stored;
     // Sparse block store of each logical drive: (number, 512-byte block) -> data.
     std::map<std::pair<unsigned, std::uint64_t>, std::vector<std::uint8_t>> blocks;
+    // Data that deleted logical drives left on their drives, by the geometry
+    // they had (ConfigurationAnswers.cpp): block -> data.
+    std::map<std::string, std::map<std::uint64_t, std::vector<std::uint8_t>>> leftovers;
+    // Logical drives whose data a configuration write cost, with the reason,
+    // in the order found.
+    std::vector<std::pair<unsigned, std::string>> damaged;
     // Erase-state words: physical drive number, or 0x10000 + logical drive
     // number -> the word the controller reports.
     std::map<unsigned, unsigned> erasing;

@@ -580,6 +580,10 @@ private:
             else if (k == "cache-for") l.cacheFor = number<unsigned>(k, v);
             else if (k == "mirror-of") l.mirrorOf = number<unsigned>(k, v);
             else if (k == "mounts") l.mounts = mountsOf(v);
+            else if (k == "boot") {
+                if (v != "mbr" && v != "gpt" && v != "none") throw Fail{"unknown boot records: " + v};
+                l.boot = v == "none" ? "" : v;
+            }
             else unknown("logicaldrive", k);
         }
         const ArraySpec* a = current().findArray(l.array);
@@ -601,6 +605,12 @@ private:
             for (const auto& other : current().logicalDrives)
                 if (other.array == l.array) used += other.blocks;
             l.blocks = capacity > used ? capacity - used : 0;
+            // Logical drives of other levels take other shares of each drive:
+            // no more than the drives still hold after the earlier ones.
+            std::uint64_t taken = 0;
+            for (const auto& other : current().logicalDrives)
+                if (other.array == l.array) taken += perDriveBlocks(other.raid, a->drives.size(), other.blocks);
+            l.blocks = std::min(l.blocks, raidCapacityBlocks(l.raid, a->drives.size(), smallest > taken ? smallest - taken : 0));
         }
         if (l.blocks == 0) throw Fail{"no room left on array " + a->name};
         for (const auto& location : l.rebuild)
@@ -734,6 +744,15 @@ std::optional<std::uint64_t> parseByteSize(const std::string& text) {
         }
     }
     return std::nullopt;
+}
+
+std::uint64_t perDriveBlocks(unsigned raid, std::size_t members, std::uint64_t blocks) {
+    // The controller keeps whole cylinders of 255 heads and 32 sectors while
+    // the cylinder count fits its parameter table.
+    constexpr std::uint64_t kCylinder = 255 * 32;
+    if (blocks / kCylinder <= 0xFFFF) blocks = blocks / kCylinder * kCylinder;
+    const std::uint64_t dataDrives = raidCapacityBlocks(raid, members, 1);
+    return dataDrives ? (blocks + dataDrives - 1) / dataDrives : 0;
 }
 
 std::uint64_t raidCapacityBlocks(unsigned raid, std::size_t n, std::uint64_t member) {

@@ -126,6 +126,7 @@ struct LogicalDriveSpec {
     std::uint64_t blocks = 0; // 512-byte blocks; 0: all the array can give
     std::string label;
     std::string blockDevice;  // "sda"; empty: assigned in order
+    std::string boot;         // boot records it starts with: "" (none), "mbr" or "gpt"
     // Work under way, as the status sense reports it: "" or ok (none),
     // rpi-queued, rpi-in-progress (parity initialisation), rebuilding, ready-for-rebuild, expanding, queued-expansion, erasing, parity-init.
     std::string state;
@@ -268,5 +269,8 @@ std::optional<std::uint64_t> parseByteSize(const std::string& text);
 // Blocks that a RAID level gives over the given member drives (each holding
 // memberBlocks usable blocks); 0 when the level cannot be built on them.
 std::uint64_t raidCapacityBlocks(unsigned raid, std::size_t members, std::uint64_t memberBlocks);
+// Blocks a logical drive of that level and size takes on each member drive,
+// as the controller's configuration record lays it out.
+std::uint64_t perDriveBlocks(unsigned raid, std::size_t members, std::uint64_t blocks);
 
 } // namespace sim

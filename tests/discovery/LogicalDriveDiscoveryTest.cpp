@@ -1,5 +1,6 @@
 #include "commands/BmicTraits.h"
 #include "commands/ControllerCommand.h"
+#include "commands/payload/PayloadLayouts.h"
 #include "core/ModRoot.h"
 #include "core/Registry.h"
 #include "discovery/DiscoverLogicalDrive.h"
@@ -66,16 +67,30 @@ protected:
 
     // Writes a configuration record for the number through the controller,
     // as a configuration operation would: a copy of logical drive 0's record
-    // creates it, an empty record deletes it.
+    // placed after it on the array's drives creates it, an empty record
+    // deletes it.
     void configure(std::uint16_t number, bool create) {
         std::vector<std::uint8_t> record(1024, 0);
-        if (create) record = *machine->configRecord(0, 0);
+        if (create) {
+            record = *machine->configRecord(0, 0);
+            auto* r = reinterpret_cast<LOGICAL_DRIVE_CONFIG*>(record.data());
+            r->qwExtendedOffsetToData = r->qwExtendedBlocksPerDrive;
+            r->dwDataOffset = r->dwBlocksPerDrive;
+        }
         SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> command(number);
         command.SetBuffer(record.data(), std::uint32_t(record.size()));
         ASSERT_TRUE(command.Send(dynamic_cast<BMICDevice&>(*controller)));
     }
 
-    std::unique_ptr<sim::Machine> machine = sim::Machine::fromText(sim::defaultMachineText());
+    // The demo machine with room left on array A after its logical drive 0.
+    static std::string demoWithRoom() {
+        std::string text = sim::defaultMachineText();
+        const std::string data = "label=data";
+        text.replace(text.find(data), data.size(), data + " size=500GB");
+        return text;
+    }
+
+    std::unique_ptr<sim::Machine> machine = sim::Machine::fromText(demoWithRoom());
     platform::ScopedPlatform scope{machine->platform()};
     Core::DevicePtr root = Core::Device::CloneTree(Core::DeviceFactory().GetRoot());
     Core::DevicePtr controller, array;

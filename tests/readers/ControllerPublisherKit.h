@@ -54,7 +54,8 @@ public:
     // The reply the controller gives from now on to the sense of the given
     // block field: a write of that block field, which the simulated
     // controller keeps and gives back to the matching sense (0x1E for the
-    // encryption senses, 0xC0 for the SSD-cache senses of 0xC1).
+    // encryption senses, 0xC0 with 0x80 added to the page in the upper half
+    // for the SSD-cache senses of 0xC1).
     void plant(std::uint8_t writeOpcode, std::uint32_t block, const std::vector<std::uint8_t>& reply);
     void plantEncryption(unsigned subCode, const std::vector<std::uint8_t>& reply) { plant(0x1E, subCode, reply); }
 

@@ -123,7 +123,7 @@ TEST(ControllerSsdCaching, TheValidLengthCountsTheAlgorithmSets) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.validLength);
         SimController sim("controller ssd-cache=yes\n");
-        sim.plant(0xC0, 0x00030000, ramInfo(c.validLength));
+        sim.plant(0xC0, 0x00830000, ramInfo(c.validLength));   // the reply of page 3
         PublishSsdCaching(*sim.controller, sim.identify);
         EXPECT_EQ(sim.value("ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE"), "65536");
         EXPECT_EQ(sim.value("ATTR_NAME_SSD_CACHING_MEMORY_USED"), "1000");
