@@ -123,4 +123,9 @@ std::uint32_t learnedLength(const std::vector<std::uint8_t>& buffer, std::uint32
     return declared;
 }
 
+bool declaresBeyondReach(const std::vector<std::uint8_t>& buffer, std::uint32_t lengthField) {
+    if (static_cast<std::uint64_t>(lengthField) + 4 > buffer.size()) return false;
+    return loadLittleEndian32(buffer.data() + lengthField) > kMaxTransferLength;
+}
+
 } // namespace bmic

@@ -22,6 +22,10 @@ constexpr std::uint32_t kMaxTransferLength = 0xFFFF;
 // declared value is 0, unreadable or beyond what a command can carry.
 std::uint32_t learnedLength(const std::vector<std::uint8_t>& buffer, std::uint32_t lengthField,
                             std::uint32_t structureSize);
+// Whether the reply declares more than a command can carry: such a read
+// fails (its structure would be cut short) and the low-level status says why.
+bool declaresBeyondReach(const std::vector<std::uint8_t>& buffer, std::uint32_t lengthField);
+constexpr std::int32_t kOverlongReplyStatus = 75;   // EOVERFLOW
 
 } // namespace bmic
 
@@ -86,6 +90,10 @@ public:
                     if (!probed || !replyDelivered()) return probed;
                     length = bmic::learnedLength(m_buffer.bytes(), Trait::lengthField, Trait::size);
                     device.SetTransferLength(opcode, length);
+                    if (bmic::declaresBeyondReach(m_buffer.bytes(), Trait::lengthField)) {
+                        m_request.lowLevelError = bmic::kOverlongReplyStatus;
+                        return false;
+                    }
                     if (m_buffer.size() >= length) return probed;
                 }
             }
@@ -146,9 +154,14 @@ public:
                     // Only controllers beyond the classic limits declare larger structures.
                     if (device.GetMaxLogicalDevices() > 32 || device.GetMaxPhysicalDevices() > 128) {
                         attachBuffer();
-                        if (this->Submit(device) && m_request.lowLevelError == 0 && m_request.scsiStatus == 0)
-                            length = bmic::learnedLength(m_buffer.bytes(), Trait::lengthField, Trait::size);
+                        const bool delivered =
+                            this->Submit(device) && m_request.lowLevelError == 0 && m_request.scsiStatus == 0;
+                        if (delivered) length = bmic::learnedLength(m_buffer.bytes(), Trait::lengthField, Trait::size);
                         device.SetTransferLength(opcode, length);
+                        if (delivered && bmic::declaresBeyondReach(m_buffer.bytes(), Trait::lengthField)) {
+                            m_request.lowLevelError = bmic::kOverlongReplyStatus;
+                            return false;
+                        }
                     }
                 }
             }

@@ -120,7 +120,13 @@ PerformanceSampleLayout computePerformanceSampleLayout(std::uint8_t* sample, std
     return layout;
 }
 
-void SamplePerformanceDataCommand::Complete() {
-    m_layout = computePerformanceSampleLayout(m_buffer.data(), m_buffer.size(), m_ownOffsets, m_recordCount,
-                                              m_entryCount);
+bool SamplePMSData::Execute(BMICDevice& device) {
+    m_maxLogicalDrives = device.GetMaxLogicalDevices();
+    m_maxPhysicalDrives = device.GetMaxPhysicalDevices();
+    return SenseControllerCommand<SamplePMSDataTrait>::Execute(device);
+}
+
+void SamplePMSData::Complete() {
+    m_layout = computePerformanceSampleLayout(m_buffer.data(), m_buffer.size(), (m_requestWord & 0x0400) != 0,
+                                              m_maxLogicalDrives, m_maxPhysicalDrives);
 }

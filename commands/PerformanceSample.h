@@ -23,17 +23,25 @@ struct PerformanceSampleLayout {
 PerformanceSampleLayout computePerformanceSampleLayout(std::uint8_t* sample, std::uint32_t size, bool ownOffsets,
                                                        std::uint16_t recordCount, std::uint16_t entryCount);
 
-// The sample command: a self-sizing sense command whose Complete computes the layout.
-class SamplePerformanceDataCommand : public SenseControllerCommand<SamplePMSDataTrait> {
+// The sample command: a self-sizing sense command. The request word asks
+// for raw counts (0x0200) or averages, a reset of the counters (0x0100), and
+// always carries 0x0C00, so that the sample's own entry offsets are used.
+// Execute notes the controller's drive maxima; Complete converts the sample
+// and works out its layout.
+class SamplePMSData : public SenseControllerCommand<SamplePMSDataTrait> {
 public:
-    SamplePerformanceDataCommand(bool ownOffsets, std::uint16_t recordCount, std::uint16_t entryCount)
-        : m_ownOffsets(ownOffsets), m_recordCount(recordCount), m_entryCount(entryCount) {}
+    explicit SamplePMSData(std::uint32_t requestWord) : m_requestWord(requestWord) { this->m_block = requestWord; }
+    bool Execute(BMICDevice& device) override;
     void Complete() override;
+
+    std::uint32_t GetRequestWord() const { return m_requestWord; }
+    std::uint16_t GetMaxLogicalDrives() const { return m_maxLogicalDrives; }
+    std::uint16_t GetMaxPhysicalDrives() const { return m_maxPhysicalDrives; }
     const PerformanceSampleLayout& GetLayout() const { return m_layout; }
 
 private:
-    bool m_ownOffsets;
-    std::uint16_t m_recordCount;
-    std::uint16_t m_entryCount;
+    std::uint32_t m_requestWord;
+    std::uint16_t m_maxLogicalDrives = 0;
+    std::uint16_t m_maxPhysicalDrives = 0;
     PerformanceSampleLayout m_layout;
 };

@@ -34,7 +34,6 @@ Target parseDecimal(const std::string& text) {
 
 } // namespace
 
-void Convertible::parseUInt64(unsigned long& target, const std::string& text) { target = parseDecimal<unsigned long>(text); }
 void Convertible::parseUInt64(unsigned long long& target, const std::string& text) {
     target = parseDecimal<unsigned long long>(text);
 }
@@ -72,3 +71,15 @@ float Convertible::toFloat(const std::string& text) {
 }
 
 } // namespace Common
+
+static_assert(sizeof(unsigned long) == 8, "the reader wraps modulo 2^64");
+
+void ParseUnsignedLong(unsigned long& result, const std::string& text) {
+    result = Common::parseDecimal<unsigned long>(text);
+}
+
+unsigned long ToUnsignedLong(const std::string& text) {
+    unsigned long result = 0;
+    ParseUnsignedLong(result, text);
+    return result;
+}

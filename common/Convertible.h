@@ -16,7 +16,6 @@ public:
     virtual ~Convertible() = default;
     virtual std::string toString() const { return std::string(); }
 
-    static void parseUInt64(unsigned long& target, const std::string& text);
     static void parseUInt64(unsigned long long& target, const std::string& text);
     static void parseUInt32(std::uint32_t& target, const std::string& text);
     static void parseInt32(std::int32_t& target, const std::string& text);
@@ -42,3 +41,9 @@ public:
 };
 
 } // namespace Common
+
+// The decimal reader under the names the view model and the report texts use:
+// white space, one sign, digits up to the first other character (the text read
+// up to its first NUL), wrapping modulo 2^64; a "-" negates. Always writes.
+void ParseUnsignedLong(unsigned long& result, const std::string& text);
+unsigned long ToUnsignedLong(const std::string& text);

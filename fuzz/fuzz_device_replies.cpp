@@ -204,7 +204,9 @@ void bmicReplies(std::uint8_t which, fuzzing::Input& in) {
     case 4: { SenseControllerCommand<SenseSurfaceStatusTrait> c; sendBmic(c, device); break; }
     case 5: { SenseControllerCommand<SenseControllerCacheConfigStatusTrait> c; sendBmic(c, device); break; }
     case 6: {
-        SamplePerformanceDataCommand sample(records & 1, records >> 1, entries);
+        device.maxLogical = records >> 1;
+        device.maxPhysical = entries;
+        SamplePMSData sample((records & 1) ? 0x0C00u : 0x0800u);
         sendBmic(sample, device);
         g_sink = sample.GetLayout().secondArrayOffset;
         break;

@@ -96,7 +96,7 @@ public:
         line = m_in.text();
         return line.size() > limit ? Read::TooLong : Read::Line;
     }
-    std::string readPassword(const std::string&) override { return ""; }
+    Read readPassword(const std::string&, std::string&) override { return Read::End; }
 
 private:
     fuzzing::Input& m_in;

@@ -3,6 +3,7 @@
 #include "common/Convertible.h"
 #include "readers/PhysicalDriveInfoNames.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,6 +72,13 @@ std::string GetMarketingBlocks(const Core::Device& device) {
     double value = std::strtod(cut.c_str(), nullptr);
     for (unsigned i = 0; i < thousands; ++i)
         value *= 1024;
-    const auto blocks = static_cast<std::uint64_t>(value / blockSize);
-    return std::to_string((blocks / 10 + 1) * 10);
+    // The label rule rounds up to the next ten; a count it would carry past
+    // the 64-bit range (a reply near 2^64 blocks) saturates at the largest
+    // count, as the drive's own capacity does.
+    constexpr std::uint64_t kLargest = UINT64_MAX;
+    const double blocks = value / blockSize;
+    if (!(blocks < 0x1p64)) return std::to_string(kLargest);
+    const auto whole = static_cast<std::uint64_t>(blocks);
+    if (whole / 10 >= kLargest / 10) return std::to_string(kLargest);
+    return std::to_string((whole / 10 + 1) * 10);
 }

@@ -33,15 +33,17 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p build/fuzz/artifacts
 failed=()
 for harness in "${harnesses[@]}"; do
-  corpus="build/fuzz/corpus/$harness"
+  # Absolute paths: a harness may change its working directory while it runs
+  # an input (files a command saves land in a private one).
+  corpus="$PWD/build/fuzz/corpus/$harness"
   log="build/fuzz/$harness.log"
   mkdir -p "$corpus"
   # Seeds kept in the tree are read alongside; new inputs go to the corpus only.
   seeds=()
-  [ -d "fuzz/seeds/$harness" ] && seeds=("fuzz/seeds/$harness")
+  [ -d "fuzz/seeds/$harness" ] && seeds=("$PWD/fuzz/seeds/$harness")
   echo "== $harness (${seconds}s)"
   if build/fuzz/fuzz/"$harness" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-       -artifact_prefix="build/fuzz/artifacts/$harness-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+       -artifact_prefix="$PWD/build/fuzz/artifacts/$harness-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^Done" "$log" || true
   else
     failed+=("$harness")

@@ -243,9 +243,10 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         for (const auto& d : c.drives)
             if (d.controllerWear) r->dwEvenMoreControllerFlags |= 1u << 12;
         // Bits 16 rapid parity initialisation, 17 I/O bypass, 23 enhanced
-        // RPI, 29 rapid rebuild, 30 flexible latency scheduler; bits 0-1
-        // (NVRAM checksum) stay 0: good.
+        // RPI, 29 rapid rebuild, 30 flexible latency scheduler; bits 0-1:
+        // the NVRAM checksum state (0 good).
         r->dwEvenMoreControllerFlags |= (c.rapidParityInit ? 1u << 16 : 0u) | 1u << 17 | 1u << 23 | 1u << 29 | 1u << 30;
+        r->dwEvenMoreControllerFlags |= c.nvramChecksum & 0x03u;
         // A 12G SAS controller (bit 5): its ports carry any number of drives.
         r->bMoreControllerFlags = 0x20 | 0x10;   // and split mirrors (bit 4)
         r->bProtocolChipCount = std::uint8_t(std::min<std::size_t>(c.internalPorts.size() + c.externalPorts.size(), 255));
@@ -551,7 +552,7 @@ std::vector<std::uint8_t> identifyEnclosureProcessor(const ControllerSpec& c, co
     r->bSCSIID = std::uint8_t(value & 0xFF);
     std::string model = e.vendor;
     model.resize(8, ' ');
-    std::string product = e.model;
+    std::string product = e.sepProduct.empty() ? e.model : e.sepProduct;
     product.resize(16, ' ');
     text(r->sDriveModel, model + product, '\0');
     text(r->sDriveSerialNumber, e.serial, '\0');
@@ -1236,6 +1237,7 @@ std::uint32_t crc32Of(const std::uint8_t* data, std::size_t length) {
 std::vector<std::uint8_t> reservedSector(const ControllerSpec& c, const DriveSpec& d) {
     constexpr std::uint32_t kLargestSector = 8192;   // blocks the machine makes up
     if (d.ris == "none" || d.risBlocks > kLargestSector || d.risBlocks == 0) return {};
+    if (d.risSignatureAt == 8) return driveSideReservedSector(c, d);
     std::vector<std::uint8_t> ris(std::size_t(d.risBlocks) * 512, 0);
     if (ris.size() < 48) return ris;
     ris[0] = std::uint8_t(d.index);
@@ -1314,6 +1316,7 @@ void buildConfiguration(const ControllerSpec& spec, Machine::ControllerState& st
 }
 
 void bmic(Machine& machine, unsigned index, ScsiExchange& exchange) {
+    if (diagnosticBmic(machine, index, exchange)) return;
     const Bmic b = decode(exchange.cdb);
     if (b.read) {
         if (exchange.direction != 0 && exchange.direction != 4) return exchange.illegalRequest(0x24);

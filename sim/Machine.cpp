@@ -118,15 +118,7 @@ void ScsiExchange::checkCondition(std::uint8_t key, std::uint8_t ascValue, std::
 
 Machine::Machine(Topology topology, MachineOptions options)
     : m_topology(std::move(topology)), m_options(std::move(options)) {
-    for (const auto& spec : m_topology.controllers) {
-        auto s = std::make_unique<ControllerState>();
-        answers::buildConfiguration(spec, *s);
-        for (const auto& d : spec.drives)
-            if (!d.sanitizeState.empty()) s->sanitize[d.index] = d.sanitizeState;
-        m_states.push_back(std::move(s));
-    }
-    for (const auto& fault : m_topology.faults) m_faults.push_back({fault, false});
-    loadState();
+    buildStates();
     layOut();
     m_tree.onWrite([this](const std::string& path, const std::string&) {
         // A rescan of a controller (its PCI device, SCSI host or a SCSI device
@@ -146,6 +138,41 @@ Machine::Machine(Topology topology, MachineOptions options)
 }
 
 Machine::~Machine() = default;
+
+void Machine::buildStates() {
+    m_states.clear();
+    for (const auto& spec : m_topology.controllers) {
+        auto s = std::make_unique<ControllerState>();
+        answers::buildConfiguration(spec, *s);
+        for (const auto& d : spec.drives)
+            if (!d.sanitizeState.empty()) s->sanitize[d.index] = d.sanitizeState;
+        m_states.push_back(std::move(s));
+    }
+    m_faults.clear();
+    for (const auto& fault : m_topology.faults) m_faults.push_back({fault, false});
+    loadState();
+}
+
+void Machine::reset() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    buildStates();
+    m_log.clear();
+    m_dirty = false;
+    m_handles.clear();
+    m_nextHandle = 3;
+    m_nodes.clear();
+    m_nextSg = m_nextDisk = m_nextMinor = 0;
+    m_blockNames.clear();
+    m_blockLinks.clear();
+    m_ldSg.clear();
+    m_blockMinor.clear();
+    m_mounts.clear();
+    m_mediaMounts.clear();
+    m_mediumNodes.clear();
+    m_mediumFiles.clear();
+    for (const auto& name : m_tree.listDirectory("/").value_or(std::vector<std::string>{})) m_tree.removeTree("/" + name);
+    layOut();
+}
 
 std::unique_ptr<Machine> Machine::fromText(const std::string& text, std::string* error, MachineOptions options) {
     auto topology = parseTopology(text, error);
@@ -530,10 +557,15 @@ int Machine::ioctl(int handle, unsigned long request, void* argument) {
         record(node->path, "LUN_INFO", &node->target, nullptr, 0);
         break;
     }
-    case kTwcissRegisterNewDisk:
-        layOutLogicalDrives(node->target.controller);
-        record(node->path, "REGISTER_NEW_DISK", nullptr, nullptr, 0);
+    case kTwcissRegisterNewDisk: {
+        // Laying the drives out again rebuilds the node table, the node's
+        // own entry with it when the node is a drive's.
+        const NodeInfo kept = *node;
+        node = nullptr;
+        layOutLogicalDrives(kept.target.controller);
+        record(kept.path, "REGISTER_NEW_DISK", nullptr, nullptr, 0);
         break;
+    }
     case HDIO_GETGEO: {
         if (node->target.kind != TargetKind::LogicalDrive) {
             result = -ENOTTY;

@@ -13,6 +13,7 @@
 //     machine->injectFault(fault);          // sim::FaultSpec
 //     ... run the code under test ...
 //     for (const auto& entry : machine->log()) ...
+//     EXPECT_TRUE(machine->damaged().empty());   // no logical drive lost data
 
 #include "sim/MemoryFileSystem.h"
 #include "sim/Topology.h"
@@ -100,6 +101,11 @@ public:
     static std::unique_ptr<Machine> fromText(const std::string& text, std::string* error = nullptr,
                                              MachineOptions options = {});
 
+    // Back to the machine as built: controller states, faults, log, open
+    // handles and the whole file tree laid out afresh from the topology (and
+    // the state file, when there is one). The installed platform stays valid.
+    void reset();
+
     const Topology& topology() const { return m_topology; }
     const platform::Platform& platform() const { return *m_platform; }
     MemoryFileSystem& tree() { return m_tree; }
@@ -160,6 +166,7 @@ private:
         bool spent = false;
     };
 
+    void buildStates();
     void layOut();
     // The host bus adapters' PCI functions, SCSI hosts, disks and NVMe nodes;
     // adds their names to the PCI name list.

@@ -38,6 +38,8 @@ struct Machine::ControllerState {
     // Sanitize state of each physical drive that has one, as the topology's
     // sanitize-state key writes it; sanitize commands change it.
     std::map<unsigned, std::string> sanitize;
+    // Performance monitoring runs (started by 0xA7, stopped by 0xA9).
+    bool pmsRunning = false;
 };
 
 // Answer units (one per command family).
@@ -80,6 +82,14 @@ std::array<std::uint16_t, 3> sanitizeTimes(const DriveSpec& d);
 // risBlocks say where): its bytes, as the controller that created it wrote
 // them; empty when the sector is too large to make up.
 std::vector<std::uint8_t> reservedSector(const ControllerSpec& controller, const DriveSpec& drive);
+
+// The diagnostic answers; each is true when it answered the command.
+bool diagnosticBmic(Machine& machine, unsigned controller, ScsiExchange& exchange);
+bool diagnosticEnclosure(const EnclosureSpec& enclosure, ScsiExchange& exchange);
+bool diagnosticDrive(const DriveSpec& drive, ScsiExchange& exchange);
+// The reserved information sector as the drive-side image lays it out
+// (signature at offset 8, the creator's identifier at 4192).
+std::vector<std::uint8_t> driveSideReservedSector(const ControllerSpec& controller, const DriveSpec& drive);
 
 // Helpers for filling replies.
 void putText(std::uint8_t* out, std::size_t width, const std::string& text, char pad = ' ');

@@ -447,6 +447,9 @@ int RootedFileSystem::makeDeviceNode(const std::string& p, mode_t mode, dev_t de
     return pick(p).makeDeviceNode(p, mode, device);
 }
 int RootedFileSystem::unlink(const std::string& p) { return pick(p).unlink(p); }
+int RootedFileSystem::writeFileNoFollow(const std::string& p, const std::string& data) {
+    return pick(p).writeFileNoFollow(p, data);
+}
 
 const std::vector<std::string>& simulatedPrefixes() {
     static const std::vector<std::string> prefixes = {"/sys",      "/proc",      "/dev", "/etc/mtab", "/etc/fstab", "/tmp/mnt1",

@@ -82,6 +82,7 @@ public:
     int makeDirectory(const std::string& path, mode_t mode) override;
     int makeDeviceNode(const std::string& path, mode_t mode, dev_t device) override;
     int unlink(const std::string& path) override;
+    int writeFileNoFollow(const std::string& path, const std::string& data) override;
 
     bool inTree(const std::string& path) const;
 

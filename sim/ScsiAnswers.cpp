@@ -580,7 +580,7 @@ void scsiPhysicalDrive(Machine& machine, unsigned index, unsigned number, ScsiEx
     if (d.status != "ok") return exchange.checkCondition(2, 0x04, 0x03);   // not ready, manual intervention
     if (exchange.cdbLength == 0) return exchange.illegalRequest();
     if (exchange.cdb[0] == 0x03 && sanitizeSense(machine, index, d, exchange)) return;
-    if (common(exchange)) return;
+    if (common(exchange) || diagnosticDrive(d, exchange)) return;
     const std::uint8_t* cdb = exchange.cdb;
     switch (cdb[0]) {
     case 0x85: return ataPassThrough(machine, index, d, exchange);
@@ -676,7 +676,7 @@ void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchan
     if (!found) return exchange.checkCondition(5, 0x25);
     const EnclosureSpec& e = *found;
     if (exchange.cdbLength == 0) return exchange.illegalRequest();
-    if (common(exchange)) return;
+    if (common(exchange) || diagnosticEnclosure(e, exchange)) return;
     const std::uint8_t* cdb = exchange.cdb;
     switch (cdb[0]) {
     case 0x12:

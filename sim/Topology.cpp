@@ -345,6 +345,10 @@ private:
             else if (k == "clear-config") c.clearConfig = flag(k, v);
             else if (k == "mode-code") c.modeCode = int(number<std::uint8_t>(k, v));
             else if (k == "qmr") c.qmr = flag(k, v);
+            else if (k == "nvram-checksum") {
+                const std::string state = oneOf(k, v, {"ok", "no-board-id", "backup", "failed"});
+                c.nvramChecksum = state == "ok" ? 0 : state == "no-board-id" ? 1 : state == "backup" ? 2 : 3;
+            }
             else if (k == "config-module") c.configModule = number<std::uint8_t>(k, v);
             else if (k == "rpi") c.rapidParityInit = flag(k, v);
             else if (k == "ports") {
@@ -356,6 +360,9 @@ private:
             } else if (k == "cables") c.cables = splitList(v);
             else if (k == "sensors") c.sensors = splitList(v);
             else if (k == "sensor-count") c.sensorCount = number<std::uint32_t>(k, v);
+            else if (k == "debug-log") c.debugLog = number<std::uint32_t>(k, v);
+            else if (k == "pms-version") c.pmsVersion = unsigned(std::stoul(oneOf(k, v, {"100", "105", "110"})));
+            else if (k == "bad-phy") c.badPhy = int(number<std::uint8_t>(k, v));
             else unknown("controller", k);
         }
         if (c.pciAddress.size() != 12 || c.pciAddress[4] != ':' || c.pciAddress[7] != ':' || c.pciAddress[10] != '.')
@@ -415,6 +422,10 @@ private:
                 d.risStart = number<std::uint64_t>(k, v);
             } else if (k == "ris-blocks") {
                 d.risBlocks = number<std::uint32_t>(k, v);
+            } else if (k == "ris-signature") {
+                d.risSignatureAt = unsigned(std::stoul(oneOf(k, v, {"8", "16"})));
+            } else if (k == "wll") {
+                d.wll = oneOf(k, v, {"yes", "no", "statistics"});
             } else if (k == "erase") {
                 d.erasePercent = int(number<unsigned>(k, v));
                 if (d.erasePercent > 100) throw Fail{"erase percent above 100"};
@@ -504,6 +515,8 @@ private:
             else if (k == "temperature") e.temperature = oneOf(k, v, {"ok", "warning", "critical", "none"});
             else if (k == "pic") e.pic = yesNo(k, v);
             else if (k == "bus-map-offset") e.busMapOffset = int(number<std::uint16_t>(k, v));
+            else if (k == "sep-product") e.sepProduct = v;
+            else if (k == "asic") e.asicRevision = number<std::uint8_t>(k, v);
             else unknown("enclosure", k);
         }
         if (e.bus > 15) throw Fail{"enclosure bus above 15"};

@@ -36,6 +36,10 @@ struct DriveSpec {
     std::string ris = "valid";       // valid, none, bad-signature, bad-crc
     std::uint64_t risStart = 32;     // where the reserved information sector lies, 512-byte blocks
     std::uint32_t risBlocks = 64;
+    unsigned risSignatureAt = 16;    // offset of the signature in the sector: 16, or 8 (the drive-side image)
+    // The workload figures the drive answers: "no", "yes" (LOG SENSE page
+    // 0x36, ATA logs 0xB6 and 4) or "statistics" (ATA log 4 only).
+    std::string wll = "no";
     int erasePercent = -1;           // >= 0: a sanitize erase is running, this far
     unsigned index = 0;              // controller's physical drive number
     // Mounted pieces of the drive's block device (HBA or mixed mode):
@@ -81,6 +85,8 @@ struct EnclosureSpec {
     std::string temperature = "ok";    // ok, warning, critical, none
     bool pic = false;                  // a backplane microcontroller among its processors
     int busMapOffset = -1;             // >= 0: the extended bay map offset reported instead of the true one
+    std::string sepProduct;            // the processor's product id; empty: the model
+    unsigned asicRevision = 1;         // the expander ASIC revision the processor reports
 };
 
 // A tape, optical or 4K-native direct-access device the controller lists
@@ -208,6 +214,8 @@ struct ControllerSpec {
     bool clearConfig = true;     // clears its whole configuration in one command
     int modeCode = -1;           // current-mode code identify reports; -1: the mode's own
     bool qmr = false;            // reports the unsupported QMR mode
+    unsigned nvramChecksum = 0;  // NVRAM checksum state identify reports: 0 good, 1 no board id,
+                                 // 2 restored from the backup image, 3 failed
     unsigned configModule = 4;   // major version of the module that wrote the records
     bool rapidParityInit = true;  // offers rapid parity initialisation
     std::vector<std::string> internalPorts;
@@ -220,6 +228,12 @@ struct ControllerSpec {
     // the board's own), and the count the table claims (-1: their number).
     std::vector<std::string> sensors;
     long long sensorCount = -1;
+    // Diagnostics: the debug log's length in bytes; the structure version of
+    // the performance sample (100, 105 or 110); a phy whose link-error
+    // request fails (-1: none).
+    std::uint32_t debugLog = 0;
+    unsigned pmsVersion = 110;
+    int badPhy = -1;
     std::vector<TapeSpec> tapes;
     std::vector<ArraySpec> arrays;
     std::vector<LogicalDriveSpec> logicalDrives;

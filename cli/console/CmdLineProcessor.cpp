@@ -22,6 +22,22 @@ ConsoleTerminal& term() { return CurrentConsoleTerminal(); }
 // No redraw shows a character beyond this index of the line.
 constexpr std::size_t kLastDrawnIndex = 253;
 
+// Columns of the terminal; one whose size cannot be read counts as 80 wide.
+std::size_t screenColumns() {
+    const long columns = term().columns();
+    return columns > 0 ? static_cast<std::size_t>(columns) : 80;
+}
+
+std::size_t promptLength() { return std::strlen(DRXKCL_PRIVATE::Prompt); }
+
+// The line runs on below its prompt when it is wider than the terminal: the
+// row, counted from the prompt's, and the column of a place in the line.
+std::size_t rowOf(std::size_t index) { return (promptLength() + index) / screenColumns(); }
+std::size_t columnOf(std::size_t index) { return (promptLength() + index) % screenColumns(); }
+
+// Where the cursor stands after the line has been drawn to its end.
+std::size_t drawnEnd(const std::string& line) { return std::min(line.size(), kLastDrawnIndex + 1); }
+
 }  // namespace
 
 CmdLineProcessor::CmdLineProcessor() {
@@ -48,6 +64,27 @@ void CmdLineProcessor::echo(std::size_t from, std::size_t to) {
         if (secret[i]) shown[i - from] = '*';
     }
     term().write(shown);
+    settle(to);
+}
+
+void CmdLineProcessor::settle(std::size_t index) {
+    if (promptLength() + index == 0 || columnOf(index) != 0) return;
+    // A character written into the last column leaves the cursor there
+    // until the next one arrives, and terminals differ in where a backspace
+    // or a line start then takes it. The character that belongs at the start
+    // of the next row (a blank past the end) is written, and the cursor
+    // steps back onto it.
+    char next = ' ';
+    if (index < drawnEnd(m_line)) next = SecretCharacters(m_line)[index] ? '*' : m_line[index];
+    term().write(std::string(1, next) + "\b");
+}
+
+void CmdLineProcessor::leaveLine(std::size_t& pos) {
+    // Output that follows the line must start below all of it.
+    if (rowOf(drawnEnd(m_line)) > rowOf(pos)) {
+        echo(pos, m_line.size());
+        pos = m_line.size();
+    }
 }
 
 std::vector<bool> CmdLineProcessor::SecretCharacters(const std::string& line) {
@@ -171,18 +208,12 @@ std::string CmdLineProcessor::EditLine() {
         case KEY_CLEAR:
             echo(pos, m_line.size());
             pos = m_line.size();
-            while (pos > 0) {
-                term().write("\b");
-                pos = DeleteAt(pos - 1);
-            }
+            while (pos > 0) pos = DeleteAt(MoveBack(pos, pos - 1, false));
             m_browse = m_historySlot;
             break;
         case 8:
         case 127:
-            if (pos > 0) {
-                term().write("\b");
-                pos = DeleteAt(pos - 1);
-            }
+            if (pos > 0) pos = DeleteAt(MoveBack(pos, pos - 1, false));
             break;
         case 9:
             if (Complete(m_line, nullptr) != 0) {
@@ -193,6 +224,7 @@ std::string CmdLineProcessor::EditLine() {
             break;
         case 10:
         case 13:
+            leaveLine(pos);
             term().write("\n");
             term().flush();
             return acceptLine();
@@ -250,8 +282,7 @@ std::string CmdLineProcessor::EditLine() {
             else bell();
             break;
         case KEY_INSERT:
-            InsertAt(pos, ' ');
-            term().write("\b");
+            MoveBack(InsertAt(pos, ' '), pos, false);
             break;
         case KEY_LIST:
             listKey(pos);
@@ -273,6 +304,7 @@ std::string CmdLineProcessor::EditLine() {
         term().flush();
 
         if (pos > kMaxCursor) {
+            leaveLine(pos);
             bell();
             term().write("\nInvalid Command - command line too long.");
             term().flush();
@@ -315,7 +347,8 @@ void CmdLineProcessor::wipeForRecall(std::size_t& pos) {
 void CmdLineProcessor::showHelpKey(std::size_t& pos) {
     echo(pos, m_line.size());
     MoveBack(m_line.size(), 0, true);
-    MoveBack(std::strlen(DRXKCL_PRIVATE::Prompt), 0, true);
+    // The prompt goes too.
+    for (std::size_t i = 0; i < promptLength(); ++i) term().write("\b \b");
     if (ShowHelp(m_line)) pos = m_line.size();
     if (pos > m_line.size()) pos = m_line.size();
     term().write(DRXKCL_PRIVATE::Prompt);
@@ -324,6 +357,7 @@ void CmdLineProcessor::showHelpKey(std::size_t& pos) {
 }
 
 void CmdLineProcessor::listKey(std::size_t& pos) {
+    leaveLine(pos);
     std::size_t cursor = pos;
     if (ListCompletions(m_line, &cursor)) {
         term().write(DRXKCL_PRIVATE::Prompt);
@@ -341,47 +375,46 @@ void CmdLineProcessor::listKey(std::size_t& pos) {
 std::size_t CmdLineProcessor::InsertAt(std::size_t pos, char c) {
     if (pos > m_line.size()) pos = m_line.size();
     m_line.insert(pos, 1, c);
-    const long width = GetTerminalWidth();
-    std::size_t stop = m_line.size();
-    if (static_cast<long>(pos) < width && static_cast<std::size_t>(width) < stop) stop = width;
-    if (stop > kLastDrawnIndex + 1) stop = kLastDrawnIndex + 1;
-    const std::size_t echoed = stop > pos ? stop - pos : 0;
-    echo(pos, stop);
-    for (std::size_t p = pos + echoed; echoed > 0 && p > pos + 1; --p) MoveBack(p, p - 1, false);
+    echo(pos, m_line.size());
+    MoveBack(drawnEnd(m_line), pos + 1, false);
     term().flush();
     return pos + 1;
 }
 
 std::size_t CmdLineProcessor::DeleteAt(std::size_t pos) {
     if (pos < m_line.size()) m_line.erase(pos, 1);
-    const long width = GetTerminalWidth();
-    std::size_t stop = m_line.size();
-    const bool withinWidth = static_cast<long>(pos) < width;
-    if (withinWidth && static_cast<std::size_t>(width) < stop) stop = width;
-    if (stop > kLastDrawnIndex + 1) stop = kLastDrawnIndex + 1;
-    const std::size_t echoed = stop > pos ? stop - pos : 0;
-    echo(pos, stop);
+    echo(pos, m_line.size());
+    // The blank covers the character that the shorter line left behind.
+    const std::size_t end = std::max(pos, drawnEnd(m_line));
     term().write(" ");
-    std::size_t back = echoed + 1;
-    if (withinWidth && static_cast<long>(m_line.size()) > width) --back;
-    for (std::size_t p = pos + back; p > pos; --p) MoveBack(p, p - 1, false);
+    settle(end + 1);
+    MoveBack(end + 1, pos, false);
     term().flush();
     return pos;
 }
 
 std::size_t CmdLineProcessor::MoveBack(std::size_t from, std::size_t to, bool erase) {
-    if (from == to) return to;
-    const long width = GetTerminalWidth();
-    const char* step = erase ? "\b \b" : "\b";
-    if (static_cast<long>(to) != width) {
+    const std::size_t target = to;
+    from = std::min(from, kLastDrawnIndex + 1);
+    to = std::min(to, kLastDrawnIndex + 1);
+    if (from == to) return target;
+    if (rowOf(from) == rowOf(to)) {
+        const char* step = erase ? "\b \b" : "\b";
         for (std::size_t p = from; p > to; --p) term().write(step);
-    } else {
-        // Back at the wrap column: the visible start of the line is drawn anew.
-        for (std::size_t i = 0; i < to; ++i) term().write(step);
-        term().write(DRXKCL_PRIVATE::Prompt);
-        echo(0, static_cast<std::size_t>(width));
+        return target;
     }
-    return to;
+    // Another row of a wrapped line: a backspace does not leave its row on
+    // every terminal, so the cursor goes to the row's start, up or down, and
+    // across to the column.
+    std::string moves = "\r";
+    if (rowOf(from) > rowOf(to)) moves += "\x1b[" + std::to_string(rowOf(from) - rowOf(to)) + "A";
+    else moves += "\x1b[" + std::to_string(rowOf(to) - rowOf(from)) + "B";
+    if (columnOf(to) > 0) moves += "\x1b[" + std::to_string(columnOf(to)) + "C";
+    // Whatever stood from there on is wiped; the callers that erase draw
+    // the line anew.
+    if (erase) moves += "\x1b[J";
+    term().write(moves);
+    return target;
 }
 
 std::size_t CmdLineProcessor::MoveWordRight(std::size_t pos) {

@@ -65,6 +65,8 @@ public:
     int HandleKey(bool reset);
     std::size_t InsertAt(std::size_t pos, char c);
     std::size_t DeleteAt(std::size_t pos);
+    // Moves the cursor from one place of the line to another (backspaces
+    // within a row); with erase the characters passed over are wiped.
     std::size_t MoveBack(std::size_t from, std::size_t to, bool erase);
     void Tokenize();
     static void LowerCaseString(std::string& text);
@@ -111,7 +113,13 @@ public:
 
 private:
     void bell();
+    // Draws the characters from..to (secrets masked) from the cursor on.
     void echo(std::size_t from, std::size_t to);
+    // After drawing up to index: keeps the cursor off the terminal's
+    // pending line end when index starts a row.
+    void settle(std::size_t index);
+    // Moves the cursor to the end of a line that runs on below its row.
+    void leaveLine(std::size_t& pos);
     void wipeForRecall(std::size_t& pos);
     std::string acceptLine();
     void showHelpKey(std::size_t& pos);

@@ -4,6 +4,7 @@
 #include "cli/console/KeywordTables.h"
 #include "cli/interpreter/TargetNames.h"
 #include "cli/interpreter/TargetResolver.h"
+#include "cli/utils/SecretMask.h"
 
 #include "core/DeviceFinder.h"
 #include "core/DeviceOperation.h"
@@ -38,7 +39,8 @@ bool CTargetResolver::ResolvePorts(const std::string& word) {
     }
     ReplaceResolvedDevices(chosen);
     if (!m_resolved.empty()) return true;
-    m_printer.PrintError("The specified controller does not have any ports identified by '" + word + "'", "", 1);
+    m_printer.PrintError(
+        "The specified controller does not have any ports identified by '" + MaskSecretParameters(word) + "'", "", 1);
     return false;
 }
 
@@ -101,7 +103,8 @@ bool CTargetResolver::ResolveSEPs(const std::string& word) {
     if (word == "all")
         m_printer.PrintError("The specified device does not have any configurable SEPs.", "", 1);
     else
-        m_printer.PrintError("The specified device does not have a SEP identified by \"" + ToUpperCopy(word) + "\"",
+        m_printer.PrintError("The specified device does not have a SEP identified by \"" +
+                                 MaskSecretParameters(ToUpperCopy(word)) + "\"",
                              "", 1);
     return false;
 }

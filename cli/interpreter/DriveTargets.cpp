@@ -9,6 +9,7 @@
 #include "cli/interpreter/TargetResolver.h"
 #include "cli/shell/CommandLayer.h"
 #include "cli/strings/StringMapper.h"
+#include "cli/utils/SecretMask.h"
 
 #include "core/DeviceFinder.h"
 
@@ -139,7 +140,7 @@ bool CTargetResolver::ResolvePhysicalDrives(const std::string& word, const std::
                              "", 1);
     else
         m_printer.PrintError(std::string("The specified controller does not have any") + (solidState ? " SSD" : "") +
-                                 " physical drives identified by '" + word + "'",
+                                 " physical drives identified by '" + MaskSecretParameters(word) + "'",
                              "", 1);
     return false;
 }
@@ -186,7 +187,9 @@ bool CTargetResolver::ResolveLogicalDrives(const std::string& word) {
 
     if (!m_resolved.empty()) return !invalidNumber;
     if (word != "all") {
-        m_printer.PrintError("The specified device does not have a logicaldrive identified by \"" + word + "\"", "", 1);
+        m_printer.PrintError("The specified device does not have a logicaldrive identified by \"" +
+                                 MaskSecretParameters(word) + "\"",
+                             "", 1);
     } else if (start->HasAttributeValue(ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD,
                                         ATTR_VALUE_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD_TRUE)) {
         m_printer.PrintError("One or more drives are locked due to a missing controller password.", "", 1);
@@ -208,7 +211,7 @@ bool CTargetResolver::ResolveByProperty(const std::string& word, const std::stri
     const std::vector<std::string> pieces = SplitCommandLine(word, false, '=');
     // "port=" and the like carry no value to select by.
     if (pieces.size() < 2) {
-        m_printer.PrintError("Invalid parameters. " + word, "", 1);
+        m_printer.PrintError("Invalid parameters. " + MaskSecretParameters(word), "", 1);
         return false;
     }
     const std::string& name = pieces[0];
@@ -227,7 +230,7 @@ bool CTargetResolver::ResolveByProperty(const std::string& word, const std::stri
         else if (wanted == ToUpperCopy("predictivefailure")) status = ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
         if (status == nullptr) {
             if (value == "?") m_printer.PrintLine("\nAvailable options are:\nfailed\nok\npredictivefailure\n", 0);
-            else m_printer.PrintError("Invalid parameters. " + word, "", 1);
+            else m_printer.PrintError("Invalid parameters. " + MaskSecretParameters(word), "", 1);
             return false;
         }
         finder.AddCriterion(Core::AttributePair(ATTR_NAME_STATUS, status));
@@ -243,7 +246,7 @@ bool CTargetResolver::ResolveByProperty(const std::string& word, const std::stri
                 if (*v && (*v)->HasAttributeValue(ATTR_NAME_DRIVE_ACCESS_NAME, value)) found.push_back(device);
         }
     } else {
-        m_printer.PrintError("Invalid parameters. " + word, "", 1);
+        m_printer.PrintError("Invalid parameters. " + MaskSecretParameters(word), "", 1);
         return false;
     }
     ReplaceResolvedDevices(found);

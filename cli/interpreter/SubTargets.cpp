@@ -4,6 +4,7 @@
 
 #include "cli/interpreter/TargetNames.h"
 #include "cli/interpreter/TargetResolver.h"
+#include "cli/utils/SecretMask.h"
 #include "cli/utils/StorageUTILS.h"
 
 #include "core/DeviceFinder.h"
@@ -79,7 +80,8 @@ void CTargetResolver::ResolveSubTargets(const std::string& commandWord) {
                                          "", 1);
                 else
                     m_printer.PrintError("Controller identified by \"" + m_controllerText +
-                                             "\" does not have an array identified by \"" + label + "\".",
+                                             "\" does not have an array identified by \"" +
+                                             MaskSecretParameters(label) + "\".",
                                          "", 1);
             }
             return;

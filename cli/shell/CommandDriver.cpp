@@ -1,8 +1,10 @@
 #include "cli/shell/CommandDriver.h"
 
+#include "cli/console/CommandLinePreprocessor.h"
 #include "cli/shell/Base64.h"
 #include "cli/shell/CommandLayer.h"
 #include "cli/shell/RemoteClient.h"
+#include "cli/shell/RemovableSave.h"
 #include "cli/shell/Settings.h"
 #include "common/Containers.h"
 #include "common/Convert.h"
@@ -49,15 +51,19 @@ public:
         return Read::Line;
     }
 
-    std::string readPassword(const std::string& prompt) override {
-        // Without a terminal there is no echo to switch off: read a line.
+    Read readPassword(const std::string& prompt, std::string& password) override {
+        // Without a terminal there is no echo to switch off: read a line,
+        // and its end of input refuses the question.
         if (!::isatty(STDIN_FILENO)) {
             write(prompt);
-            std::string line;
-            return readLine(line, kAnswerLimit) == Read::Line ? line : std::string();
+            return readLine(password, kAnswerLimit);
         }
+        // The terminal is asked again each time; an end of input typed there
+        // reads as an empty password.
         const char* typed = ::getpass(prompt.c_str());
-        return typed ? std::string(typed) : std::string();
+        if (typed == nullptr) return Read::End;
+        password = typed;
+        return Read::Line;
     }
 };
 
@@ -144,6 +150,15 @@ Step abortWith(int reason) {
     return step;
 }
 
+// The line the command layer takes for the end of the console ("exit",
+// "quit" and their short forms, in any case).
+bool isExitRequest(const std::string& line) {
+    std::string words = PreprocessCommandLine(line);
+    const std::size_t first = words.find_first_not_of(' ');
+    if (first != std::string::npos) words.erase(0, first);
+    return words == "exit" || words == "quit";
+}
+
 bool markerReadable() { return platform::current().files().readFile(kBase64Marker, 1).has_value(); }
 
 bool commandEnded(int state) { return state == Completed || state == DiagCompleted || state == Error; }
@@ -184,6 +199,14 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
     ConsoleStream console;
     int state = Completed;
     std::string paramOut;
+    if (isRemote() && isExitRequest(line)) {
+        // The server is told, if it still answers; the console ends either
+        // way, or a vanished server would keep the user in it for ever.
+        int returnCode = 0;
+        RemoteBeginCommand(line, &console, state, paramOut, returnCode);
+        exitFlag = true;
+        return returnCode;
+    }
     Step last = begin(line, &console, state, paramOut);
     if (last.failed || commandEnded(state)) return last.returnCode;
 
@@ -229,7 +252,13 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
                     stop = true;
                 }
             } else {
-                switch (SaveFileToRemovableMedia(name)) {
+                // The step that generates the file brings the command's next
+                // state, as every other step does.
+                const RemovableSaveOutcome outcome = SaveFileToRemovableMedia(
+                    name, CurrentShellConsole(),
+                    [&](Common::OutputStream* file) { last = proceed("", file, state, paramOut); },
+                    [&](int reason) { last = abortWith(reason); });
+                switch (outcome) {
                 case RemovableSaveOutcome::Saved: failures = 0; break;
                 case RemovableSaveOutcome::Aborted: stop = true; break;
                 case RemovableSaveOutcome::FailedAttempt: ++failures; break;
@@ -273,9 +302,18 @@ int RunCommandLine(const std::string& line, bool saveToRemovable, bool& exitFlag
             }
             break;
         }
-        case InputPassword:
-            last = proceed(CurrentShellConsole().readPassword(paramOut), &console, state, paramOut);
+        case InputPassword: {
+            std::string password;
+            if (CurrentShellConsole().readPassword(paramOut, password) == ShellConsole::Read::Line) {
+                last = proceed(password, &console, state, paramOut);
+            } else {
+                // Nothing more will be typed: the question is refused rather
+                // than answered with nothing and asked again.
+                last = abortWith(ARUserDeclined);
+                stop = true;
+            }
             break;
+        }
         case ExitRequested:
             exitFlag = true;
             return last.returnCode;

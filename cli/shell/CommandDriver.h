@@ -18,7 +18,8 @@ public:
     // One line without its line end. End: end of input with nothing read;
     // TooLong: the line held more than limit characters (all of it consumed).
     virtual Read readLine(std::string& line, std::size_t limit) = 0;
-    virtual std::string readPassword(const std::string& prompt) = 0;
+    // Shows the prompt and reads one line without echo, as readLine reads it.
+    virtual Read readPassword(const std::string& prompt, std::string& password) = 0;
 };
 
 ShellConsole& CurrentShellConsole();
@@ -42,4 +43,3 @@ void ConnectAndInitialize(bool debugLog, bool exitOnError, bool history, bool of
 
 // Outcome of one attempt to save a produced file to removable media.
 enum class RemovableSaveOutcome { Saved, Aborted, FailedAttempt };
-RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName);

@@ -1,5 +1,6 @@
 #include "cli/shell/ProgramOptions.h"
 
+#include "cli/shell/CommandTextMerge.h"
 #include "cli/shell/SecretParameters.h"
 #include "cli/shell/Settings.h"
 #include "transport/platform/Platform.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace QZDRXCLI {
 
@@ -29,6 +31,8 @@ constexpr const char* kShmDirectory = "/dev/shm";
 constexpr const char* kLockSemaphorePrefix = "sem.qzdrx.lock";
 // A configuration line is read in pieces of at most this many bytes.
 constexpr std::size_t kConfigLineLength = 511;
+// Far more than any set of options needs.
+constexpr std::size_t kConfigFileLimit = std::size_t(4) << 20;
 
 } // namespace
 
@@ -47,13 +51,26 @@ bool IsSecretWord(const std::string& word) {
 
 int ReadConfigFile(const std::string& path, std::string& commandText) {
     errno = 0;
-    const std::optional<std::string> content = platform::current().files().readFile(path);
+    // One byte more than allowed tells a file that is too large.
+    const std::optional<std::string> content = platform::current().files().readFile(path, kConfigFileLimit + 1);
     if (!content) {
         int error = errno != 0 ? errno : ENOENT;
         std::printf("ERROR: Cannot open %s\n", path.c_str());
         std::fflush(stdout);
         return error;
     }
+    if (content->size() > kConfigFileLimit) {
+        // Never merge part of a file: a key left out would go unnoticed.
+        std::printf("ERROR: The configuration file %s is larger than 4 MiB and was not read.\n", path.c_str());
+        std::fflush(stdout);
+        return EFBIG;
+    }
+
+    struct Line {
+        std::string key;
+        std::string working;
+    };
+    std::vector<Line> lines;
     std::size_t next = 0;
     while (next < content->size()) {
         // A longer line is read as several; a NUL ends the text of a line.
@@ -64,26 +81,24 @@ int ReadConfigFile(const std::string& path, std::string& commandText) {
         next = lineEnd;
         raw.erase(std::min(raw.find('\0'), raw.size()));
 
-        std::string working = " " + raw;
-        std::size_t cut = working.find_first_of("\r\n");
-        if (cut != std::string::npos) working.erase(cut);
-        working = QuoteParameterValue(working);
-
         if (std::count(raw.begin(), raw.end(), '=') != 1) {
             std::printf("ERROR: Contents of configfile not in key=value format.\n");
             std::fflush(stdout);
             continue;
         }
-        const std::string key = raw.substr(0, raw.find('='));
-        std::size_t at = commandText.find(key + "=");
-        if (at == std::string::npos) {
-            commandText += working;
-            continue;
-        }
-        std::size_t blank = commandText.find(' ', at);
-        std::size_t replaced = blank == std::string::npos ? commandText.size() - at : blank - at + 1;
-        commandText.replace(at, replaced, working + " ");
+        std::string working = " " + raw;
+        std::size_t cut = working.find_first_of("\r\n");
+        if (cut != std::string::npos) working.erase(cut);
+        lines.push_back({raw.substr(0, raw.find('=')), QuoteParameterValue(working)});
     }
+    if (lines.empty()) return 0;
+
+    std::vector<std::string> keys;
+    keys.reserve(lines.size());
+    for (const Line& line : lines) keys.push_back(line.key);
+    CommandTextMerge merge(commandText, keys);
+    for (const Line& line : lines) merge.merge(line.key, line.working);
+    commandText = merge.text();
     return 0;
 }
 

@@ -8,8 +8,8 @@
 std::string QuoteParameterValue(const std::string& word);
 
 // Merges the file's key=value lines into the command text; 0 or an error
-// number (the file cannot be read). The file is read through the platform,
-// its first MiB at most.
+// number (the file cannot be read, or is larger than 4 MiB). The file is
+// read through the platform.
 int ReadConfigFile(const std::string& path, std::string& commandText);
 
 // Whether a word of the command line carries a secret (a password, a master

@@ -56,7 +56,8 @@ bool ListRemovableDevices(Common::map<std::string, std::string>& devices) {
 }
 
 bool IsPlainSaveName(const std::string& fileName) {
-    return !fileName.empty() && fileName.find('/') == std::string::npos && fileName.find("..") == std::string::npos;
+    return !fileName.empty() && fileName != "." && fileName.find('/') == std::string::npos &&
+           fileName.find("..") == std::string::npos && fileName.find('\0') == std::string::npos;
 }
 
 bool MountDevice(const std::string& device, const std::string& mountPoint, std::string& errorText) {
@@ -79,17 +80,6 @@ bool MountDeviceBySystem(const std::string& device, const std::string& mountPoin
     processes.unmount(mountPoint);
     if (!prepareMountPoint(mountPoint)) return false;
     return processes.mount(device, mountPoint, "vfat", MS_SYNCHRONOUS, "") == 0;
-}
-
-RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName) {
-    return SaveFileToRemovableMedia(
-        fileName, CurrentShellConsole(),
-        [](Common::OutputStream* file) {
-            int state = 0;
-            std::string paramOut;
-            ContinueCommand("", file, state, paramOut);
-        },
-        [](int reason) { AbortCommand(reason); });
 }
 
 RemovableSaveOutcome SaveFileToRemovableMedia(const std::string& fileName, ShellConsole& console,

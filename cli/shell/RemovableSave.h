@@ -26,7 +26,7 @@ bool UnmountDevice(const std::string& mountPoint);
 bool MountDeviceBySystem(const std::string& device, const std::string& mountPoint);
 
 // Whether a produced file's name can be saved under the mount point: no path,
-// no "..".
+// no "..", not ".", no NUL (which would end the name early).
 bool IsPlainSaveName(const std::string& fileName);
 
 // The save dialogue with its collaborators given: the console it talks

@@ -36,13 +36,14 @@ inline std::size_t count(const std::string& text, const std::string& part) {
 
 class TmuxSession {
 public:
-    // Runs the shell command in a pane of 120 columns and 40 lines.
-    explicit TmuxSession(const std::string& command) {
+    // Runs the shell command in a pane of 40 lines, 120 columns unless
+    // told otherwise.
+    explicit TmuxSession(const std::string& command, int columns = 120) {
         char pattern[] = "/tmp/consoleXXXXXX";
         if (mkdtemp(pattern) != nullptr) m_dir = pattern;
         m_tmux = "tmux -S " + m_dir + "/sock ";
-        started = !m_dir.empty() &&
-                  std::system((m_tmux + "new-session -d -x 120 -y 40 \"" + command + "\"").c_str()) == 0;
+        started = !m_dir.empty() && std::system((m_tmux + "new-session -d -x " + std::to_string(columns) +
+                                                 " -y 40 \"" + command + "\"").c_str()) == 0;
     }
     ~TmuxSession() {
         if (!m_dir.empty()) {

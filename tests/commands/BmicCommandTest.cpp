@@ -139,14 +139,16 @@ TEST(BmicSelfSizing, DeclaredLengthsAreBoundedAndFailedProbesKeepTheStructureSiz
         Reply probe;
         std::size_t sends;
         std::uint32_t remembered;
+        std::int32_t lowLevelStatus;   // 75: the read fails, its structure would be cut short
     };
     Reply failedProbe = checkCondition(5, 0x24);
     const Case cases[] = {
-        {"declared 0 keeps the structure size", dataReply(replyWithLength(1024, 0xC4, 0)), 1, 1024},
-        {"declared below the structure size", dataReply(replyWithLength(1024, 0xC4, 600)), 1, 600},
-        {"absurd declared size is refused", dataReply(replyWithLength(1024, 0xC4, 0x7FFFFFFF)), 1, 1024},
-        {"just beyond the CDB's reach", dataReply(replyWithLength(1024, 0xC4, 0x10000)), 1, 1024},
-        {"failed probe", failedProbe, 1, 1024},
+        {"declared 0 keeps the structure size", dataReply(replyWithLength(1024, 0xC4, 0)), 1, 1024, 0},
+        {"declared below the structure size", dataReply(replyWithLength(1024, 0xC4, 600)), 1, 600, 0},
+        {"absurd declared size is refused", dataReply(replyWithLength(1024, 0xC4, 0x7FFFFFFF)), 1, 1024, 75},
+        {"just beyond the CDB's reach", dataReply(replyWithLength(1024, 0xC4, 0x10000)), 1, 1024, 75},
+        {"the most a command carries", dataReply(replyWithLength(1024, 0xC4, 0xFFFF)), 2, 0xFFFF, 0},
+        {"failed probe", failedProbe, 1, 1024, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,10 +156,12 @@ TEST(BmicSelfSizing, DeclaredLengthsAreBoundedAndFailedProbesKeepTheStructureSiz
         device.replies.push_back(c.probe);
         SenseControllerCommand<IdentifyControllerTrait> command;
         command.SetRetryCount(0);
-        command.Send(device);
+        const bool sent = command.Send(device);
         EXPECT_EQ(device.submissions.size(), c.sends);
         EXPECT_EQ(device.lengths[0x11], c.remembered);
-        EXPECT_EQ(command.GetBufferSize(), 1024u);
+        EXPECT_EQ(command.GetBufferSize(), std::max<std::uint32_t>(c.remembered, 1024u));
+        EXPECT_EQ(command.GetLowLevelStatus(), c.lowLevelStatus);
+        if (c.lowLevelStatus != 0) EXPECT_FALSE(sent);
     }
 }
 

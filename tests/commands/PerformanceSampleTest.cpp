@@ -75,10 +75,12 @@ TEST(PerformanceSample, TheSampleCommandLearnsItsLengthAndComputesTheLayout) {
     device.replies.push_back(dataReply(reply));
     reply.resize(6000);
     device.replies.push_back(dataReply(reply));
-    SamplePerformanceDataCommand command(true, 2, 3);
+    device.maxLogical = 2;
+    device.maxPhysical = 3;
+    SamplePMSData command(0x0F00);
     EXPECT_TRUE(command.Send(device));
     ASSERT_EQ(device.submissions.size(), 2u);
-    EXPECT_EQ(device.submissions[0].cdb, (Bytes{0x26, 0, 0, 0, 0, 0, 0xA8, 0x15, 0x58, 0}));
+    EXPECT_EQ(device.submissions[0].cdb, (Bytes{0x26, 0, 0, 0, 0x0F, 0, 0xA8, 0x15, 0x58, 0}));
     EXPECT_EQ(device.submissions[1].dataLength, 6000u);
     EXPECT_EQ(command.GetLayout().recordStride, 320u);
     EXPECT_EQ(command.GetLayout().firstRecordOffset, 300u);

@@ -53,12 +53,43 @@ TEST(DecimalParse, ReadsSignAndDigitsAndWrapsInTheTargetWidth) {
         Convertible::parseInt32(i32, c.text);
         Convertible::parseUInt16(u16, c.text);
         Convertible::parseUInt8(u8, c.text);
-        Convertible::parseUInt64(u64, c.text);
+        ParseUnsignedLong(u64, c.text);
         EXPECT_EQ(u32, c.u32);
         EXPECT_EQ(i32, c.i32);
         EXPECT_EQ(u16, c.u16);
         EXPECT_EQ(u8, c.u8);
         EXPECT_EQ(u64, c.u64);
+    }
+}
+
+TEST(DecimalParse, UnsignedLongReadsOneSignAndWrapsModulo2To64) {
+    struct Case {
+        std::string text;
+        unsigned long value;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"  42", 42},
+        {"42abc", 42},
+        {"4 2", 4},
+        {"+7", 7},
+        {"-1", 18446744073709551615ul},
+        {"-0", 0},
+        {"+-3", 0},
+        {"--3", 0},
+        {"18446744073709551616", 0},
+        {"18446744073709551617", 1},
+        {std::string("12\0" "34", 5), 12},
+        {"- 5", 0},
+        {"\v\f\r9", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.text + "'");
+        unsigned long result = 99;
+        ParseUnsignedLong(result, c.text);
+        EXPECT_EQ(result, c.value);
+        EXPECT_EQ(ToUnsignedLong(c.text), c.value);
     }
 }
 

@@ -23,6 +23,9 @@
 namespace {
 
 struct Demo {
+    Demo() = default;
+    explicit Demo(const std::string& topology) : model(topology) {}
+
     testsupport::ProgramModel model;
     Core::DevicePtr controller = *model.root->ChildrenBegin();
 
@@ -83,6 +86,18 @@ TEST(ConfigurationCommands, ClearingTheAssignedDrivesDeletesTheDrive) {
     EXPECT_NE(before, std::vector<std::uint8_t>(1024, 0));
 }
 
+// A RAID 5 data drive cached by a RAID 1 drive of the controller's cache array.
+const char kCachingMachine[] = R"(
+machine name=caching
+controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMCFGC01 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=5-6 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB interface=sata rpm=0
+array name=A drives=1I:1:1-4
+array name=B drives=1I:1:5-6
+logicaldrive number=0 array=A raid=5 size=8160000
+logicaldrive number=1 array=B raid=1 size=4080000 cache-for=0
+)";
+
 TEST(ConfigurationCommands, SSDCacheDestroyNamesTheCachePair) {
     struct Case {
         const char* destroyType;   // null: no argument
@@ -90,16 +105,14 @@ TEST(ConfigurationCommands, SSDCacheDestroyNamesTheCachePair) {
         std::vector<std::uint8_t> qualifier;   // CDB bytes 2-5; empty: nothing sent
     };
     const Case cases[] = {
-        {nullptr, "ATTR_VALUE_STATUS_SUCCESS", {0x00, 0x02, 0x00, 0x03}},
-        {"ATTR_VALUE_CACHE_DESTROY_TYPE_FORCED", "ATTR_VALUE_STATUS_SUCCESS", {0x00, 0x02, 0x00, 0x03}},
-        {"ATTR_VALUE_CACHE_DESTROY_TYPE_SAFE", "ATTR_VALUE_STATUS_SUCCESS", {0x00, 0x03, 0x00, 0x03}},
+        {nullptr, "ATTR_VALUE_STATUS_SUCCESS", {0x00, 0x02, 0x00, 0x01}},
+        {"ATTR_VALUE_CACHE_DESTROY_TYPE_FORCED", "ATTR_VALUE_STATUS_SUCCESS", {0x00, 0x02, 0x00, 0x01}},
+        {"ATTR_VALUE_CACHE_DESTROY_TYPE_SAFE", "ATTR_VALUE_STATUS_SUCCESS", {0x00, 0x03, 0x00, 0x01}},
         {"ATTR_VALUE_CACHE_DESTROY_TYPE_LATER", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destroyType ? c.destroyType : "no argument");
-        Demo demo;
-        Core::DevicePtr drive = demo.logicalDrive(0);
-        drive->SetAttribute(Core::AttributePair("ATTR_NAME_CACHE_LUN", Core::AttributeValue("3")));
+        Demo demo(kCachingMachine);
         Operations::WriteDeleteSSDCaching operation;
         if (c.destroyType)
             operation.SetArgument(Core::DeviceOperation::Argument(

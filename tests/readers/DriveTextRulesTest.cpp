@@ -33,6 +33,10 @@ TEST(MarketingBlocks, TableFirstThenTheLabelRule) {
         {"976754646", "4096", "1073741830"},
         {"1875385008", nullptr, "2013475640"}, // 512-byte blocks when none is given
         {"1875385008", "0", "2013475640"},     // a zero block size counts as 512, not as a divisor
+        // Counts the label rule would carry past 64 bits saturate.
+        {"18446744073709551615", "512", "18446744073709551615"},
+        {"17000000000000000000", "512", "18446744073709551615"},
+        {"18446744073709551615", "4096", "18446744073709551615"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);

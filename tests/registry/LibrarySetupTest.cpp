@@ -22,6 +22,10 @@ class StorageEnclosure;
 class DriveCage;
 class HostBusAdapter;
 class NonVelarArrayPhysicalDrive;
+class ExternalArrayController;
+class SEP;
+class Expander;
+class TapeDrive;
 } // namespace Schema
 
 namespace {
@@ -48,6 +52,13 @@ const Strings kModRootList = {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION
                               "OPERATION_WRITE_CACHE_SETTINGS"};
 const Strings kArrayControllerList = {"OPERATION_WRITE_SET_SPARE_MODE",
                                       "OPERATION_WRITE_CLEAR_CONFIGURATION",
+                                      "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO",
+                                      "OPERATION_READ_CONFIGURATION_DATA",
+                                      "OPERATION_READ_DEBUG_LOG",
+                                      "OPERATION_READ_PMS_DATA",
+                                      "OPERATION_WRITE_SET_PMS_STATE",
+                                      "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES",
+                                      "OPERATION_WRITE_RECOVER_CACHE_MODULE",
                                       "OPERATION_READ_ARRAY_CONTROLLER_INFO",
                                       "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
                                       "OPERATION_DISCOVER_PORTS",
@@ -64,23 +75,25 @@ const Strings kArrayControllerList = {"OPERATION_WRITE_SET_SPARE_MODE",
                                       "OPERATION_DISCOVER_EXPANDERS",
                                       "OPERATION_READ_DEVICE_LED_INFO",
                                       "OPERATION_WRITE_CACHE_SETTINGS"};
-const Strings kArrayList = {"OPERATION_WRITE_DELETE_ARRAY", "OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
+const Strings kArrayList = {"OPERATION_WRITE_DELETE_ARRAY", "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_READ_ARRAY_INFO", "OPERATION_DISCOVER_LOGICAL_DRIVES",
                             "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE"};
-const Strings kLogicalDriveList = {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", "OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
+const Strings kLogicalDriveList = {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_READ_SSD_CACHE_STATS", "OPERATION_READ_LOGICAL_DRIVE_INFO",
                                    "OPERATION_READ_EXPAND_REBUILD_INFO", "OPERATION_DISCOVER_MIRROR_GROUPS",
                                    "OPERATION_DISCOVER_PARITY_GROUPS"};
-const Strings kPhysicalDriveList = {"OPERATION_READ_PHYSICAL_DRIVE_INFO",
+const Strings kPhysicalDriveList = {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO",
+                                    "OPERATION_READ_PHYSICAL_DRIVE_INFO",
                                     "OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE", "OPERATION_DISCOVER_PHYS"};
 const Strings kMirrorGroupList = {"OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE"};
 const Strings kStorageVolumeList = {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", "OPERATION_DISCOVER_DISK_EXTENTS"};
 const Strings kRemoteVolumeList = {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER"};
-const Strings kStorageEnclosureList = {"OPERATION_DISCOVER_DRIVE_CAGES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
+const Strings kStorageEnclosureList = {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_DISCOVER_DRIVE_CAGES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
                                        "OPERATION_DISCOVER_SEPS", "OPERATION_DISCOVER_EXPANDERS"};
-const Strings kDriveCageList = {"OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_DISCOVER_TAPE_DRIVES"};
-const Strings kHostBusAdapterList = {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
+const Strings kDriveCageList = {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_DISCOVER_TAPE_DRIVES"};
+const Strings kHostBusAdapterList = {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_DISCOVER_STORAGE_ENCLOSURES", "OPERATION_DISCOVER_NON_VELARARRAY_PHYSICAL_DRIVES",
                                      "OPERATION_DISCOVER_STORAGE_VOLUMES"};
 
-const Strings kNonVelarArrayPhysicalDriveList = {"OPERATION_READ_EXTENDED_INFO"};
+const Strings kNonVelarArrayPhysicalDriveList = {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO",
+                                                 "OPERATION_READ_EXTENDED_INFO"};
 
 struct Lists {
     Strings modRoot, arrayController, array, logicalDrive, physicalDrive, mirrorGroup, storageVolume, remoteVolume;
@@ -121,6 +134,15 @@ TEST(LibrarySetup, CommandLineSetUpListsEachTypesOperationsInOrder) {
     EXPECT_EQ(lists.driveCage, kDriveCageList);
     EXPECT_EQ(lists.hostBusAdapter, kHostBusAdapterList);
     EXPECT_EQ(lists.nonVelarArrayPhysicalDrive, kNonVelarArrayPhysicalDriveList);
+    // The diagnostic reader is registered for the external array controller
+    // but not enabled there; the processor also offers its information reader.
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::ExternalArrayController>::sm_operations), Strings{});
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::SEP>::sm_operations),
+              (Strings{"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", "OPERATION_READ_SEP_INFO"}));
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::Expander>::sm_operations),
+              (Strings{"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"}));
+    EXPECT_EQ(namesOf(DeviceOperationRegistry<Schema::TapeDrive>::sm_operations),
+              (Strings{"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"}));
 
     // The root copy is registered under its id and offers the root settings.
     Core::DevicePtr root = env.state().m_DeviceManager.GetRoot();

@@ -230,7 +230,7 @@ TEST_F(Bmic, UnsupportedCommandsFailAsIllegalRequests) {
         std::uint8_t asc;
     };
     const Case cases[] = {
-        {"unknown sense opcode", bmicRead(handle, 0x77, 512), 0x20},
+        {"unknown sense opcode", bmicRead(handle, 0x3A, 512), 0x20},
         {"encryption sense on a controller without it", bmicRead(handle, 0x1E, 512, 0, 9), 0x24},
         {"SSD-cache sense on a controller without it", bmicRead(handle, 0xC1, 512, 0, 0x00030000), 0x24},
         {"unknown SCSI opcode", simtest::ciss(handle, {0xA3, 0x0C, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}, 512), 0x20},

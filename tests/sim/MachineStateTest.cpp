@@ -173,6 +173,50 @@ TEST_F(State, TheLogRecordsEveryCommand) {
     EXPECT_EQ(log[2].kind, "DRIVER_VERSION");
 }
 
+TEST_F(State, RegisteringNewDisksThroughALogicalDriveNodeRecordsThatNode) {
+    // The controller's node is a link to the block node of one of its
+    // logical drives; the laying out that the request starts replaces that
+    // node's own entry.
+    std::string drive;
+    for (const auto& name : fs.listDirectory("/sys/block").value_or(std::vector<std::string>{}))
+        if (fs.realPath("/sys/block/" + name).value_or("").find("/host0/") != std::string::npos) drive = name;
+    ASSERT_FALSE(drive.empty());
+    if (const auto bang = drive.find('!'); bang != std::string::npos) drive[bang] = '/';
+    drive = "/dev/" + drive;
+    ASSERT_TRUE(machine->tree().removeTree("/dev/sg0"));
+    ASSERT_TRUE(machine->tree().addLink("/dev/sg0", drive));
+    const int linked = platform::current().devices().open("/dev/sg0", O_RDWR);
+    ASSERT_GE(linked, 0);
+    machine->clearLog();
+    EXPECT_EQ(platform::current().devices().ioctl(linked, LinuxIoctl::kTwcissRegisterNewDisk, nullptr), 0);
+    ASSERT_EQ(machine->log().size(), 1u);
+    EXPECT_EQ(machine->log()[0].node, drive);
+    EXPECT_EQ(machine->log()[0].kind, "REGISTER_NEW_DISK");
+}
+
+TEST_F(State, ResetGoesBackToTheMachineAsBuilt) {
+    auto record = bmicRead(handle, 0x50, 1024, 1).data;
+    record[10] = record[11] = 0;   // logical drive 1 deleted
+    ASSERT_EQ(simtest::bmicWrite(handle, 0x51, record, 1).scsiStatus, 0);
+    sim::FaultSpec fault;
+    fault.bmicOpcode = 0x11;
+    fault.error = EIO;
+    machine->injectFault(fault);
+    ASSERT_TRUE(machine->tree().removeTree("/sys/bus"));
+    ASSERT_TRUE(machine->tree().addFile("/etc/fstab", "garbage"));
+
+    machine->reset();
+    EXPECT_TRUE(machine->log().empty());
+    EXPECT_EQ(platform::current().devices().ioctl(handle, LinuxIoctl::kSgIo, &handle), -EBADF);   // handles closed
+    handle = platform::current().devices().open("/dev/sg0", O_RDWR);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(little(bmicRead(handle, 0x11, 1024).data, 0, 1), 2u);   // both logical drives, no fault
+    EXPECT_EQ(little(bmicRead(handle, 0x50, 1024, 1).data, 10, 2), 2u);
+    EXPECT_EQ(fs.listDirectory("/sys/block"), (std::vector<std::string>{"sda", "sdb"}));   // named afresh
+    EXPECT_TRUE(fs.exists("/sys/bus/pci/devices"));
+    EXPECT_EQ(fs.readFile("/etc/fstab").value_or(""), "# simulated machine: no file systems of its own\n");
+}
+
 class Files : public testing::Test {
 protected:
     void SetUp() override {

@@ -29,8 +29,10 @@ public:
 
     // topology: a whole machine text. ControllersRead re-enumerates each
     // controller as a selected master device, as the displays see it.
-    explicit ProgramModel(const std::string& topology = sim::defaultMachineText(), Read read = ControllersRead)
-        : m_machine(machineFrom(topology)) {
+    // options: a state file or command log for the machine.
+    explicit ProgramModel(const std::string& topology = sim::defaultMachineText(), Read read = ControllersRead,
+                          const sim::MachineOptions& options = {})
+        : m_machine(machineFrom(topology, options)) {
         setCommandCacheEnabled(false);
         resetAdapterCache();
         DRXKAL_PRIVATE::gLastRescanTime = 0;
@@ -61,9 +63,9 @@ public:
 
 private:
     // A topology that does not read fails the test instead of crashing it.
-    static std::unique_ptr<sim::Machine> machineFrom(const std::string& topology) {
+    static std::unique_ptr<sim::Machine> machineFrom(const std::string& topology, const sim::MachineOptions& options) {
         std::string error;
-        std::unique_ptr<sim::Machine> machine = sim::Machine::fromText(topology, &error);
+        std::unique_ptr<sim::Machine> machine = sim::Machine::fromText(topology, &error, options);
         if (!machine) throw std::runtime_error("the topology does not read: " + error);
         return machine;
     }

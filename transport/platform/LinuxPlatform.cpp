@@ -85,7 +85,15 @@ public:
     }
 
     int writeFile(const std::string& path, const std::string& data) override {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        return write(path, data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+
+    int writeFileNoFollow(const std::string& path, const std::string& data) override {
+        return write(path, data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    }
+
+    static int write(const std::string& path, const std::string& data, int flags, mode_t mode) {
+        int fd = ::open(path.c_str(), flags, mode);
         if (fd < 0) return -errno;
         std::size_t done = 0;
         while (done < data.size()) {

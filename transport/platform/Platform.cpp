@@ -1,5 +1,7 @@
 #include "transport/platform/Platform.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,6 +17,11 @@ unsigned FileStatus::majorNumber() const { return major(rdev); }
 unsigned FileStatus::minorNumber() const { return minor(rdev); }
 
 bool FileSystem::exists(const std::string& path) { return stat(path).has_value(); }
+
+int FileSystem::writeFileNoFollow(const std::string& path, const std::string& data) {
+    if (auto status = lstat(path); status && status->isSymlink()) return -ELOOP;
+    return writeFile(path, data);
+}
 
 bool FileSystem::isDirectory(const std::string& path) {
     auto status = stat(path);

@@ -49,6 +49,10 @@ public:
     virtual int makeDirectory(const std::string& path, mode_t mode) = 0;
     virtual int makeDeviceNode(const std::string& path, mode_t mode, dev_t device) = 0;
     virtual int unlink(const std::string& path) = 0;
+    // As writeFile, but a symbolic link in the last place of the path is
+    // never followed: the write fails (-ELOOP) instead. For files a program
+    // running as root writes where its user asks.
+    virtual int writeFileNoFollow(const std::string& path, const std::string& data);
 
     // Convenience built on the above.
     bool exists(const std::string& path);

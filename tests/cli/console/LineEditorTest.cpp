@@ -284,12 +284,24 @@ TEST_F(LineEditor, SecretValuesAreNeverDrawnNorKept) {
 
 namespace {
 
-TEST_F(LineEditor, RedrawStopsAtTheUsableWidth) {
+// On 10 columns the prompt and seven characters fill the first row. The
+// cursor changes rows with a line start and cursor moves, never with a
+// backspace; a character written into the last column is followed at once by
+// the next one (a blank past the end) and a backspace onto it; Enter leaves
+// the line from its end.
+TEST_F(LineEditor, AWrappedLineIsRedrawnAcrossItsRows) {
     terminal.columnCount = 10;
+    const std::string backToIndex1 = "\r\x1b[1A\x1b[4C";
     terminal.type("abcdefgh" + kHome + "x" + kDelete + "\r");
     EXPECT_EQ(editor.EditLine(), "xbcdefgh");
-    EXPECT_EQ(terminal.take(), "=> abcdefgh" + times(8, "\b") + "xabcde" + times(5, "\b") + "bcdef " +
-                                   times(5, "\b") + "\n");
+    EXPECT_EQ(terminal.take(), "=> abcdefg \bh" + std::string("\r\x1b[1A\x1b[3C") + "xabcdefgh" + backToIndex1 +
+                                   "bcdefgh " + backToIndex1 + "bcdefgh\n");
+
+    // Backspace over the row end; End and Right move on by drawing.
+    terminal.type("abcdefgh" + kLeft + kLeft + "\x7f" + kEnd + "\r");
+    EXPECT_EQ(editor.EditLine(), "abcdegh");
+    EXPECT_EQ(terminal.take(), "=> abcdefg \bh" + std::string("\b") + "\r\x1b[1A\x1b[9C" + "\b" + "gh \b " +
+                                   "\r\x1b[1A\x1b[8C" + "gh \b" + "\n");
 }
 
 TEST_F(LineEditor, WordWiseMovement) {

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,53 @@ TEST(ConsoleOnATerminal, CompletionHelpAndControlKeys) {
     session.type("ab");
     session.keys("C-d Enter");
     EXPECT_TRUE(session.waitFor("[got:ab]"));
+}
+
+// The screen line of the last prompt, wrapped rows joined, without the
+// blanks after it.
+std::string lastPromptLine(const std::string& screen) {
+    const std::size_t start = screen.rfind("=> ");
+    if (start == std::string::npos) return "";
+    std::string line = screen.substr(start, screen.find('\n', start) - start);
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// A line wider than a 24-column terminal runs on below its prompt; editing
+// anywhere in it leaves one prompt and the line as it now is.
+TEST(ConsoleOnATerminal, LinesWiderThanTheTerminalAreRedrawnInPlace) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    struct Step { bool literal; const char* text; };
+    struct Case { const char* name; std::vector<Step> steps; const char* shown; };
+    const Case cases[] = {
+        {"home and delete", {{true, "cctrl slot=1 show detail"}, {false, "Home DC"}},
+         "=> ctrl slot=1 show detail"},
+        {"insert at the start", {{true, "trl slot=1 show detail"}, {false, "Home"}, {true, "c"}},
+         "=> ctrl slot=1 show detail"},
+        {"left over the row end, then backspace and type",
+         {{true, "abcdefghijklmnopqrstuvw"}, {false, "Left Left Left BSpace"}, {true, "T"}},
+         "=> abcdefghijklmnopqrsTuvw"},
+        {"delete on the second row, then end", {{true, "abcdefghijklmnopqrstuvwxyz"}, {false, "Left Left DC End"}},
+         "=> abcdefghijklmnopqrstuvwxz"},
+        {"cleared, then a short line", {{true, "abcdefghijklmnopqrstuvwxyz"}, {false, "C-u"}, {true, "ok"}},
+         "=> ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxSession session(kDrive, 24);
+        ASSERT_TRUE(session.started);
+        ASSERT_TRUE(session.waitFor("=> "));
+        for (const Step& step : c.steps) {
+            if (step.literal) session.type(step.text);
+            else session.keys(step.text);
+        }
+        EXPECT_TRUE(session.waitFor(c.shown));
+        const std::string screen = session.screen();
+        EXPECT_EQ(tmuxtest::count(screen, "=>"), 1u) << screen;
+        EXPECT_EQ(lastPromptLine(screen), c.shown) << screen;
+        session.keys("Enter");
+        EXPECT_TRUE(session.waitFor(std::string("[got:") + (c.shown + 3) + "]")) << session.screen();
+    }
 }
 
 TEST(ConsoleOnATerminal, SecretsAreNeverShown) {

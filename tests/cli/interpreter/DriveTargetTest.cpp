@@ -62,6 +62,9 @@ TEST(PhysicalDriveTargets, RefusesWhatNamesNoDrive) {
         {"controller slot=1 physicaldrive speed=6 show", {},
          error("Invalid parameters. speed=6") + noDrives("speed=6"), 1},
         {"controller slot=1 physicaldrive port= show", {}, error("Invalid parameters. port=") + noDrives("port="), 1},
+        // A secret given where a drive was expected is not shown back.
+        {"controller slot=1 physicaldrive password=Sec show", {},
+         error("Invalid parameters. password=********") + noDrives("password=********"), 1},
         // A question for the status values is answered, not refused.
         {"controller slot=1 physicaldrive status=? show", {},
          "\nAvailable options are:\nfailed\nok\npredictivefailure\n\n" + noDrives("status=?"), 1},
@@ -106,6 +109,10 @@ TEST(LogicalDriveTargets, NumbersCountFromOne) {
         {"controller slot=1 logicaldrive status=? show", {},
          "\nAvailable options are:\nfailed\nok\npredictivefailure\n\n" +
              error("The specified device does not have a logicaldrive identified by\n       \"status=?\""),
+         1},
+        {"controller slot=1 logicaldrive masterkey=K3y show", {},
+         error("Invalid parameters. masterkey=********") +
+             error("The specified device does not have a logicaldrive identified by\n       \"masterkey=********\""),
          1},
         {"controller slot=1 logicaldrive size=5 show", {},
          error("Invalid parameters. size=5") +

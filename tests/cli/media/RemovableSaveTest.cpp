@@ -24,7 +24,7 @@ public:
         m_lines.pop_front();
         return line.size() > limit ? Read::TooLong : Read::Line;
     }
-    std::string readPassword(const std::string&) override { return ""; }
+    Read readPassword(const std::string&, std::string&) override { return Read::End; }
     std::string output;
 
 private:
@@ -121,11 +121,15 @@ TEST(RemovableSave, NoMediumIsAFailedAttempt) {
 }
 
 TEST(RemovableSave, NamesThatLeaveTheMediumAreRefused) {
-    for (const char* name : {"../etc/cron.d/job", "dir/report.zip", "/root/report.zip", "..", ""}) {
+    // A NUL would end the name early on its way to the system: another file
+    // than the one named.
+    for (const std::string& name : {std::string("../etc/cron.d/job"), std::string("dir/report.zip"),
+                                   std::string("/root/report.zip"), std::string(".."), std::string("."),
+                                   std::string(), std::string("report\0.zip", 11)}) {
         SCOPED_TRACE(name);
         Save s(kStick);
         EXPECT_EQ(s.run(name), RemovableSaveOutcome::Aborted);
-        EXPECT_EQ(s.output, std::string("ERROR: the file name \"") + name + "\" is not a plain file name\n");
+        EXPECT_EQ(s.output, "ERROR: the file name \"" + name + "\" is not a plain file name\n");
         EXPECT_EQ(s.aborted, DRXKCL_PRIVATE::ARFileOpenFailed);
         EXPECT_EQ(s.continued, 0);
         EXPECT_FALSE(s.machine->tree().lstat("/tmp/mnt1"));

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +103,129 @@ TEST(ReadConfigFile, ADirectoryCannotBeRead) {
     EXPECT_EQ(ReadConfigFile(dir.path(), text), EISDIR);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Cannot open " + dir.path() + "\n");
     EXPECT_EQ(text, "show");
+}
+
+// The whole file counts, however long: a key on its last line still wins.
+// Merging stays in proportion to the file, whether its keys are new or
+// replace one another.
+TEST(ReadConfigFile, ReadsAndMergesLargeFilesWhole) {
+    sim::MemoryFileSystem files;
+    const platform::Platform& native = platform::native();
+    platform::Platform fake(files, native.devices(), native.processes());
+    platform::ScopedPlatform scope(fake);
+
+    std::string repeated;
+    for (int i = 0; i < 160000; ++i) repeated += "slot=1\n";
+    repeated += "slot=9\n";
+    // Every replacement brings its own leading blank before the key.
+    const std::string lastWins = "ctrl" + std::string(160002, ' ') + "slot=\"9\" show";
+
+    const int keys = 30000;
+    std::string distinct, replaced = "show";
+    for (int value : {1, 2}) {
+        for (int i = 0; i < keys; ++i) distinct += "p" + std::to_string(i) + "=" + std::to_string(value) + "\n";
+    }
+    for (int i = 0; i < keys; ++i) replaced += "  p" + std::to_string(i) + "=\"2\"";
+    replaced += " ";
+
+    struct Case { const char* name; const std::string& file; const char* command; const std::string& merged; };
+    const Case cases[] = {
+        {"one key again and again", repeated, "ctrl slot=\"3\" show", lastWins},
+        {"new keys, then each replaced", distinct, "show", replaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.addFile("/root/qzdrx.cfg", c.file);
+        std::string text = c.command;
+        const auto start = std::chrono::steady_clock::now();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ReadConfigFile("/root/qzdrx.cfg", text), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(text, c.merged);
+        // A merge that searches the whole text for every line takes minutes here.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    }
+
+    // A file beyond the bound is refused whole rather than read in part.
+    files.addFile("/root/big.cfg", std::string((std::size_t(4) << 20) - 7, '#') + "\nraid=6");
+    files.addFile("/root/huge.cfg", std::string((std::size_t(4) << 20) - 6, '#') + "\nraid=6");
+    std::string text = "show";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadConfigFile("/root/big.cfg", text), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(text, "show raid=\"6\"");
+    text = "show";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadConfigFile("/root/huge.cfg", text), EFBIG);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: The configuration file /root/huge.cfg is larger than 4 MiB and was not read.\n");
+    EXPECT_EQ(text, "show");
+}
+
+// The merge rule, followed literally: the first place of key= in the text,
+// replaced up to the next blank inclusive, or the word appended.
+std::string mergedByTheRule(std::string text, const std::vector<std::pair<std::string, std::string>>& lines) {
+    for (const auto& [key, word] : lines) {
+        const std::size_t at = text.find(key + "=");
+        if (at == std::string::npos) {
+            text += word;
+            continue;
+        }
+        const std::size_t blank = text.find(' ', at);
+        text.replace(at, blank == std::string::npos ? text.size() - at : blank - at + 1, word + " ");
+    }
+    return text;
+}
+
+// Keys found inside longer names, keys with blanks and quotes in them, keys
+// that end where a value begins: every file of a few short lines over a
+// small alphabet merges as the rule says.
+TEST(ReadConfigFile, FindsKeysAsPlainTextAnywhere) {
+    sim::MemoryFileSystem files;
+    const platform::Platform& native = platform::native();
+    platform::Platform fake(files, native.devices(), native.processes());
+    platform::ScopedPlatform scope(fake);
+    const std::string alphabet = "ab \"\r";
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    auto pick = [&](std::size_t longest) {
+        std::string text;
+        for (std::size_t n = next(std::uint32_t(longest + 1)); n > 0; --n) text += alphabet[next(5)];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string command = pick(6) + "=" + pick(3) + " " + pick(4) + "=" + pick(3) + "=" + pick(2);
+        std::string file;
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (std::size_t n = 1 + next(8); n > 0; --n) {
+            const std::string key = pick(4), value = pick(3);
+            file += key + "=" + value + "\n";
+            std::string word = " " + key + "=" + value;
+            word.erase(std::min(word.find('\r'), word.size()));
+            lines.emplace_back(key, QuoteParameterValue(word));
+        }
+        SCOPED_TRACE(testing::Message() << "command [" << command << "] file [" << file << "]");
+        files.addFile("/root/qzdrx.cfg", file);
+        std::string text = command;
+        EXPECT_EQ(ReadConfigFile("/root/qzdrx.cfg", text), 0);
+        ASSERT_EQ(text, mergedByTheRule(command, lines));
+    }
+
+    // A key with a blank in it, merged again and again before other text,
+    // leaves a new "=" in the same place each time.
+    std::string file;
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (int i = 0; i < 300; ++i) {
+        file += "a b=" + std::to_string(i) + "\n";
+        lines.emplace_back("a b", " a b=\"" + std::to_string(i) + "\"");
+    }
+    files.addFile("/root/qzdrx.cfg", file);
+    std::string text = "x a b=\"1\" z=\"9\"";
+    EXPECT_EQ(ReadConfigFile("/root/qzdrx.cfg", text), 0);
+    EXPECT_EQ(text, mergedByTheRule("x a b=\"1\" z=\"9\"", lines));
 }
 
 TEST(SecretWords, PasswordsKeysAndAnswersAreSecrets) {

@@ -164,6 +164,84 @@ TEST(RemoteServer, TextAndPasswordQuestions) {
                                    post("/ContinueCLICommand.json", "PN0=ParamIn&PV0=Hunter2") + kExitRequest);
 }
 
+TEST(RemoteServer, EndOfInputRefusesEveryQuestion) {
+    // The server keeps asking; the client refuses once and the command ends.
+    struct Case { const char* state; const char* prompt; const char* shown; };
+    const Case cases[] = {
+        {"7", "Answer: ", "\nAnswer: \n"},
+        {"8", "Password: ", "Password: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        TemporaryDirectory dir;
+        const std::string question =
+            reply(std::string("{\"ParamOut\":\"") + c.prompt + "\",\"Result\":\"" + c.state + "\"}");
+        Peer peer(dir, {reply("{}"), question, reply("{\"OutputBuffer\":\"Refused\\n\",\"ReturnCode\":\"5\"}"),
+                        reply("{}")});
+        auto run = runAgainst(peer, {"ctrl", "slot=1", "login"}, "");
+        EXPECT_EQ(run.output, std::string(c.shown) + "Refused\n");
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(peer.requests(), kVersionQuery +
+                                       post("/BeginCLICommand.json", "PN0=Command&PV0=ctrl slot=\"1\" login") +
+                                       post("/AbortCLICommand.json", "PN0=Reason&PV0=ARUserDeclined") +
+                                       kExitRequest);
+    }
+}
+
+// A port of 127.0.0.1 that is taken but never listened on: every connection
+// to it is refused at once.
+class RefusingAddress {
+public:
+    RefusingAddress() {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_address = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~RefusingAddress() {
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    const std::string& address() const { return m_address; }
+
+private:
+    int m_socket = -1;
+    std::string m_address;
+};
+
+TEST(RemoteServer, TheConsoleEndsWhenTheServerIsGone) {
+    RefusingAddress gone;
+    ASSERT_FALSE(gone.address().empty());
+    const std::string banner = "QZR Velar Storage Administrator CLI 2.50.1.0\nConnecting to Remote Server ...\n\n";
+    const std::string noReply = "\nError: No valid reply from the remote server at " + gone.address() + ".\n\n";
+    struct Case { bool lineEditor; const char* input; std::string output; };
+    const Case cases[] = {
+        {false, "", banner},
+        {false, "exit\n", banner},
+        {false, "x\n", banner},
+        {false, "  Quit\n", banner},
+        {false, "show\n", banner + noReply},
+        {true, "exit\r", banner + "=> exit\n"},
+        {true, "x\r", banner + "=> x\n"},
+        {true, "quit\r", banner + "=> quit\n"},
+        {true, "show\r", banner + "=> show\n" + noReply + "=> "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ProgramSetup setup;
+        setup.arguments = {"-server", gone.address()};
+        if (!c.lineEditor) setup.arguments.push_back("-nocmdlinehistory");
+        setup.input = c.input;
+        auto run = shelltest::RunSimProgram(setup);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
 TEST(RemoteServer, ExitOnErrorEndsTheRun) {
     TemporaryDirectory dir;
     Peer peer(dir, {reply("{}"), reply("{\"OutputBuffer\":\"\\nError: No.\\n\\n\",\"Result\":\"4\",\"ReturnCode\":\"1\"}"),
@@ -339,6 +417,28 @@ TEST(RemoteServer, OfflineSavingGivesUpAfterTenFailedAttempts) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(peer.requests(), kVersionQuery + post("/BeginCLICommand.json", "PN0=Command&PV0=diag") +
                                    post("/AbortCLICommand.json", "PN0=Reason&PV0=ARFileOpenFailed,") + kExitRequest);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RemoteServer, OfflineSavingGoesOnWithTheStateTheServerGivesAfterTheFile) {
+    // One medium: the file is saved once, and the command ends with the
+    // state the server answers the saving step with.
+    TemporaryDirectory dir;
+    Peer peer(dir, {reply("{}"), reply("{\"ParamOut\":\"report.zip\",\"Result\":\"5\",\"ReturnCode\":\"0\"}"),
+                    reply("{\"OutputBuffer\":\"report bytes\",\"Result\":\"0\",\"ReturnCode\":\"4\"}"), reply("{}")});
+    ProgramSetup setup;
+    setup.machine = dir.write("media.topology", "machine name=media\nusb name=Vendor_Stick_123\n");
+    setup.arguments = {"-server", peer.address(), "diag"};
+    setup.environment = {{"PZMCLI", "TRUE"}};
+    auto run = shelltest::RunSimProgram(setup);
+    EXPECT_EQ(run.output, "Saving file: report.zip to Vendor Stick 123-0:0-part1\n"
+                          "\n   Generating diagnostic report...done\n");
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(peer.requests(), kVersionQuery + post("/BeginCLICommand.json", "PN0=Command&PV0=diag") +
+                                   post("/ContinueCLICommand.json", "PN0=ParamIn&PV0=") + kExitRequest);
 }
 
 } // namespace
