@@ -193,6 +193,54 @@ TEST(DeleteArray, ARefusedDeletionLeavesTheArrayUnmarked) {
     m.expectUndamaged();
 }
 
+// A data array beside a cache array whose logical drive caches the data
+// array's: the cache array goes first, and when it cannot go the data array
+// stays as it is.
+TEST(DeleteArray, TheCacheArrayGoesFirstAndItsRefusalStopsTheDeletion) {
+    const std::string text =
+        "machine name=caching\n"
+        "controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMDELC01 firmware=1.04 "
+        "build=39 model=\"C310\" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I\n"
+        "drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas "
+        "rpm=15000\n"
+        "drive port=1I box=2 bay=1-2 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB "
+        "interface=sata rpm=0\n"
+        "array name=A drives=1I:1:1-4\n"
+        "array name=C drives=1I:2:1-2\n"
+        "logicaldrive number=0 array=A raid=5 size=8160000\n"
+        "logicaldrive number=1 array=C raid=1 size=4080000 cache-for=0\n";
+    for (bool refuseCache : {false, true}) {
+        SCOPED_TRACE(refuseCache ? "cache drive refused" : "all deleted");
+        Machine m(text);
+        if (refuseCache) {
+            sim::FaultSpec refuse;
+            refuse.bmicOpcode = 0x51;
+            refuse.target = "ld:1";
+            refuse.senseKey = 5;
+            refuse.asc = 0x24;
+            m.model.machine().injectFault(refuse);
+        }
+        const Core::DevicePtr dataArray = m.arrayHolding(0);
+        const Core::DevicePtr cacheArray = m.arrayHolding(1);
+        Operations::WriteDeleteArray deletion;
+        EXPECT_EQ(deletion.visit(dynamic_cast<Schema::Array&>(*dataArray)).IsSuccess(), !refuseCache);
+        const Writes deletions = [&] {
+            Writes only51;
+            for (const auto& w : m.writes())
+                if (w.first == 0x51) only51.push_back(w);
+            return only51;
+        }();
+        // The data array's own deletion ends the pairing of its volume once
+        // more, which names the cache drive again (the model still shows it).
+        const Writes expected = refuseCache ? Writes{{0x51, 1}} : Writes{{0x51, 1}, {0x51, 1}, {0x51, 0}};
+        EXPECT_EQ(deletions, expected);
+        EXPECT_EQ(m.holds(0), refuseCache);
+        EXPECT_EQ(dynamic_cast<Schema::Array&>(*dataArray).IsDeleted(), !refuseCache);
+        EXPECT_EQ(dynamic_cast<Schema::Array&>(*cacheArray).IsDeleted(), !refuseCache);
+        m.expectUndamaged();
+    }
+}
+
 TEST(FindStringInList, MatchesWholeTextsOnly) {
     std::list<std::string> texts = {"10", "1", "2"};
     auto at = texts.begin();
