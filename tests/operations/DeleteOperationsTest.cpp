@@ -4,11 +4,14 @@
 // read from its configuration records, and no test may leave a damaged
 // logical drive behind.
 
+#include "commands/BmicTraits.h"
+#include "commands/ControllerCommand.h"
 #include "core/DeviceFinder.h"
 #include "core/KeelMod.h"
 #include "operations/ClearConfiguration.h"
 #include "operations/VirtualArray.h"
 #include "operations/WriteDeleteArray.h"
+#include "operations/WriteSetSpareMode.h"
 #include "schema/Schema.h"
 #include "sim/MachineState.h"
 #include "support/ProgramModel.h"
@@ -326,6 +329,40 @@ TEST(ConfiguredController, NeedsLogicalDrivesAndAGoodDrive) {
               "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED");
     EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"),
               "There are no logical drives on this controller");
+}
+
+TEST(SpareMode, OnlyAChangeOfModeWritesTheParameters) {
+    struct Case {
+        const char* mode;   // null: no argument
+        const char* status;
+        bool written;
+    };
+    const Case cases[] = {
+        {nullptr, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", false},
+        {"ATTR_VALUE_SPARE_MODE_SOMETIMES", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", false},
+        {"ATTR_VALUE_SPARE_MODE_LEGACY", "ATTR_VALUE_STATUS_SUCCESS", false},
+        {"ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_STATUS_SUCCESS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode ? c.mode : "no argument");
+        Machine m;
+        Operations::WriteSetSpareMode operation;
+        if (c.mode)
+            operation.SetArgument(Core::DeviceOperation::Argument(
+                Core::DeviceOperation::ACTION_ABSOLUTE_SET,
+                Core::AttributePair("ATTR_NAME_SPARE_MODE", Core::AttributeValue(c.mode))));
+        const auto result = operation.visit(dynamic_cast<Schema::ArrayController&>(*m.controller));
+        EXPECT_EQ(status(result), c.status);
+        const sim::LogEntry* parameters = nullptr;
+        for (const auto& entry : m.model.machine().log())
+            if (entry.cdb.size() > 6 && entry.cdb[0] == 0x27 && entry.cdb[6] == 0x63) parameters = &entry;
+        EXPECT_EQ(parameters != nullptr, c.written);
+        SenseControllerCommand<SenseControllerParametersTrait> sense;
+        sense.SetSkipCacheLookup(true);
+        ASSERT_TRUE(sense.Send(dynamic_cast<BMICDevice&>(*m.controller)));
+        EXPECT_EQ((sense.GetBuffer()[125] & 0x80) != 0, c.written);
+        m.expectUndamaged();
+    }
 }
 
 } // namespace
