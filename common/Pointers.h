@@ -85,6 +85,15 @@ private:
     template <class U>
     friend class shared_ptr;
 
+    // GCC 12 warns of a use after free wherever two uses of one count are
+    // inlined together (a copy and its original, a swap, a temporary pair):
+    // it cannot see that a count another pointer still holds stays above zero
+    // when the first release lowers it, so it takes the path that deletes the
+    // count as open to the next use. The counting itself is sound.
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
     // The new reference is taken and installed before the old one is dropped:
     // the source may live inside the object that the old reference keeps alive.
     void assign(T* object, std::uint64_t* count) {
@@ -102,6 +111,7 @@ private:
         delete object;
         delete count;
     }
+#pragma GCC diagnostic pop
 
     T* m_object;
     std::uint64_t* m_count;

@@ -43,9 +43,9 @@ namespace fuzzing {
 inline const char* const kSmallMachine = R"(machine name=fuzz
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 serial=PFUZZ0001 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 mode=mixed cache=2048 ports=1I,2I
 enclosure port=1I box=1 bays=4 vendor=VELAR model="12G BACKPLANE" serial=FZBP01 firmware=1.20
-drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=FZD6A firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=FZD6A firmware=VQA4 size=600GB interface=sas rpm=15000
 drive port=1I box=1 bay=3 vendor=VELAR model=SIM480SSD serial=FZS4B firmware=SSD2 size=480GB interface=sata rpm=0 sanitize=crypto,block,unrestricted
-drive port=2I box=1 bay=1 vendor=VELAR model=SIM1TSATA serial=FZT1D firmware=HPG2 size=1TB interface=sata rpm=7200
+drive port=2I box=1 bay=1 vendor=VELAR model=SIM1TSATA serial=FZT1D firmware=VQC2 size=1TB interface=sata rpm=7200
 array name=A drives=1I:1:1-2 spares=1I:1:3
 logicaldrive number=0 array=A raid=1 strip=256 label=data
 hba slot=3 pci=0000:21:00.0 id=1c5e:0b20 board=1c5e:0201 driver=mpt2sas model="SIM SAS HBA"

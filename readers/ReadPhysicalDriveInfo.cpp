@@ -59,7 +59,7 @@ struct FirmwareRule {
     const char* oldRevisions[3];
     const char* minimum;
 };
-constexpr FirmwareRule kFirmwareRule{"VELAR SIM1200SAS12G", {"HPD1", "HPD2", "HPD3"}, "HPD4"};
+constexpr FirmwareRule kFirmwareRule{"VELAR SIM1200SAS12G", {"VQA1", "VQA2", "VQA3"}, "VQA4"};
 
 // --- Status texts --------------------------------------------------------------
 

@@ -511,7 +511,7 @@ std::vector<std::uint8_t> identifyPhysicalDrive(const ControllerSpec& c, const M
     if (r->wPHYCount > 1) r->bMaxLinkRate[1] = 11;
     if (d.interface == "sata") r->bEvenMoreDeviceFlags |= 0xC0;   // NCQ capable and enabled
     putText(r->bLongConnectorName, sizeof r->bLongConnectorName, d.port, '\0');
-    putBig(r->bDeviceUniqueID, 4, 0x5000C500);
+    putBig(r->bDeviceUniqueID, 4, 0x5001C5E0);
     putBig(r->bDeviceUniqueID + 4, 4, hashOf(d.serial));
     putBig(r->bDeviceUniqueID + 8, 4, hashOf(d.serial + "/id"));
     putBig(r->bDeviceUniqueID + 12, 4, d.index);

@@ -25,6 +25,9 @@ constexpr unsigned kNvmeBlockMajor = 259;
 // Block names of adapter drives are kept beside the controllers' in the
 // machine's name table, under keys no controller index reaches.
 constexpr unsigned kAdapterKey = 0x8000;
+// The temperature, in degrees Celsius, at which a drive reports an
+// informational exception.
+constexpr std::uint8_t kThresholdTemperature = 65;
 
 using answers::blockName;
 using answers::hex4;
@@ -34,7 +37,7 @@ using answers::hex4;
 std::uint64_t worldWideName(const DriveSpec& d) {
     if (!d.hasWwn) return 0;
     if (d.wwn) return d.wwn;
-    return 0x5000C50000000000ull | (std::uint64_t(answers::hashOf(d.serial)) << 4 & 0xFFFFFFFFF0ull);
+    return 0x5001C5E000000000ull | std::uint64_t(answers::hashOf(d.serial)) << 4;
 }
 
 const DriveSpec* driveOf(const Machine& machine, unsigned adapter, unsigned number) {
@@ -138,12 +141,14 @@ void logSense(const DriveSpec& d, bool nvme, ScsiExchange& e) {
         data.insert(data.end(), {0x00, 0x0D, 0x2F});
         if (!nvme && keepsWearLog(d)) data.push_back(0x36);
     } else if (page == 0x2F) {
-        // Parameter 0: the informational exception and the temperature;
-        // parameter 4: the power cycles.
+        // Parameter 0: the informational exception, the temperature and
+        // the temperature that raises an exception; parameter 4: the power
+        // cycles.
         if (pointer == 0)
             data.insert(data.end(),
                         {0x00, 0x00, 0x03, 0x08, std::uint8_t(d.wearTrip ? 0x5D : 0x00),
-                         std::uint8_t(d.wearTrip ? 0x73 : 0x00), std::uint8_t(d.temperature), 0, 0, 0, 0, 0});
+                         std::uint8_t(d.wearTrip ? 0x73 : 0x00), std::uint8_t(d.temperature),
+                         kThresholdTemperature, 0, 0, 0, 0});
         if (pointer <= 4) {
             data.insert(data.end(), {0x00, 0x04, 0x03, 0x04, 0, 0, 0, 0});
             answers::putBig(&data[data.size() - 4], 4, d.powerCycles);
@@ -208,8 +213,16 @@ void inquiry(const DriveSpec& d, bool nvme, ScsiExchange& e) {
     case 0x89:
         if (d.interface != "sata") return e.illegalRequest(0x24);
         data.resize(572, 0);
-        answers::putText(&data[8], 8, "linux");
-        answers::putText(&data[16], 16, "SATL");
+        // The adapter's own translation layer, then the signature the drive
+        // gave at reset: a register FIS of an ATA device.
+        answers::putText(&data[8], 8, "VELAR");
+        answers::putText(&data[16], 16, "QB SATL");
+        answers::putText(&data[32], 4, "1.00");
+        data[36] = 0x34; // register, device to host
+        data[38] = 0x50; // status: ready, seek complete
+        data[39] = 0x01; // error: none (diagnostics passed)
+        data[40] = 0x01; // LBA low
+        data[48] = 0x01; // sector count
         data[56] = 0xEC;
         {
             const auto identify = ataIdentify(d);

@@ -172,7 +172,7 @@ void Machine::layOutLogicalDrives(unsigned i) {
             std::snprintf(digits, sizeof digits, "%02X", byte);
             uniqueId += digits;
         }
-        addDisk(number, number + 1, "VELAR", "LOGICAL VOLUME", Target{TargetKind::LogicalDrive, i, number}, blocks, 512,
+        addDisk(number, number + 1, "VELAR", "VA LOGICAL DRV", Target{TargetKind::LogicalDrive, i, number}, blocks, 512,
                 mounts, uniqueId);
     }
     writeMountTables();

@@ -85,6 +85,7 @@ std::vector<std::uint8_t> standardInquiry(std::uint8_t type, const std::string& 
     data[2] = 0x05;   // SPC-3
     data[3] = 0x02;
     data[4] = std::uint8_t(data.size() - 5);
+    if (type == 0x0D) data[6] = 0x40;   // enclosure services
     data[7] = 0x02;   // command queuing
     putText(&data[8], 8, vendor);
     putText(&data[16], 16, product);
@@ -93,7 +94,7 @@ std::vector<std::uint8_t> standardInquiry(std::uint8_t type, const std::string& 
 }
 
 // Identifier of a volume: an NAA 6 designator made from its controller and
-// number, and a 4-byte vendor-specific one.
+// number, and a 4-byte binary vendor-specific one.
 std::array<std::uint8_t, 16> naaIdentifier(const std::string& owner, unsigned number) {
     std::array<std::uint8_t, 16> id{};
     const std::uint32_t hash = hashOf(owner);
@@ -125,7 +126,7 @@ bool vitalProductData(ScsiExchange& exchange, std::uint8_t type, const std::stri
     case 0x83: {
         data.insert(data.end(), {0x01, 0x03, 0x00, 0x10});   // binary, NAA, length 16
         data.insert(data.end(), id.begin(), id.end());
-        data.insert(data.end(), {0x02, 0x00, 0x00, 0x04});   // ASCII, vendor specific, length 4
+        data.insert(data.end(), {0x01, 0x00, 0x00, 0x04});   // binary, vendor specific, length 4
         data.insert(data.end(), id.begin() + 12, id.end());
         break;
     }
@@ -537,7 +538,7 @@ void scsiLogicalDrive(Machine& machine, unsigned index, unsigned number, ScsiExc
         serial += std::to_string(number);
         if (vitalProductData(exchange, 0x00, serial, naaIdentifier(c.serial, number))) return;
         if (cdb[2] != 0) return exchange.illegalRequest(0x24);
-        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, "VELAR", "LOGICAL VOLUME", c.firmware));
+        if (wantsData(exchange)) replyBounded(exchange, standardInquiry(0x00, "VELAR", "VA LOGICAL DRV", c.firmware));
         return;
     }
     case 0x25:
@@ -656,7 +657,8 @@ void scsiExternal(Machine& machine, unsigned index, unsigned number, ScsiExchang
     };
     naa(hashOf(e->serial));
     naa(hashOf(e->serial + "/enclosure"));
-    data.insert(data.end(), {0x02, 0x00, 0x00, 20});
+    // Text and address bytes together: a binary designator.
+    data.insert(data.end(), {0x01, 0x00, 0x00, 20});
     const std::size_t at = data.size();
     data.resize(at + 20);
     putText(&data[at], 16, e->serial);
@@ -717,7 +719,9 @@ void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchan
                 data.insert(data.end(), {kTypeCodes[t], std::uint8_t(elements(t)), 0, 0});
         } else if (cdb[2] == 0x02) {
             // Element status codes: 1 OK, 2 critical, 3 noncritical, 5 not
-            // installed; the overall elements report 0 (unsupported).
+            // installed; the overall elements report 0 (unsupported). Fans
+            // report their speed and temperature sensors their reading, as
+            // the element's state has it.
             generation();
             std::uint8_t summary = 0;
             auto statusOf = [&](unsigned t, unsigned k) -> std::uint8_t {
@@ -727,13 +731,38 @@ void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchan
                     for (const auto& d : c.drives) installed = installed || (d.port == e.port && d.box == e.box && d.bay == k + 1);
                     return installed ? 1 : 5;
                 }
+                if (code == 0x03 && e.fan == "none") return 5;
                 if (code == 0x03 && e.fan == "failed") return 2;
                 if (code == 0x03 && e.fan == "degraded" && k == 0) return 3;
                 if (t == 3 && e.power == "degraded" && k == 1) return 2;
                 if (t == 3 && e.power == "single" && k == 1) return 5;
+                if (code == 0x04 && e.temperature == "none") return 5;
                 if (t == 11 && e.temperature == "critical") return 2;
                 if (t == 11 && e.temperature == "warning") return 3;
                 return 1;
+            };
+            auto element = [&](unsigned t, std::uint8_t status) -> std::array<std::uint8_t, 4> {
+                std::array<std::uint8_t, 4> d{status, 0, 0, 0};
+                if (status == 5) return d;
+                switch (kTypeCodes[t]) {
+                case 0x03: {   // cooling: speed in tens of rpm, then the speed code
+                    const unsigned rpm = status == 2 ? 0 : status == 3 ? 1800 : 4200;
+                    putBig(&d[1], 2, rpm / 10);
+                    d[3] = std::uint8_t(0x20 | (status == 2 ? 0x40 : status == 3 ? 0x01 : 0x03));
+                    break;
+                }
+                case 0x04: {   // temperature: degrees Celsius plus 20
+                    const unsigned celsius = status == 2 ? 72 : status == 3 ? 58 : 32;
+                    d[2] = std::uint8_t(celsius + 20);
+                    d[3] = status == 2 ? 0x08 : status == 3 ? 0x04 : 0x00;   // over-temperature failure, warning
+                    break;
+                }
+                case 0x02:   // power supply: on as requested, or failed
+                    d[3] = status == 2 ? 0x42 : 0x20;
+                    break;
+                default: break;
+                }
+                return d;
             };
             for (unsigned t = 0; t < kTypes; ++t) {
                 data.insert(data.end(), {0, 0, 0, 0});
@@ -741,7 +770,8 @@ void scsiEnclosure(Machine& machine, unsigned index, unsigned number, ScsiExchan
                     const std::uint8_t status = statusOf(t, k);
                     if (status == 2) summary |= 0x02;
                     if (status == 3) summary |= 0x04;
-                    data.insert(data.end(), {status, 0, 0, 0});
+                    const auto d = element(t, status);
+                    data.insert(data.end(), d.begin(), d.end());
                 }
             }
             data[1] = summary;

@@ -33,9 +33,9 @@ const std::string kController =
 
 std::string machine(const std::string& controllerKeys, const std::string& rest = "") {
     return kController + " " + controllerKeys + "\n" +
-           "drive port=1I box=1 bay=1-3 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=HPD4 size=600GB "
+           "drive port=1I box=1 bay=1-3 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=VQA4 size=600GB "
            "interface=sas rpm=15000 ris-signature=8 ris-blocks=16\n"
-           "drive port=1I box=1 bay=4 vendor=VELAR model=SIM600SAS serial=SIMD6B firmware=HPD4 size=600GB "
+           "drive port=1I box=1 bay=4 vendor=VELAR model=SIM600SAS serial=SIMD6B firmware=VQA4 size=600GB "
            "interface=sas rpm=15000 ris-blocks=16\n" +
            rest + "array name=A drives=1I:1:1-2\nlogicaldrive number=0 array=A raid=1 strip=256\n";
 }
@@ -420,7 +420,7 @@ TEST(ConfigurationData, SectorsTooShortOrTooLongAreLeftOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocks);
         testsupport::ProgramModel model(
-            kController + "\ndrive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=HPD4 "
+            kController + "\ndrive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=VQA4 "
                           "size=600GB interface=sas rpm=15000 ris-signature=8 ris-blocks=" +
             c.blocks + "\n");
         Schema::ArrayController& controller = controllerOf(model);

@@ -74,8 +74,9 @@ TEST_F(BusRescan, EachValueSetsBothSwitchesAndTheCapabilityShowsIt) {
         SCOPED_TRACE(c.value ? c.value : "(no argument)");
         Core::OperationReturn result = perform(c.value);
         EXPECT_EQ(result.GetValueAsString(Names::ATTR_NAME_STATUS), c.status);
-        if (std::string(c.status) != "ATTR_VALUE_STATUS_SUCCESS")
+        if (std::string(c.status) != "ATTR_VALUE_STATUS_SUCCESS") {
             EXPECT_EQ(result.GetValueAsString(Names::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_BUS_RESCAN_TYPE");
+        }
         EXPECT_EQ(Rescan::IsOperationRescanEnabled(), c.operationRescan);
         EXPECT_EQ(Rescan::IsDiscoveryRescanEnabled(), c.discoveryRescan);
         std::map<std::string, bool> expected = {{"ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED", false},

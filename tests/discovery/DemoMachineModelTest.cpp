@@ -6,6 +6,7 @@
 // two unassigned drives straight on 2I.
 
 #include "support/DemoModel.h"
+#include "support/SentWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,6 @@ Names associated(const Core::DevicePtr& device, const std::string& association) 
         for (auto d = (*a)->DevicesBegin(); d != (*a)->DevicesEnd(); ++d) ids.insert((*d)->GetUniqueId());
     }
     return ids;
-}
-
-bool sentWrite(const sim::Machine& machine) {
-    // BMIC writes travel as CDB 0x27; SCSI writes are not sent by reading at all.
-    return std::any_of(machine.log().begin(), machine.log().end(),
-                       [](const sim::LogEntry& e) { return !e.cdb.empty() && e.cdb[0] == 0x27; });
 }
 
 TEST(DemoMachineModel, TheTreeHasEveryDeviceOnceUnderItsParent) {
@@ -155,7 +150,7 @@ TEST(DemoMachineModel, LogicalDrivesCarryTheirLevelsAndVolumes) {
 
 TEST(DemoMachineModel, ReadingTheMachineWritesNothing) {
     DemoModel model;
-    EXPECT_FALSE(sentWrite(model.machine()));
+    EXPECT_TRUE(simtest::sentNothingThatWrites(model.machine()));
 }
 
 // A failing main command shows in the status of the device it was for, and
@@ -205,7 +200,7 @@ TEST(DemoMachineModel, FailingMainCommandsShowWhereTheyBelong) {
         DemoModel model(c.fault);
         auto all = model.devices();
         c.check(all, controllerId());
-        EXPECT_FALSE(sentWrite(model.machine()));
+        EXPECT_TRUE(simtest::sentNothingThatWrites(model.machine()));
     }
 }
 

@@ -228,13 +228,53 @@ std::string goldenPath(const std::string& kind) {
     return std::string(DRX_TEST_DATA_DIR) + "/data/demo-model/" + kind + ".xml";
 }
 
+// The allowed-controller capability of the model root lists the controller
+// names in no order that anything depends on: its instances (an opening and
+// a closing line each) are put in sorted order on both sides.
+const char kControllerNameClass[] = "ATTR_NAME_ATTRIBUTE_NAME=\"ATTR_NAME_CONTROLLER_NAME\"";
+const char kControllerNameInstance[] = "<ATTR_NAME_CAPABILITY_INSTANCE ATTR_NAME_CONTROLLER_NAME=";
+
+std::vector<std::string> controllerNamesSorted(std::vector<std::string> lines) {
+    const auto start = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("<ATTR_NAME_CAPABILITY_CLASS ") != std::string::npos &&
+               line.find(kControllerNameClass) != std::string::npos;
+    });
+    if (start == lines.end()) return lines;
+    const auto end = std::find_if(start, lines.end(), [](const std::string& line) {
+        return line.find("</ATTR_NAME_CAPABILITY_CLASS>") != std::string::npos;
+    });
+    std::vector<std::string> instances;
+    for (auto line = start + 1; line != end; ++line) {
+        if (line + 1 != end && line->find("<ATTR_NAME_CAPABILITY_INSTANCE ") != std::string::npos) {
+            instances.push_back(*line + "\n" + *(line + 1));
+            ++line;
+        } else {
+            instances.push_back(*line);
+        }
+    }
+    std::sort(instances.begin(), instances.end());
+    std::vector<std::string> sorted(lines.begin(), start + 1);
+    for (const auto& instance : instances) {
+        const auto cut = instance.find('\n');
+        sorted.push_back(instance.substr(0, cut));
+        if (cut != std::string::npos) sorted.push_back(instance.substr(cut + 1));
+    }
+    sorted.insert(sorted.end(), end, lines.end());
+    return sorted;
+}
+
 void compareKind(const std::string& kind) {
     const auto& blocks = demoBlocks();
     const auto found = blocks.find(kind);
     ASSERT_NE(found, blocks.end()) << "no device of kind " << kind;
-    const auto expected = readGolden(goldenPath(kind), demomodel::controllerId());
+    auto expected = readGolden(goldenPath(kind), demomodel::controllerId());
     ASSERT_FALSE(expected.empty()) << "golden file missing: " << goldenPath(kind);
-    const std::string difference = firstDifference(expected, found->second);
+    auto actual = found->second;
+    if (kind == "mod_root") {
+        expected = controllerNamesSorted(expected);
+        actual = controllerNamesSorted(actual);
+    }
+    const std::string difference = firstDifference(expected, actual);
     EXPECT_TRUE(difference.empty()) << kind << ": " << difference;
 }
 
@@ -277,6 +317,45 @@ TEST(DemoModelGolden, EveryKindOfDeviceIsCompared) {
     for (const auto& entry :
          std::filesystem::directory_iterator(std::string(DRX_TEST_DATA_DIR) + "/data/demo-model"))
         EXPECT_TRUE(kinds.count(entry.path().stem().string())) << entry.path();
+}
+
+// The model root offers every controller name of the board-id map and the
+// PCI-id table once, 119 in all; the 59 of them that the supported list of
+// the program's set-up names are marked current.
+TEST(DemoModelGolden, TheModelRootOffersEachControllerNameOnce) {
+    const auto found = demoBlocks().find("mod_root");
+    ASSERT_NE(found, demoBlocks().end());
+    std::set<std::string> names;
+    std::size_t offered = 0, current = 0;
+    for (const auto& line : found->second) {
+        const auto at = line.find(kControllerNameInstance);
+        if (at == std::string::npos) continue;
+        ++offered;
+        names.insert(line.substr(at, line.find('"', at + sizeof kControllerNameInstance) - at));
+        if (line.find("ATTR_NAME_CURRENT_VALUE=\"ATTR_VALUE_CURRENT_VALUE_TRUE\"") != std::string::npos) ++current;
+    }
+    EXPECT_EQ(offered, 119u);
+    EXPECT_EQ(names.size(), 119u);
+    EXPECT_EQ(current, 59u);
+}
+
+// The sorting keeps every line and moves only whole instances of the one
+// capability class.
+TEST(DemoModelGolden, OnlyTheControllerNamesAreSorted) {
+    const std::string cls = std::string("<ATTR_NAME_CAPABILITY_CLASS ") + kControllerNameClass + ">";
+    const std::vector<std::string> lines = {
+        "<B>", "<A>", cls,
+        std::string(kControllerNameInstance) + "\"Z\">", "</ATTR_NAME_CAPABILITY_INSTANCE>",
+        std::string(kControllerNameInstance) + "\"M\" ATTR_NAME_CURRENT_VALUE=\"T\">", "</ATTR_NAME_CAPABILITY_INSTANCE>",
+        "</ATTR_NAME_CAPABILITY_CLASS>", "<D>", "<C>",
+    };
+    const std::vector<std::string> expected = {
+        "<B>", "<A>", cls,
+        std::string(kControllerNameInstance) + "\"M\" ATTR_NAME_CURRENT_VALUE=\"T\">", "</ATTR_NAME_CAPABILITY_INSTANCE>",
+        std::string(kControllerNameInstance) + "\"Z\">", "</ATTR_NAME_CAPABILITY_INSTANCE>",
+        "</ATTR_NAME_CAPABILITY_CLASS>", "<D>", "<C>",
+    };
+    EXPECT_EQ(controllerNamesSorted(lines), expected);
 }
 
 // The lay-out is what makes the comparison readable: it must keep every

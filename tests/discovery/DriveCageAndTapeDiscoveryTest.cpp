@@ -28,7 +28,7 @@ constexpr const char* kMachine =
     "path2=2E\n"
     "drive port=1I box=1 bay=1-2 size=300GB\n"
     "drive port=1E box=2 bay=1 size=300GB\n"
-    "tape port=1E box=2 bay=5 vendor=QZ model=\"LTO-8 TAPE\" serial=TAPE01 firmware=J4D1 recovery=yes\n"
+    "tape port=1E box=2 bay=5 vendor=QZ model=\"LTO-8 TAPE\" serial=TAPE01 firmware=T4Q1 recovery=yes\n"
     "tape port=2I box=1 bay=1 vendor=SIMTAPE model=\"SIM LTO\" serial=TAPE02 firmware=0001\n"
     "tape port=2I box=1 bay=2 type=disk4k vendor=ATA model=\"SIM 4KN\" serial=DISK4K\n";
 

@@ -227,7 +227,7 @@ TEST(PhyDiscovery, AFailingIdentifyLeavesTheDeviceWithoutPhys) {
         Core::OperationReturn result = operation.visit(static_cast<Schema::SEP&>(*sep));
         // The processor reports no phys: success without children either way.
         EXPECT_EQ(result.IsSuccess(), !failing);
-        if (failing) EXPECT_EQ(result.GetValueAsString("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+        if (failing) { EXPECT_EQ(result.GetValueAsString("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE"); }
         EXPECT_TRUE(childrenOf<Schema::Phy>(sep).empty());
     }
 }

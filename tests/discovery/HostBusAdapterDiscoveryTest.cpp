@@ -27,9 +27,9 @@ namespace {
 const char kMachine[] = R"(
 machine name=adapters
 hba slot=3 pci=0000:21:00.0 id=1c5e:0b20 board=1c5e:0201 driver=mpt2sas model="SIM SAS HBA"
-drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5000C50012345678 hours=1000 used=50
-drive port=1 model=SIM1TSATA serial=SIMSA02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5000C500AABBCC00
-drive port=2 model=SIM1200SAS vendor=VELAR serial=SIMSS03 firmware=S001 size=1200GB interface=sas rpm=0 wwn=5000C50011112220 hours=5000 used=12.34 cycles=77
+drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5001C5E012345678 hours=1000 used=50
+drive port=1 model=SIM1TSATA serial=SIMSA02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5001C5E0AABBCC00
+drive port=2 model=SIM1200SAS vendor=VELAR serial=SIMSS03 firmware=S001 size=1200GB interface=sas rpm=0 wwn=5001C5E011112220 hours=5000 used=12.34 cycles=77
 hba slot=4 pci=0000:22:00.0 id=1c5e:0c10 board=1c5e:0301 driver=nvme model="SIM NVME"
 drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvme rpm=0 wwn=00253800000000AB hours=2000 used=3 temperature=37
 )";
@@ -217,16 +217,16 @@ TEST_F(Adapters, DrivesAreFoundOnceUnderTheirAdapterWithTheirIdentity) {
     // disks are identified with, so only the two SATA drives stay.
     auto sata = children(adapters[1]);
     ASSERT_EQ(sata.size(), 2u);
-    EXPECT_EQ(sata[0]->GetUniqueId(), "NONVAPD:5000C50012345678");
+    EXPECT_EQ(sata[0]->GetUniqueId(), "NONVAPD:5001C5E012345678");
     expectAttributes(sata[0], {
-                                  {"ATTR_NAME_WWID", "5000C50012345678"},
+                                  {"ATTR_NAME_WWID", "5001C5E012345678"},
                                   {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"},
                                   {"ATTR_NAME_DRIVE_MODEL", "SIMSATA960"},
                                   {"ATTR_NAME_SERIAL_NUMBER", "SIMSA01"},
                                   {"ATTR_NAME_FIRMWARE_REVISION", "1234"},
                                   {"ATTR_NAME_TOTAL_BLOCKS", "1875000000"},
                               });
-    EXPECT_EQ(sata[1]->GetUniqueId(), "NONVAPD:5000C500AABBCC00");
+    EXPECT_EQ(sata[1]->GetUniqueId(), "NONVAPD:5001C5E0AABBCC00");
     expectAttributes(sata[1], {
                                   {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"},
                                   {"ATTR_NAME_FIRMWARE_REVISION", "HDD1"},
@@ -243,7 +243,7 @@ TEST_F(Adapters, AnEnclosuresDrivesAreIdentifiedBySCSI) {
     ASSERT_EQ(adapters.size(), 2u);
     Core::SysMod::BlockDeviceList blocks(static_cast<Schema::HostBusAdapter&>(*adapters[1]).GetDescriptor());
     ASSERT_EQ(blocks.size(), 3u);
-    Core::DevicePtr held(new Schema::StorageEnclosure(1, "SIMENC1", "5000C5000000EEEE", 0));
+    Core::DevicePtr held(new Schema::StorageEnclosure(1, "SIMENC1", "5001C5E00000EEEE", 0));
     auto& box = static_cast<Schema::StorageEnclosure&>(*held);
     std::string last;
     for (const auto& block : blocks) {
@@ -262,9 +262,9 @@ TEST_F(Adapters, AnEnclosuresDrivesAreIdentifiedBySCSI) {
     ASSERT_EQ(found.size(), 3u);
     // The target port's NAA designator follows the logical unit's and wins.
     const Core::DevicePtr& sas = found[2];
-    EXPECT_EQ(sas->GetUniqueId(), "NONVAPD:5000C50011112221");
+    EXPECT_EQ(sas->GetUniqueId(), "NONVAPD:5001C5E011112221");
     expectAttributes(sas, {
-                              {"ATTR_NAME_WWID", "5000C50011112221"},
+                              {"ATTR_NAME_WWID", "5001C5E011112221"},
                               {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"},
                               {"ATTR_NAME_DRIVE_MODEL", "VELAR   SIM1200SAS"},
                               {"ATTR_NAME_SERIAL_NUMBER", "SIMSS03"},
@@ -310,11 +310,11 @@ TEST_F(Adapters, ACsmiAdapterLeavesEnclosureDrivesToTheEnclosure) {
     table[Descriptor::kKindSep].push_back(
         device("", "SEP", "CSMI:2:500C00000000003E", "CSMI:2:500C000000000001"));
     table[Descriptor::kKindPhysicalDrive].push_back(device(
-        disks[0], "PHYSICAL_DRIVE", "CSMI:0:5000C50012345679", "CSMI:0:500A000000000001")); // enclosure
+        disks[0], "PHYSICAL_DRIVE", "CSMI:0:5001C5E012345679", "CSMI:0:500A000000000001")); // enclosure
     table[Descriptor::kKindPhysicalDrive].push_back(device(
-        disks[1], "PHYSICAL_DRIVE", "CSMI:1:5000C500AABBCC01", "CSMI:1:500B000000000001")); // bare expander
+        disks[1], "PHYSICAL_DRIVE", "CSMI:1:5001C5E0AABBCC01", "CSMI:1:500B000000000001")); // bare expander
     table[Descriptor::kKindPhysicalDrive].push_back(device(
-        disks[2], "PHYSICAL_DRIVE", "CSMI:2:5000C50011112221", "CSMI:2:500C000000000001")); // no expander
+        disks[2], "PHYSICAL_DRIVE", "CSMI:2:5001C5E011112221", "CSMI:2:500C000000000001")); // no expander
     const std::string adapterDescriptor = sasAdapter.GetDescriptor();
     const bool cacheWas = isCommandCacheEnabled();
     setCommandCacheEnabled(true);
@@ -336,7 +336,7 @@ TEST_F(Adapters, ACsmiAdapterLeavesEnclosureDrivesToTheEnclosure) {
     std::vector<std::string> ids;
     for (const auto& drive : children(children(root)[1]))
         ids.push_back(drive->GetUniqueId());
-    EXPECT_EQ(ids, (std::vector<std::string>{"NONVAPD:5000C500AABBCC01", "NONVAPD:5000C50011112221"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"NONVAPD:5001C5E0AABBCC01", "NONVAPD:5001C5E011112221"}));
     // The enclosure's drive is not even asked.
     DescriptorFields first;
     ParseDeviceDescriptor(disks[0], first);
@@ -421,7 +421,7 @@ TEST_F(Adapters, DrivesWhoseIdentificationFailsAreLeftOut) {
         ASSERT_EQ(adapters.size(), 2u);
         auto nvme = children(adapters[0]);
         EXPECT_EQ(nvme.size(), c.nvmeDrives);
-        if (c.nvmeIdentity && !nvme.empty()) EXPECT_EQ(nvme[0]->GetUniqueId(), c.nvmeIdentity);
+        if (c.nvmeIdentity && !nvme.empty()) { EXPECT_EQ(nvme[0]->GetUniqueId(), c.nvmeIdentity); }
         EXPECT_EQ(children(adapters[1]).size(), c.sataDrives);
     }
 }

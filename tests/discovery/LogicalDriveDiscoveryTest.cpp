@@ -161,7 +161,7 @@ TEST_F(DemoArray, OnlyAPassStartedOnTheArrayItselfReadsTheMap) {
         EXPECT_TRUE(discover.visit(typedArray()).IsSuccess());
         Found found = logicalDrivesOf(array);
         EXPECT_EQ(found.size(), c.drives);
-        if (c.drives == 2) EXPECT_EQ(found["5"].second, "BMIC:5");   // no device: addressed through the controller
+        if (c.drives == 2) { EXPECT_EQ(found["5"].second, "BMIC:5"); }   // no device: addressed through the controller
     }
 }
 

@@ -133,7 +133,7 @@ TEST(SensorDiscovery, FailuresAndTheFilter) {
         Tree tree(std::string("controller\n") + c.fault);
         Core::OperationReturn result = discover(tree);
         EXPECT_EQ(result.IsSuccess(), c.success);
-        if (!c.success) EXPECT_EQ(result.GetValueAsString("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+        if (!c.success) { EXPECT_EQ(result.GetValueAsString("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE"); }
         EXPECT_TRUE(sensorsOf(tree.controller).empty());
         EXPECT_FALSE(tree.controller->HasAttribute("ATTR_NAME_CONTROLLER_TEMPERATURE"));
         Operations::DiscoverSensors operation;

@@ -93,9 +93,10 @@ TEST(StorageReenumeration, UnavailableWhileTheControllerIsNotOk) {
         else controller->RemoveAttribute("ATTR_NAME_STATUS");
         Core::FilterReturn verdict = operation.pFilter()->Apply(controller);
         EXPECT_EQ(verdict.IsAvailable(), c.available) << (c.status ? c.status : "(none)");
-        if (!c.available)
+        if (!c.available) {
             EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"),
                       "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
+        }
     }
 }
 

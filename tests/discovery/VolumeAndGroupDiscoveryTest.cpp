@@ -91,9 +91,9 @@ struct Enumerated {
 // and 3 present three remote volumes.
 const char kMachine[] = R"(machine name=vols
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PVOLS0001 firmware=1.04 model="C310" max-logical=64 max-physical=128 mode=raid
-drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMV firmware=HPD4 size=600GB interface=sas rpm=15000
-drive port=1I box=1 bay=3 vendor=VELAR model=SIM600SAS serial=SIMF firmware=HPD4 size=600GB interface=sas rpm=15000 status=failed
-drive port=1I box=1 bay=4-26 vendor=VELAR model=SIM600SAS serial=SIMW firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMV firmware=VQA4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=3 vendor=VELAR model=SIM600SAS serial=SIMF firmware=VQA4 size=600GB interface=sas rpm=15000 status=failed
+drive port=1I box=1 bay=4-26 vendor=VELAR model=SIM600SAS serial=SIMW firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1-4 spares=1I:1:25
 array name=B drives=1I:1:5-10
 array name=C drives=1I:1:11-12
@@ -383,9 +383,9 @@ TEST(VolumeAndGroupDiscovery, TheDemoMachinesMirroredDriveHasMirrorGroupsAndItsV
 TEST(GroupDiscovery, DrivesBeyondTheFixedPairTableArePairedThroughTheExtendedOne) {
     Enumerated e(R"(machine name=many
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PMANY0001 firmware=1.04 model="C310" max-logical=64 max-physical=512 mode=raid
-drive port=1I box=1 bay=1-256 vendor=VELAR model=SIM600SAS serial=SIMM firmware=HPD4 size=600GB interface=sas rpm=15000
-drive port=1I box=1 bay=257 vendor=VELAR model=SIM600SAS serial=SIMF firmware=HPD4 size=600GB interface=sas rpm=15000 status=failed
-drive port=1I box=1 bay=258-260 vendor=VELAR model=SIM600SAS serial=SIMN firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-256 vendor=VELAR model=SIM600SAS serial=SIMM firmware=VQA4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=257 vendor=VELAR model=SIM600SAS serial=SIMF firmware=VQA4 size=600GB interface=sas rpm=15000 status=failed
+drive port=1I box=1 bay=258-260 vendor=VELAR model=SIM600SAS serial=SIMN firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:255-258 spares=1I:1:260
 logicaldrive number=0 array=A raid=10
 )");
@@ -410,8 +410,8 @@ logicaldrive number=0 array=A raid=10
 TEST(StorageVolumeDiscovery, AHostBusAdaptersBlockDeviceShowsItsPartitionsAndItsDrive) {
     auto machine = sim::Machine::fromText(R"(machine name=hba
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PHBA0001 firmware=1.04 model="C310" mode=hba
-drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMH1 firmware=HPD4 size=600GB interface=sas rpm=15000 mounts=1:/srv,3:/var/lib/data
-drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMH2 firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMH1 firmware=VQA4 size=600GB interface=sas rpm=15000 mounts=1:/srv,3:/var/lib/data
+drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMH2 firmware=VQA4 size=600GB interface=sas rpm=15000
 )");
     ASSERT_TRUE(machine);
     platform::ScopedPlatform scope(machine->platform());
@@ -600,7 +600,7 @@ TEST(ControllerDriveAssociations, TheActiveSpareAssociationRunsOnlyOnSparesOfACo
         EXPECT_EQ(verdict.IsAvailable(), c.reason == nullptr);
         EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), c.reason ? c.reason : "");
         EXPECT_EQ(verdict.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment != nullptr);
-        if (c.comment) EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment);
+        if (c.comment) { EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment); }
     }
     // The unassigned-drive association needs a controller whose status is OK.
     Operations::AssociationArrayControllerPhysicalDrive unassigned;
@@ -689,7 +689,7 @@ TEST(GroupDiscovery, GroupsFollowThePairTableOfEachRaidLevel) {
 TEST(ControllerDriveAssociations, ExtendedSpareMapsAreReadOnlyInsideTheStatusReply) {
     Enumerated e(R"(machine name=wide
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PWIDE0001 firmware=1.04 model="C310" max-logical=64 max-physical=200 mode=raid
-drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMW firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMW firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1-2
 logicaldrive number=0 array=A raid=1
 )");

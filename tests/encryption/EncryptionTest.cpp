@@ -25,7 +25,7 @@ std::string controllerLine(const char* encryption) {
 
 std::string machineWith(const char* encryption) {
     return "machine name=crypto\n" + controllerLine(encryption) +
-           "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=HPD4 size=600GB interface=sas rpm=15000\n";
+           "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=VQA4 size=600GB interface=sas rpm=15000\n";
 }
 
 void put(const Core::DevicePtr& device, const char* name, const char* value) {

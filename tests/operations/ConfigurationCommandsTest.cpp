@@ -90,7 +90,7 @@ TEST(ConfigurationCommands, ClearingTheAssignedDrivesDeletesTheDrive) {
 const char kCachingMachine[] = R"(
 machine name=caching
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMCFGC01 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I
-drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=VQA4 size=600GB interface=sas rpm=15000
 drive port=1I box=1 bay=5-6 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB interface=sata rpm=0
 array name=A drives=1I:1:1-4
 array name=B drives=1I:1:5-6
@@ -186,7 +186,7 @@ TEST(ConfigurationCommands, StatusOfALogicalDriveLearnsItsLengthOnce) {
                                     "controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva "
                                     "serial=PSIMSTAT01 firmware=1.04 build=39 model=\"C310\" " + c.limits +
                                     " mode=raid cache=1024 ports=1I\n"
-                                    "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMD firmware=HPD4 "
+                                    "drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMD firmware=VQA4 "
                                     "size=600GB interface=sas rpm=15000\n"
                                     "array name=A drives=1I:1:1-2\n"
                                     "logicaldrive number=0 array=A raid=1\n";

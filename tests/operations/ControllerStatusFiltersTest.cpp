@@ -191,7 +191,7 @@ TEST(ControllerStatusFilters, Verdicts) {
         EXPECT_EQ(verdict.IsAvailable(), c.reason == nullptr);
         EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON"), c.reason ? c.reason : "");
         EXPECT_EQ(verdict.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment != nullptr);
-        if (c.comment) EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment);
+        if (c.comment) { EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment); }
         EXPECT_FALSE(verdict.HasAttribute("ATTR_NAME_FIX_ADVICE"));
     }
 }

@@ -146,7 +146,7 @@ const char* const kThreeDrives = R"(
 machine name=three
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 serial=PSIMC0010A1B2C firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 mode=raid cache=2048 ports=1I
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP01001 firmware=1.20
-drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1-4
 logicaldrive number=0 array=A raid=5 strip=256 size=1000000
 logicaldrive number=1 array=A raid=5 strip=256 size=1000000
@@ -226,7 +226,7 @@ std::string cachingMachine(const char* cacheOf2, const char* cacheOf3, bool othe
     std::string text = R"(
 machine name=caching
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMDELC01 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I
-drive port=1I box=1 bay=1-8 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-8 vendor=VELAR model=SIM600SAS serial=SIMC firmware=VQA4 size=600GB interface=sas rpm=15000
 drive port=1I box=2 bay=1-2 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB interface=sata rpm=0
 array name=A drives=1I:1:1-4
 array name=C drives=1I:2:1-2

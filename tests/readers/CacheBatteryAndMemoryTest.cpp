@@ -102,7 +102,7 @@ TEST(ControllerCacheStatus, FlagsAndDisableCodeChooseStatusStateAndControllerSta
                   {"ATTR_NAME_CACHE_DISABLED", c.disabled},
                   {"ATTR_NAME_CONTROLLER_STATE", c.controllerState},
                   {"ATTR_NAME_CACHE_BOARD_PRESENT", "ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE"}});
-        if (*c.controllerState) EXPECT_EQ(f.value("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_NOT_OK");
+        if (*c.controllerState) { EXPECT_EQ(f.value("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_NOT_OK"); }
     }
 }
 

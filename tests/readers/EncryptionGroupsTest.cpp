@@ -203,7 +203,7 @@ TEST(ControllerEncryptionSenses, TheFirstFailureRemovesItsAndEveryLaterGroupsAtt
             for (const auto& name : kGroups[i].removed) EXPECT_FALSE(sim.has(name)) << name;
         for (std::size_t i = 0; i < failing; ++i)
             for (const auto& name : kGroups[i].removed)
-                if (name != kName + "ONE_BUTTON_MODE_SETUP_ERROR") EXPECT_NE(sim.value(name), "earlier") << name;
+                if (name != kName + "ONE_BUTTON_MODE_SETUP_ERROR") { EXPECT_NE(sim.value(name), "earlier") << name; }
         // The identify data's groups stand.
         expectAttributes(sim, {{kName + "ENABLED", kValue + "ENABLED_TRUE"},
                                {kName + "STANDALONE_MODE_ENABLED", kValue + "STANDALONE_MODE_ENABLED_FALSE"},

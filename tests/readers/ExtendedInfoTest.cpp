@@ -70,7 +70,7 @@ protected:
             auto& hba = static_cast<Schema::HostBusAdapter&>(*adapter);
             discover.visit(hba);
             if (attr(adapter, "ATTR_NAME_ADAPTER_TYPE") == "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA") {
-                Core::DevicePtr enclosure(new Schema::StorageEnclosure(1, "SIMENC1", "5000C5000000EEEE", 0));
+                Core::DevicePtr enclosure(new Schema::StorageEnclosure(1, "SIMENC1", "5001C5E00000EEEE", 0));
                 auto& box = static_cast<Schema::StorageEnclosure&>(*enclosure);
                 for (const auto& block : Core::SysMod::BlockDeviceList(hba.GetDescriptor())) {
                     DescriptorFields fields;
@@ -187,10 +187,11 @@ TEST_F(WearLogs, OnlySolidStateDrivesAreOffered) {
         SCOPED_TRACE(serial);
         Core::FilterReturn verdict = filter->Apply(found[serial]);
         EXPECT_EQ(verdict.IsAvailable(), available);
-        if (!available)
+        if (!available) {
             EXPECT_EQ(verdict.GetValueAsString(
                           Interface::KeelMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON),
                       "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+        }
     }
 }
 

@@ -483,10 +483,10 @@ TEST(PhysicalDriveGroups, RotationNativeBlocksTemperaturesAndFirmware) {
         {"7200", 7200, 2, 0, 30, 60, "1.2", "1.10", "X", "7200", "512", "30", "60", kNo, "1.10"},
         {"10025", 10025, 1, 3, 0xFF, 0xFF, "AB", "ABC", "X", "10000", "4096", "", "255", kYes, "ABC"},
         {"15050", 15050, 0, 0, 0, 0, "AB", "AB", "X", "15100", "512", "", "", kNo, "AB"},
-        {"solid state", 1, 2, 0, 35, 0, "HPD1", "", "X", "", "512", "35", "", kNo, ""},
-        {"expander", 7200, 5, 0, 35, 0, "HPD1", "", "X", "", "512", "35", "", kNo, ""},
-        {"built-in rule", 0, 2, 0, 35, 0, "HPD2    ", "", "VELAR SIM1200SAS12G  ", "", "512", "35", "", kYes,
-         "HPD4"},
+        {"solid state", 1, 2, 0, 35, 0, "VQA1", "", "X", "", "512", "35", "", kNo, ""},
+        {"expander", 7200, 5, 0, 35, 0, "VQA1", "", "X", "", "512", "35", "", kNo, ""},
+        {"built-in rule", 0, 2, 0, 35, 0, "VQA2    ", "", "VELAR SIM1200SAS12G  ", "", "512", "35", "", kYes,
+         "VQA4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

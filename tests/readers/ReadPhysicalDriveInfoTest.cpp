@@ -17,9 +17,9 @@ using simtree::Tree;
 // Two drives on a controller without enclosures: drive 0 SAS, drive 1 SATA.
 constexpr const char* kTwoDrives = "controller serial=SIMCTRL0001\n"
                                    "drive port=1I bay=1 vendor=VELAR model=SIM600SAS serial=SASSER01 "
-                                   "firmware=HPD4 size=600GB interface=sas rpm=15000\n"
+                                   "firmware=VQA4 size=600GB interface=sas rpm=15000\n"
                                    "drive port=2I bay=3 vendor=ATA model=SIM1TSATA serial=SATASER2 "
-                                   "firmware=HPG2 size=1TB interface=sata rpm=7200\n";
+                                   "firmware=VQC2 size=1TB interface=sata rpm=7200\n";
 
 // Keeps the process-wide switch as the test found it.
 class ControllerInfoSwitch {
@@ -81,7 +81,7 @@ TEST(ReadPhysicalDriveInfo, IdentitySizeAndHealthOfASasAndASataDrive) {
                         {"ATTR_NAME_RIS_BLOCKS", "96"},
                         {"ATTR_NAME_DRIVE_MODEL", padded("VELAR   SIM600SAS", 40)},
                         {"ATTR_NAME_SERIAL_NUMBER", padded("SASSER01", 40)},
-                        {"ATTR_NAME_FIRMWARE_REVISION", "HPD4    "},
+                        {"ATTR_NAME_FIRMWARE_REVISION", "VQA4    "},
                         {"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE"},
                         {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", ""},
                         {"ATTR_NAME_STAMPED", "ATTR_VALUE_STAMPED_YES"},

@@ -39,7 +39,7 @@ TEST(SchemaIdentifiers, EveryForm) {
         {tree.logicalDrive, kAC + ",LD:3"},   // the array does not take part
         {tree.parityGroup, kAC + ",LD:3,PG:1"},
         {tree.mirrorGroup, kAC + ",LD:3,MG:0"},
-        {tree.hbaDrive, "NONVAPD:5000C500ABCDEF01"},
+        {tree.hbaDrive, "NONVAPD:5001C5E0ABCDEF01"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(idOf(c.device), c.id);

@@ -70,7 +70,7 @@ struct Tree {
         remote->SetAttribute(Core::AttributePair("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", Core::AttributeValue("600508B1")));
         remote->SetAttribute(Core::AttributePair("ATTR_NAME_VOLUME_NUMBER", Core::AttributeValue("4")));
         controller->OnDeviceAdded(remote);
-        volume = addTo(controller, new Schema::StorageVolume("sda", "3600508b1", "LOGICAL VOLUME", "SER1"));
+        volume = addTo(controller, new Schema::StorageVolume("sda", "3600508b1", "VA LOGICAL DRV", "SER1"));
         extent = addTo(volume, new Schema::DiskExtent(std::uint32_t(2), std::uint64_t(2048), std::uint64_t(4096), ""));
 
         LogicalDriveMap logical;
@@ -86,7 +86,7 @@ struct Tree {
         mirrorGroup = addTo(logicalDrive, new Schema::MirrorGroup(std::uint8_t(0), drives({5})));
 
         hbaDrive = Core::DevicePtr(new Schema::NonVelarArrayPhysicalDrive("sdb", "nvme0"));
-        static_cast<Schema::NonVelarArrayPhysicalDrive*>(hbaDrive.get())->SetIdentity("5000C500ABCDEF01");
+        static_cast<Schema::NonVelarArrayPhysicalDrive*>(hbaDrive.get())->SetIdentity("5001C5E0ABCDEF01");
         hba->OnDeviceAdded(hbaDrive);
     }
 

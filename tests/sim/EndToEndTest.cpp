@@ -77,7 +77,7 @@ TEST_F(EndToEnd, TheBlockDeviceScanFindsTheLogicalDrives) {
     EXPECT_EQ(f[4], "/dev/sda");
     EXPECT_EQ(f[6], "PSIMC0010A1B2C0");
     EXPECT_EQ(f[22], "RAID");
-    EXPECT_EQ(f[25], "VELAR   LOGICAL VOLUME");
+    EXPECT_EQ(f[25], "VELAR   VA LOGICAL DRV");
 }
 
 // The twciss driver's logical drives carry its own names, which the scan

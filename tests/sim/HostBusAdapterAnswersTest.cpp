@@ -2,6 +2,7 @@
 // private tree, and the pages their drives answer, decoded by a standard SCSI
 // decoder where one is installed.
 
+#include "StandardDecoder.h"
 #include "sim/Machine.h"
 #include "transport/platform/Platform.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 const char kMachine[] = R"(
 hba slot=3 pci=0000:21:00.0 id=1c5e:0b20 board=1c5e:0201 driver=mpt2sas
-drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5000C50012345678
-drive port=2 model=SIM1200SAS vendor=VELAR serial=SIMSS03 firmware=S001 size=1200GB interface=sas rpm=0 wwn=5000C50011112220
+drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5001C5E012345678
+drive port=2 model=SIM1200SAS vendor=VELAR serial=SIMSS03 firmware=S001 size=1200GB interface=sas rpm=0 wwn=5001C5E011112220
 hba slot=4 pci=0000:22:00.0 driver=nvme
 drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvme rpm=0
 )";
@@ -64,10 +65,6 @@ std::string decode(const std::string& tool, const std::vector<std::uint8_t>& byt
     return output;
 }
 
-bool installed(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(HostBusAdapterTopology, ReadsAdaptersAndTheirDrives) {
     std::string error;
     auto machine = sim::Machine::fromText(kMachine, &error);
@@ -77,7 +74,7 @@ TEST(HostBusAdapterTopology, ReadsAdaptersAndTheirDrives) {
     EXPECT_TRUE(machine->topology().controllers.empty());
     ASSERT_EQ(hbas[0].drives.size(), 2u);
     EXPECT_EQ(hbas[0].drives[1].serial, "SIMSS03");
-    EXPECT_EQ(hbas[0].drives[1].wwn, 0x5000C50011112220u);
+    EXPECT_EQ(hbas[0].drives[1].wwn, 0x5001C5E011112220u);
     EXPECT_TRUE(hbas[1].nvme());
 
     const char* refused[] = {
@@ -106,7 +103,8 @@ TEST(HostBusAdapterLayout, AdaptersAndTheirDisksAppearInTheTree) {
 
 // Inquiry data and vital product data pages as a decoder reads them.
 TEST(HostBusAdapterAnswers, PagesDecodeAsARealDevicesWould) {
-    if (!installed("sg_inq") || !installed("sg_vpd")) GTEST_SKIP() << "sg3-utils not installed";
+    const bool ready = simtest::decoderReady("sg_inq");
+    if (!simtest::decoderReady("sg_vpd") || !ready) GTEST_SKIP() << "sg3-utils not installed";
     auto machine = sim::Machine::fromText(kMachine);
     ASSERT_TRUE(machine);
     struct Case {
@@ -132,7 +130,7 @@ TEST(HostBusAdapterAnswers, PagesDecodeAsARealDevicesWould) {
          1,
          {0x12, 1, 0x83, 0, 157, 0},
          "sg_vpd",
-         {"0x5000c50011112220", "0x5000c50011112221", "Target port", "Serial Attached SCSI"}},
+         {"0x5001c5e011112220", "0x5001c5e011112221", "Target port", "Serial Attached SCSI"}},
         {0, 1, {0x12, 1, 0xB1, 0, 64, 0}, "sg_vpd", {"Non-rotating medium"}},
         {0, 0, {0x12, 1, 0x00, 0, 96, 0}, "sg_vpd", {"ATA information"}},
         {0, 0, {0x12, 1, 0x89, 0x02, 0x3C, 0}, "sg_vpd", {"SIMSATA960"}},

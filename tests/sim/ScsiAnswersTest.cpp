@@ -1,6 +1,7 @@
 // SCSI answers and the other ioctls of the demo machine.
 
 #include "SimTestSupport.h"
+#include "StandardDecoder.h"
 
 #include <linux/hdreg.h>
 
@@ -80,7 +81,7 @@ TEST_F(Scsi, InquiryOfEachKindOfTarget) {
     };
     const Case cases[] = {
         {"controller", {}, 0x0C, "C310", "PSIMC0010A1B2C"},
-        {"logical drive", lun(sim::TargetKind::LogicalDrive, 1), 0x00, "LOGICAL VOLUME", "PSIMC0010A1B2C1"},
+        {"logical drive", lun(sim::TargetKind::LogicalDrive, 1), 0x00, "VA LOGICAL DRV", "PSIMC0010A1B2C1"},
         {"physical drive", lun(sim::TargetKind::PhysicalDrive, 2), 0x00, "SIM600SAS", nullptr},
         {"enclosure", lun(sim::TargetKind::Enclosure, 9), 0x0D, "12G BACKPLANE", "SIMBP01001"},
     };
@@ -174,7 +175,7 @@ TEST_F(Scsi, EnclosureDiagnosticPagesAndVersions) {
 // The enclosure pages as a standard SES decoder reads them: the element
 // types of the configuration page and the status of each element.
 TEST_F(Scsi, EnclosurePagesReadAsAStandardDecoderReadsThem) {
-    if (std::system("command -v sg_ses >/dev/null 2>&1") != 0) GTEST_SKIP() << "sg_ses is not installed";
+    if (!simtest::decoderReady("sg_ses")) GTEST_SKIP() << "sg_ses is not installed";
     const auto sep = lun(sim::TargetKind::Enclosure, 9);
     auto page1 = ciss(controller, {0x1C, 0x01, 0x01, 0x04, 0x0C, 0x00}, 1032, false, sep);
     auto page2 = ciss(controller, {0x1C, 0x01, 0x02, 0x04, 0x0C, 0x00}, 1032, false, sep);

@@ -160,8 +160,8 @@ TEST(BlockDeviceScan, IdentityFollowsTheAdapter) {
     };
     const std::string zeros(32, '0');
     const Case cases[] = {
-        {"SATA disk", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {0x5000, 0xC500, 0x1234, 0xABCD},
-         "ATA", "ATA-SER-1", "5000C5001234ABCD", "", "ABC     X"},
+        {"SATA disk", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {0x5001, 0xC5E0, 0x1234, 0xABCD},
+         "ATA", "ATA-SER-1", "5001C5E01234ABCD", "", "ABC     X"},
         {"SATA disk without a world wide name", "ahci", "DUMB_HBA", "010601", nullptr, "ABC", "0", false, {},
          "ATA", "ATA-SER-1", "", "", "ABC     X"},
         {"INQUIRY goes first", "ahci", "DUMB_HBA", "010601", "UID-1", "ABC", "0", true, {0x5000, 0, 0, 1},

@@ -108,7 +108,7 @@ TEST(FacadeOptionsText, BootVolumesNameTheCurrentDrive) {
                             {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
                              {"ATTR_NAME_DRIVE_NUMBER", "0"},
                              {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "600508B1"}});
-    drive(controller, "pd", "1I", "1", "2", {{"ATTR_NAME_DRIVE_UNIQUE_ID", "5000C500"}});
+    drive(controller, "pd", "1I", "1", "2", {{"ATTR_NAME_DRIVE_UNIQUE_ID", "5001C5E0"}});
     const std::string none = "00000000000000000000000000000000";
 
     CapabilityPtr both = entry("ATTR_NAME_BOOT_VOLUME_PRECEDENCE");
@@ -121,7 +121,7 @@ TEST(FacadeOptionsText, BootVolumesNameTheCurrentDrive) {
                         "\n   secondary\n   none\n");
 
     set(controller,
-        {{"ATTR_NAME_BOOT_VOLUME_PRIMARY", none}, {"ATTR_NAME_BOOT_VOLUME_SECONDARY", "5000C500"}});
+        {{"ATTR_NAME_BOOT_VOLUME_PRIMARY", none}, {"ATTR_NAME_BOOT_VOLUME_SECONDARY", "5001C5E0"}});
     EXPECT_EQ(options(both, "ATTR_NAME_BOOT_VOLUME_PRECEDENCE", controller),
               kHeader + "\n   primary"
                         "\n   secondary (current drive: physicaldrive 1I:1:2)\n   none\n");

@@ -170,13 +170,28 @@ TEST(HelpTopicTable, KeepsTopicsHoldingEverySearchWord) {
     }
 }
 
+// Searches that come down to the same words keep the same topics.
 TEST(HelpTopicTable, SameWordsKeepSameTopics) {
-    const std::pair<const char*, const char*> pairs[] = {
-        {"drives", "drive"}, {"Drives", "drive"}, {"spare", "pare"}, {"controllers", "controller"},
-        {"s ld", "ld"}, {"ld pd", "pd  ld"}, {"ld ld", "ld"}};
-    for (const auto& [a, b] : pairs) {
-        SCOPED_TRACE(a);
-        EXPECT_EQ(keptRows(CHelpTopicTable(a, "")), keptRows(CHelpTopicTable(b, "")));
+    const std::vector<int> driveRows = {1, 2, 4, 5, 6, 8, 10, 11, 13, 15, 16, 18, 19, 48, 49, 50};
+    const std::vector<int> controllerRows = {3,  5,  6,  7,  10, 17, 21, 27, 28, 29, 30, 41, 42,
+                                             43, 44, 45, 46, 47, 51, 52, 53, 54, 55, 57, 70, 97};
+    const std::vector<int> ldRows = {2, 4, 5, 8, 10, 14, 16, 18, 48, 49, 50};
+    struct Case {
+        std::vector<const char*> searches;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {{"drives", "Drives", "drive"}, driveRows},
+        {{"spare", "pare"}, {1, 12, 20, 61}},
+        {{"controllers", "controller"}, controllerRows},
+        {{"s ld", "ld", "ld ld"}, ldRows},
+        {{"ld pd", "pd  ld"}, {10, 48, 49, 50}},
+    };
+    for (const Case& c : cases) {
+        for (const char* search : c.searches) {
+            SCOPED_TRACE(search);
+            EXPECT_EQ(keptRows(CHelpTopicTable(search, "")), c.rows);
+        }
     }
     EXPECT_NE(words("ctrl"), words("controller"));
 }

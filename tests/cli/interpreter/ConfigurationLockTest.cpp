@@ -5,7 +5,6 @@
 
 #include "InterpreterRig.h"
 
-#include "cli/strings/ControllerDescription.h"
 #include "core/ControllerLock.h"
 #include "schema/Controllers.h"
 
@@ -16,11 +15,6 @@
 namespace {
 
 using interp::labels;
-
-// The printer's error layout, whatever the length of the description.
-std::string wrappedError(const std::string& message) {
-    return "\n" + CLIPrinter::WordWrap(message, "Error: ", 79) + "\n\n";
-}
 
 // A second process that holds one controller's lock until it is destroyed.
 // The child starts with an empty lock table, as a new program would, and
@@ -84,8 +78,11 @@ TEST_F(ConfigurationLock, AConfigurationCommandRefusesAControllerAnotherInstance
     interp::setText(failed, "ATTR_NAME_SLOT", "5");
     rig.root->AddChild(failed);
     OtherInstance other(controllers[1]);
-    const std::string refused = wrappedError("\"" + GetControllerDescription(controllers[1]) +
-                                             "\" is locked by another instance of a configuration utility.");
+    // The message runs past 79 columns: the word that crosses the edge opens
+    // a second line, indented under the text after "Error: ".
+    const std::string refused =
+        "\nError: \"Velar Array C310 in Slot 2\" is locked by another instance of a\n"
+        "       configuration utility.\n\n";
     struct Case {
         const char* target;
         const char* devices;
@@ -157,8 +154,9 @@ TEST_F(ConfigurationLock, ControllersTakenWithoutAdmissionAreLockedAllTheSame) {
     }
 
     OtherInstance other(controllers[0]);
-    const std::string refused = wrappedError(GetControllerDescription(controllers[0]) +
-                                             " is locked by another instance of QZDRX or QZDRXCLI.");
+    const std::string refused =
+        "\nError: Velar Array C310 in Slot 3 is locked by another instance of QZDRX or\n"
+        "       QZDRXCLI.\n\n";
     for (const char* target : {"controller first", "controller index=1", "controller serialnumber=padded03"}) {
         SCOPED_TRACE(target);
         padSerial();

@@ -174,7 +174,7 @@ TEST(ConfigurationStatus, DisabledConfigurationsAndUnsupportedDrivesAreExplained
                     "controller slot=6 pci=0000:31:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=" +
                     interp::serial(6) +
                     " model=\"C310\" ports=1I\n"
-                    "drive port=1I box=1 bay=1-3 vendor=VELAR model=SIM600SAS serial=SIMU firmware=HPD4 size=600GB "
+                    "drive port=1I box=1 bay=1-3 vendor=VELAR model=SIM600SAS serial=SIMU firmware=VQA4 size=600GB "
                     "interface=sas rpm=15000\n");
     const auto controller = rig.controllers()[0];
     ASSERT_EQ(controller->GetValueAsString("ATTR_NAME_SLOT"), "6");

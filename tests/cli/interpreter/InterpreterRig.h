@@ -72,7 +72,7 @@ inline std::string threeControllers() {
                 ":00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=" + serial(n) +
                 " firmware=1.04 build=39 model=\"C310\" cache=2048 ports=1I\n"
                 "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMD" +
-                std::to_string(n) + " firmware=HPD4 size=600GB interface=sas rpm=15000\n";
+                std::to_string(n) + " firmware=VQA4 size=600GB interface=sas rpm=15000\n";
     text += "hba slot=4 pci=0000:21:00.0 id=1c5e:0b20 board=1c5e:0201 driver=mpt2sas model=\"SIM SAS HBA\"\n";
     return text;
 }

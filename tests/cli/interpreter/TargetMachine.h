@@ -148,12 +148,12 @@ inline void expectResolutions(const std::string& topology, const std::vector<Cas
 inline const std::string kMixedMachine = R"(machine name=mixed
 controller slot=2 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 serial=PSIMC0020B1C2D firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 mode=raid cache=2048 ports=1I,2I,1E
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP01001 firmware=1.20
-enclosure port=1E box=2 bays=4 vendor=VELAR model="D3600" serial=SIMEXABC02 firmware=2.10
-drive port=1I box=1 bay=1-3 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=HPD4 size=600GB interface=sas rpm=15000
-drive port=1I box=1 bay=4 vendor=VELAR model=SIM600SAS serial=SIMD6F firmware=HPD4 size=600GB interface=sas rpm=15000 status=failed
+enclosure port=1E box=2 bays=4 vendor=VELAR model="QV400" serial=SIMEXABC02 firmware=2.10
+drive port=1I box=1 bay=1-3 vendor=VELAR model=SIM600SAS serial=SIMD6A firmware=VQA4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=4 vendor=VELAR model=SIM600SAS serial=SIMD6F firmware=VQA4 size=600GB interface=sas rpm=15000 status=failed
 drive port=1I box=1 bay=5 vendor=VELAR model=SIM400SSD serial=SIMS4S firmware=SSD2 size=400GB interface=sas rpm=0
-drive port=1E box=2 bay=1-2 vendor=VELAR model=SIM1TSATA serial=SIMT1E firmware=HPG2 size=1TB interface=sata rpm=7200
-drive port=2I box=1 bay=1 vendor=VELAR model=SIM1TSATA serial=SIMT2I firmware=HPG2 size=1TB interface=sata rpm=7200
+drive port=1E box=2 bay=1-2 vendor=VELAR model=SIM1TSATA serial=SIMT1E firmware=VQC2 size=1TB interface=sata rpm=7200
+drive port=2I box=1 bay=1 vendor=VELAR model=SIM1TSATA serial=SIMT2I firmware=VQC2 size=1TB interface=sata rpm=7200
 tape port=1E box=2 bay=4 vendor=VELAR model=SIMTAPE serial=SIMTP1 firmware=T100
 array name=A drives=1I:1:1-2 spares=1I:1:3
 array name=B drives=1E:2:1 spares=1I:1:3

@@ -20,6 +20,10 @@ using shelltest::ProgramSetup;
 using shelltest::RunSimProgram;
 
 const std::string kVersion = "\n   QZDRXCLI Version: 2.50.1.0\n   RoziZED Version: 8.50.1.0\n\n";
+// Paged at three lines: two lines of text, then the prompt.
+const std::string kPagePrompt = "Press '+', '-', or 'q'  and then Enter for next page, previous page, and quit: ";
+const std::string kPagedVersion = "\n   QZDRXCLI Version: 2.50.1.0\n" + kPagePrompt + "   RoziZED Version: 8.50.1.0\n\n" +
+                                  kPagePrompt + "\n";
 const std::string kInvalid = "\nError: Invalid command. Type \"help\" for a list of valid commands.\n\n";
 const std::string kExitOnError =
     "The \"exitonerror\" feature has been enabled and therefore the\n"
@@ -105,23 +109,23 @@ TEST(Program, OfflineModeNeedsExactlyTRUE) {
         EXPECT_EQ(run.output, kVersion) << value;
         EXPECT_EQ(run.exitCode, 0);
     }
+    // The same run with "TRUE" is offline: its output is paged.
+    if (zzShellShimsLinked) GTEST_SKIP() << "needs the pager";
     ProgramSetup setup;
     setup.arguments = {"version"};
-    setup.environment = {{"PZMCLI", "TRUE"}};
+    setup.environment = {{"PZMCLI", "TRUE"}, {"LINES", "3"}};
     auto run = RunSimProgram(setup);
-    EXPECT_EQ(run.output, kVersion);
+    EXPECT_EQ(run.output, kPagedVersion);
     EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(Program, OfflineOutputIsPagedWhenLinesIsSet) {
     if (zzShellShimsLinked) GTEST_SKIP() << "needs the pager";
-    const std::string prompt = "Press '+', '-', or 'q'  and then Enter for next page, previous page, and quit: ";
     ProgramSetup setup;
     setup.arguments = {"version"};
     setup.environment = {{"PZMCLI", "TRUE"}, {"LINES", "3"}};
     auto run = RunSimProgram(setup);
-    EXPECT_EQ(run.output,
-              "\n   QZDRXCLI Version: 2.50.1.0\n" + prompt + "   RoziZED Version: 8.50.1.0\n\n" + prompt + "\n");
+    EXPECT_EQ(run.output, kPagedVersion);
     EXPECT_EQ(run.exitCode, 0);
 }
 

@@ -92,7 +92,7 @@ TEST(ReadHttpReply, TheHeadComesFromTheFirstReadTheBodyFromAsManyAsItTakes) {
         std::string status, body = "old";
         EXPECT_EQ(readInPieces(c, status, body), c.ok);
         EXPECT_EQ(body, c.body);
-        if (c.ok) EXPECT_EQ(status, "HTTP/1.0 200 OK");
+        if (c.ok) { EXPECT_EQ(status, "HTTP/1.0 200 OK"); }
     }
 }
 

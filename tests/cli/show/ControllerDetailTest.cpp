@@ -175,12 +175,12 @@ const char* const kTwoControllers =
     "controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 "
     "serial=PSIMTWO0001 firmware=1.04 build=39 model=\"C310\" mode=raid cache=2048 battery=failed encryption=yes "
     "ports=1I\n"
-    "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMTWO1 firmware=HPD4 size=600GB "
+    "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMTWO1 firmware=VQA4 size=600GB "
     "interface=sas rpm=15000\n"
     "controller slot=3 pci=0001:82:00.1 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 "
     "serial=PSIMTWO0003 firmware=2.10 build=0 model=\"C310\" mode=raid cache=0 battery=none encryption=remote "
     "ports=1I,2E\n"
-    "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMTWO3 firmware=HPD4 size=600GB "
+    "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMTWO3 firmware=VQA4 size=600GB "
     "interface=sas rpm=15000\n";
 
 TEST(ControllerDetail, TwoControllersEachListTheirOwnCacheBatteryAndEncryption) {
@@ -305,7 +305,7 @@ TEST(ControllerDetail, ControllerInHbaModeLeavesOutRaidOnlyLinesAndEncryption) {
         "controller slot=2 pci=0000:21:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva driver-version=3.4.20 "
         "serial=PSIMHBA0001 firmware=1.04 build=39 model=\"C310\" mode=hba cache=2048 battery=charging "
         "encryption=yes ports=1I\n"
-        "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMHBA1 firmware=HPD4 size=600GB "
+        "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMHBA1 firmware=VQA4 size=600GB "
         "interface=sas rpm=15000\n");
     // In HBA mode the controller reports no cache lines and no logical
     // drives; the settings that only apply outside HBA mode, the adapter

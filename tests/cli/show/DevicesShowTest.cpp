@@ -5,9 +5,8 @@
 #include "ShowFixture.h"
 #include "ShowRig.h"
 
-#include "cli/strings/ControllerDescription.h"
-
 #include "sim/Machine.h"
+#include "support/SentWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ using showtest::Rig;
 const char kTwoPathMachine[] = R"(
 machine name=twopath
 controller slot=2 pci=0000:0c:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMC0020X firmware=1.04 build=39 model="C310" cache=2048 mode=mixed ports=1I,1E,2E
-enclosure port=1E box=1 bays=12 vendor=VELAR model="D3610 ENCL" serial=SIMEN0001 firmware=2.10 path2=2E path2-failed=yes
+enclosure port=1E box=1 bays=12 vendor=VELAR model="QV410 ENCL" serial=SIMEN0001 firmware=2.10 path2=2E path2-failed=yes
 expander port=1E box=1 phys=12 vendor=VELAR model="12G EXPANDER" serial=SIMEX01 firmware=3.01
 drive port=1E box=1 bay=1-2 vendor=VELAR model=SIM800SAS serial=SIMSA firmware=S1 size=800GB interface=sas rpm=0 trip=yes
 drive port=1E box=1 bay=3 vendor=VELAR model=SIM800SAS serial=SIMSB firmware=S1 size=800GB interface=sas rpm=0 trip=no
@@ -34,33 +33,34 @@ drive port=1E box=1 bay=4 vendor=VELAR model=SIM960SATA serial=SIMSC firmware=S2
 drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMHD firmware=H1 size=600GB interface=sas rpm=10000
 tape port=1E box=1 bay=5 vendor=VELAR model="LTO SIM" serial=SIMTAPE1 firmware=T100
 hba slot=5 pci=0000:21:00.0 id=1c5e:0b20 board=1c5e:0201 driver=mpt2sas model="SIM SAS HBA"
-drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5000C50012345678 hours=1000 used=50
-drive port=1 model=SIM1TSATA serial=SIMSA02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5000C500AABBCC00
+drive port=0 model=SIMSATA960 serial=SIMSA01 firmware=ABCD1234 size=960GB interface=sata rpm=0 wwn=5001C5E012345678 hours=1000 used=50
+drive port=1 model=SIM1TSATA serial=SIMSA02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5001C5E0AABBCC00
 hba slot=6 pci=0000:22:00.0 id=1c5e:0c10 board=1c5e:0301 driver=nvme model="SIM NVME"
 drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvme rpm=0 wwn=00253800000000AB hours=2000 used=3
 )";
 
+// The machine's made-up numbers: a WWID is 50014C50 and the FNV-1a hash of
+// the serial number of the device (an enclosure processor: of its
+// enclosure); a port's SAS address is 50014C50 and the hash of the
+// controller's serial number plus the port's number.
 const std::string kDemoHeader = "Velar Array C310 in Slot 1\n";
 const std::string kHeader = "Velar Array C310 in Slot 2\n";
 
-std::size_t commandsSent(Rig& rig) {
+// The log is never cleared, so that the check for writes covers the whole
+// run, discovery included; counts are taken between marks.
+std::size_t mark(Rig& rig) {
     return rig.machine().log().size();
+}
+std::size_t sentSince(Rig& rig, std::size_t before) {
+    return mark(rig) - before;
 }
 
 // The commands one command line sends; every line resolves its targets
 // afresh, which alone sends as many as a display that reads nothing.
 std::size_t commandsOf(Rig& rig, const std::string& line) {
-    rig.machine().clearLog();
+    const std::size_t before = mark(rig);
     rig.run(line);
-    return commandsSent(rig);
-}
-
-// Commands that carry data to a device.
-int writes(Rig& rig) {
-    int count = 0;
-    for (const auto& entry : rig.machine().log())
-        if (entry.direction == 2 || (!entry.cdb.empty() && entry.cdb[0] == 0x27)) ++count;
-    return count;
+    return sentSince(rig, before);
 }
 
 Core::DevicePtr first(Rig& rig, const char* type) {
@@ -102,7 +102,6 @@ TEST(DevicesShow, DemoBackplaneInBothForms) {
               "\n" + kDemoHeader + "\n" + name + "\n");
 
     const Core::DevicePtr sep = first(rig, "ATTR_VALUE_TYPE_SEP");
-    rig.machine().clearLog();
     const std::string detail = rig.run("controller slot=1 enclosure 1I:1 show detail").output;
     EXPECT_EQ(detail, "\n" + kDemoHeader + "\n" + name +
                           "      Fan Status: OK\n"
@@ -119,9 +118,7 @@ TEST(DevicesShow, DemoBackplaneInBothForms) {
                           "   12G Backplane Processor \n"
                           "      Device Number: 9\n"
                           "      Firmware Version: 1.20\n"
-                          "      WWID: " +
-                          text(sep, "ATTR_NAME_WWID") +
-                          "\n"
+                          "      WWID: 50014C50116DAFB0\n"
                           "      Port: 1I\n"
                           "      Box: 1\n"
                           "      Vendor ID: VELAR\n"
@@ -137,33 +134,31 @@ TEST(DevicesShow, DemoBackplaneInBothForms) {
                           "      physicaldrive 1I:1:7 (port 1I:box 1:bay 7, SAS, 600 GB, OK, spare)\n"
                           "\n"
                           "\n");
-    EXPECT_EQ(writes(rig), 0);
 
     // The detail form re-reads the processor (the demo enclosure offers no
     // discovery of its own), the short form nothing.
     const std::size_t shortForm = commandsOf(rig, "controller slot=1 enclosure 1I:1 show");
     const std::size_t detailForm = commandsOf(rig, "controller slot=1 enclosure 1I:1 show detail");
-    rig.machine().clearLog();
+    const std::size_t before = mark(rig);
     Core::Device::ReenumeratePredicate everything;
     sep->Reenumerate(everything);
-    EXPECT_EQ(detailForm, shortForm + commandsSent(rig));
+    EXPECT_EQ(detailForm, shortForm + sentSince(rig, before));
     EXPECT_EQ(commandsOf(rig, "controller slot=1 enclosure 1I:1 show"),
               commandsOf(rig, "controller slot=1 show status"));
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(DevicesShow, TwoPathEnclosureWithItsExpanderAndProcessor) {
     Rig rig(kTwoPathMachine);
     rig.run("controller slot=2 show"); // discovers the tree below the controller
     const Core::DevicePtr expander = first(rig, "ATTR_VALUE_TYPE_EXPANDER");
-    const Core::DevicePtr sep = first(rig, "ATTR_VALUE_TYPE_SEP");
-    facadetree::StringStream sink;
-    CLIPrinter quiet(&sink);
-    CMFacade facade(quiet);
-    rig.machine().clearLog();
 
     // The product id names an enclosure of the generic marketing name, as the
-    // enclosure reports it: 16 columns.
-    const std::string name = "   D3610 ENCL       at Port 1E, Box 1, OK\n";
+    // enclosure reports it: 16 columns. A processor of a model without a
+    // marketing name of its own is named by its enclosure, vendor, model and
+    // device number.
+    const std::string name = "   QV410 ENCL       at Port 1E, Box 1, OK\n";
+    const std::string sepName = "Enclosure SEP (Vendor ID VELAR, Model QV410 ENCL) 5";
     EXPECT_EQ(rig.run("controller slot=2 enclosure all show detail").output,
               "\n" + kHeader + "\n" + name +
                   "      Fan Status: OK\n"
@@ -182,39 +177,33 @@ TEST(DevicesShow, TwoPathEnclosureWithItsExpanderAndProcessor) {
                   "   Expander 6 \n"
                   "      Device Number: 6\n"
                   "      Firmware Version: 3.01\n"
-                  "      WWID: " +
-                  text(expander, "ATTR_NAME_WWID") +
-                  "\n"
+                  "      WWID: 50014C5070F20876\n"
                   "      Port: 1E\n"
                   "      Box: 1\n"
                   "      Vendor ID: VELAR\n"
                   "      Model: 12G EXPANDER\n"
                   "\n"
                   "   " +
-                  facade.GetDeviceName(sep, 0) +
+                  sepName +
                   " \n"
                   "      Device Number: 5\n"
                   "      Firmware Version: 2.10\n"
-                  "      WWID: " +
-                  text(sep, "ATTR_NAME_WWID") +
-                  "\n"
+                  "      WWID: 50014C50FD4C6354\n"
                   "      Port: 1E\n"
                   "      Box: 1\n"
                   "      Vendor ID: VELAR\n"
-                  "      Model: D3610 ENCL\n"
+                  "      Model: QV410 ENCL\n"
                   "\n"
                   "   Physical Drives\n" +
                   kEnclosureDrives + "\n\n");
-    EXPECT_EQ(writes(rig), 0);
 
     // The processor and the expander on their own, in the one-line form.
     EXPECT_EQ(rig.run("controller slot=2 sep all show").output,
-              "\n" + kHeader + "\n   " + facade.GetDeviceName(sep, 0) +
-                  "  (WWID: " + text(sep, "ATTR_NAME_WWID") + ", Port: 1E, Box: 1)\n\n");
+              "\n" + kHeader + "\n   " + sepName + "  (WWID: 50014C50FD4C6354, Port: 1E, Box: 1)\n\n");
     Direct direct(false);
     direct.op(expander);
-    EXPECT_EQ(direct.stream.text, kHeader + "\n   Expander 6  (WWID: " + text(expander, "ATTR_NAME_WWID") +
-                                      ", Port: 1E, Box: 1)\n");
+    EXPECT_EQ(direct.stream.text, kHeader + "\n   Expander 6  (WWID: 50014C5070F20876, Port: 1E, Box: 1)\n");
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(DevicesShow, SsdInformationReadsEachControllerTwice) {
@@ -222,13 +211,13 @@ TEST(DevicesShow, SsdInformationReadsEachControllerTwice) {
     rig.run("controller slot=2 show ssdinfo");
     const Core::DevicePtr controller = first(rig, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
     Core::Device::ReenumeratePredicate everything;
-    rig.machine().clearLog();
+    std::size_t before = mark(rig);
     controller->Reenumerate(everything);
-    const std::size_t once = commandsSent(rig);
+    const std::size_t once = sentSince(rig, before);
     ASSERT_GT(once, 0u);
     // What resolving the target alone sends (status reads nothing more).
     const std::size_t resolving = commandsOf(rig, "controller slot=2 show status");
-    rig.machine().clearLog();
+    before = mark(rig);
 
     EXPECT_EQ(rig.run("controller slot=2 show ssdinfo").output,
               "\n" + kHeader +
@@ -244,8 +233,7 @@ TEST(DevicesShow, SsdInformationReadsEachControllerTwice) {
                   "\n" // the 4K blocksize call: no totals, its empty line
                   "\n" // and its empty drive list
                   "\n");
-    EXPECT_EQ(commandsSent(rig), resolving + 2 * once);
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_EQ(sentSince(rig, before), resolving + 2 * once);
 
     // The summary prints nothing per controller, only the totals.
     EXPECT_EQ(rig.run("controller all show ssdinfo summary").output,
@@ -256,6 +244,7 @@ TEST(DevicesShow, SsdInformationReadsEachControllerTwice) {
               "   Total Solid State SAS Drives: 3\n"
               "   Total Solid State Drives: 4\n"
               "\n");
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(DevicesShow, DemoSsdInformation) {
@@ -275,18 +264,13 @@ TEST(DevicesShow, DemoSsdInformation) {
 
 TEST(DevicesShow, HostBusAdaptersWithTheirDrives) {
     Rig rig(kTwoPathMachine);
-    std::string sas, nvme;
-    for (const auto& adapter : rig.all("ATTR_VALUE_TYPE_HBA")) {
-        // The adapters' names come from their boards; the PCI bus tells them apart.
-        const std::string line =
-            "Non Velar Array Controller: " + text(adapter, "ATTR_NAME_MARKETING_NAME") + "\n";
-        (text(adapter, "ATTR_NAME_PCI_BUS") == "33" ? sas : nvme) = line;
-    }
-    ASSERT_NE(sas, nvme);
+    // The adapters' names come from their boards.
+    const std::string sas = "Non Velar Array Controller: Velar QB110 12Gb SAS Host Bus Adapter\n";
+    const std::string nvme = "Non Velar Array Controller: Velar QN100 NVMe Solid State Drive\n";
 
     // Ordered by name.
     EXPECT_EQ(rig.run("controller nonva show").output, "\n" + sas + nvme + "\n");
-    rig.machine().clearLog();
+    const std::size_t before = mark(rig);
     EXPECT_EQ(rig.run("controller nonva show ssdinfo").output,
               "\n" + sas +
                   "   Total Solid State Drives with Wearout Status: 0\n"
@@ -305,8 +289,8 @@ TEST(DevicesShow, HostBusAdaptersWithTheirDrives) {
                   "         Non Velar Array NVMe, 1.6 TB\n"
                   "\n"
                   "\n");
-    EXPECT_GT(commandsSent(rig), 0u);
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_GT(sentSince(rig, before), 0u);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(DevicesShow, Ports) {
@@ -321,17 +305,13 @@ TEST(DevicesShow, Ports) {
                   "   Port Name: 1I\n"
                   "         Port ID: 0\n"
                   "         Port Connection Number: 0\n"
-                  "         SAS Address: " +
-                  text(ports[0], "ATTR_NAME_SAS_ADDRESS") +
-                  "\n"
+                  "         SAS Address: 50014C50AB42FF19\n"
                   "         Port Location: Internal\n"
                   "         Managed Cable Connected: False\n"
                   "   Port Name: 2I\n"
                   "         Port ID: 1\n"
                   "         Port Connection Number: 1\n"
-                  "         SAS Address: " +
-                  text(ports[1], "ATTR_NAME_SAS_ADDRESS") +
-                  "\n"
+                  "         SAS Address: 50014C50AB42FF1A\n"
                   "         Port Location: Internal\n"
                   "         Managed Cable Connected: False\n"
                   "\n");
@@ -375,7 +355,7 @@ TEST(DevicesShow, TapeDriveAndTheTwoPathsOfADrive) {
     // The drive's detail form carries the block below its bay.
     const std::string detail = rig.run("controller slot=2 physicaldrive 1E:1:3 show detail").output;
     EXPECT_NE(detail.find("         Bay: 3\n" + direct.stream.text), std::string::npos) << detail;
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 } // namespace

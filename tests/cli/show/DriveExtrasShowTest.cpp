@@ -19,8 +19,8 @@ using drvshow::ShowRig;
 const char kAdapterMachine[] = R"(
 machine name=adapters
 hba slot=4 pci=0000:21:00.0 id=1c5e:0b20 board=1c5e:0201 driver=mpt2sas model="SIM SAS HBA"
-drive port=0 model=SIM960SSD serial=SIMH01 firmware=SSD1 size=960GB interface=sata rpm=0 wwn=5000C50012345678 used=12.34 hours=5000
-drive port=1 model=SIM1TSATA serial=SIMH02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5000C500AABBCC00
+drive port=0 model=SIM960SSD serial=SIMH01 firmware=SSD1 size=960GB interface=sata rpm=0 wwn=5001C5E012345678 used=12.34 hours=5000
+drive port=1 model=SIM1TSATA serial=SIMH02 firmware=HDD1 size=1TB interface=sata rpm=7200 wwn=5001C5E0AABBCC00
 hba slot=5 pci=0000:22:00.0 id=1c5e:0c10 board=1c5e:0301 driver=nvme model="SIM NVME"
 drive model=SIMNV1600 serial=SIMNV01 firmware=WXYZ0131 size=1600GB interface=nvme rpm=0 wwn=00253800000000AB hours=2000 used=3 temperature=37 critical=0x05
 )";
@@ -210,7 +210,7 @@ protected:
 machine name=mounts
 controller slot=2 pci=0000:0c:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC04 firmware=1.04 build=39 model="C310" cache=2048 ports=1I
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP05001 firmware=1.20
-drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMP firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMP firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1-2
 logicaldrive number=0 array=A raid=1 strip=128 size=100GB label=os mounts=1:/boot,2:/
 )"};

@@ -40,9 +40,9 @@ inline constexpr char kRebuildMachine[] = R"(
 machine name=rebuild
 controller slot=3 pci=0000:0d:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC01 firmware=1.04 build=39 model="C310" cache=2048 ports=1I
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP03001 firmware=1.20
-drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMR firmware=HPD4 size=600GB interface=sas rpm=15000
-drive port=1I box=1 bay=3 vendor=VELAR model=SIM600SAS serial=SIMF firmware=HPD4 size=600GB interface=sas rpm=15000 status=failed
-drive port=1I box=1 bay=4-5 vendor=VELAR model=SIM600SAS serial=SIMS firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-2 vendor=VELAR model=SIM600SAS serial=SIMR firmware=VQA4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=3 vendor=VELAR model=SIM600SAS serial=SIMF firmware=VQA4 size=600GB interface=sas rpm=15000 status=failed
+drive port=1I box=1 bay=4-5 vendor=VELAR model=SIM600SAS serial=SIMS firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1,1I:1:3 spares=1I:1:4
 array name=B drives=1I:1:2
 logicaldrive number=0 array=A raid=1 strip=256 label=mirror state=rebuilding left=292968750 rebuild=1I:1:4

@@ -23,7 +23,7 @@ const char kParityMachine[] = R"(
 machine name=parity
 controller slot=2 pci=0000:0c:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC02 firmware=1.04 build=39 model="C310" cache=2048 ports=1I
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP04001 firmware=1.20
-drive port=1I box=1 bay=1-8 vendor=VELAR model=SIM600SAS serial=SIMP firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-8 vendor=VELAR model=SIM600SAS serial=SIMP firmware=VQA4 size=600GB interface=sas rpm=15000
 array name=A drives=1I:1:1-8
 logicaldrive number=0 array=A raid=50 strip=128 size=100GB label=wide mounts=1:/boot,2:/
 logicaldrive number=1 array=A raid=5 strip=64 size=50GB state=rpi-in-progress
@@ -31,13 +31,22 @@ logicaldrive number=1 array=A raid=5 strip=64 size=50GB state=rpi-in-progress
 
 const std::string kNine(9, ' ');
 
-// Values the machine derives that the display only passes through.
-std::string uniqueId(const Core::DevicePtr& ld) { return ld->GetValueAsString("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"); }
-std::string geometry(const Core::DevicePtr& ld) {
-    return kNine + "Heads: " + ld->GetValueAsString("ATTR_NAME_HEADS") + "\n" + kNine +
-           "Sectors Per Track: " + ld->GetValueAsString("ATTR_NAME_SECTORS") + "\n" + kNine +
-           "Cylinders: " + ld->GetValueAsString("ATTR_NAME_CYLINDERS") + "\n";
+// The machine's logical drives have 255 heads of 32 sectors and as many
+// whole cylinders as their blocks fill, 65535 at most.
+std::string geometry(const std::string& cylinders) {
+    return kNine + "Heads: 255\n" + kNine + "Sectors Per Track: 32\n" + kNine + "Cylinders: " + cylinders + "\n";
 }
+
+// A logical drive's unique identifier: the controller's NAA 6 name of the
+// volume, made of the maker's prefix, the two FNV-1a hashes of the
+// controller's serial number and of "serial/number", and the number.
+const std::string kDemoId0 = "6001C5E0AB42FF195E86B4B600000000";      // PSIMC0010A1B2C, 0
+const std::string kDemoId1 = "6001C5E0AB42FF195F86B64900000001";      // PSIMC0010A1B2C, 1
+const std::string kRebuildId0 = "6001C5E04E538CF3C31DB76C00000000";   // PSIMSHOWC01, 0
+const std::string kParityId0 = "6001C5E04F538E86BE9458E100000000";    // PSIMSHOWC02, 0
+const std::string kParityId1 = "6001C5E04F538E86BD94574E00000001";    // PSIMSHOWC02, 1
+const std::string kCachingId0 = "6001C5E05253933FEE7CA60000000000";   // PSIMSHOWC05, 0
+const std::string kCachingId1 = "6001C5E05253933FEF7CA79300000001";   // PSIMSHOWC05, 1
 
 const std::string kArrayRpiNote =
     "This array contains a logical drive that is undergoing rapid parity\n"
@@ -89,7 +98,7 @@ TEST(LogicalDriveShow, DemoRaid5InDetail) {
                    "         Caching:  Enabled\n"
                    "         Parity Initialization Status: Initialization Completed\n"
                    "         Unique Identifier: " +
-                       uniqueId(rig.logicalDrive(0)) +
+                       kDemoId0 +
                        "\n"
                        "         Disk Name: /dev/sda \n"
                        "         Mount Points: None\n"
@@ -119,7 +128,7 @@ TEST(LogicalDriveShow, DemoMirrorListsItsDrivesByMirrorGroup) {
                    "         MultiDomain Status: OK\n"
                    "         Caching:  Enabled\n"
                    "         Unique Identifier: " +
-                       uniqueId(rig.logicalDrive(1)) +
+                       kDemoId1 +
                        "\n"
                        "         Disk Name: /dev/sdb \n"
                        "         Mount Points: None\n"
@@ -157,14 +166,14 @@ TEST(LogicalDriveShow, RebuildingDriveShowsItsProgress) {
                    "      Logical Drive: 1\n"
                    "         Size: 558.8 GB\n"
                    "         Fault Tolerance: 1\n" +
-                       geometry(rig.logicalDrive(0)) +
+                       geometry("65535") +
                        "         Strip Size: 256 KB\n"
                        "         Full Stripe Size: 256 KB\n"
                        "         Status: Recovering, 75% complete\n"
                        "         MultiDomain Status: OK\n"
                        "         Caching:  Enabled\n"
                        "         Unique Identifier: " +
-                       uniqueId(rig.logicalDrive(0)) +
+                       kRebuildId0 +
                        "\n"
                        "         Disk Name: /dev/sda \n"
                        "         Mount Points: None\n"
@@ -194,7 +203,6 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
     // Eight drives in two groups with a 256-block strip: three strips of
     // one group's data, 384 KB.
     std::string out = rig.run("controller slot=2 logicaldrive 1 show");
-    auto wide = rig.logicalDrive(0);
     std::string members;
     for (int group = 0; group < 2; ++group) {
         members += "         Parity Group " + std::to_string(group + 1) + ":\n";
@@ -212,7 +220,7 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
                        "         Size: 93.1 GB\n"
                        "         Fault Tolerance: 50\n"
                        "         Number of Parity Groups: 2\n" +
-                       geometry(wide) +
+                       geometry("23935") +
                        "         Strip Size: 128 KB\n"
                        "         Full Stripe Size: 384 KB\n"
                        "         Status: OK\n"
@@ -220,7 +228,7 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
                        "         Caching:  Enabled\n"
                        "         Parity Initialization Status: Initialization Completed\n"
                        "         Unique Identifier: " +
-                       uniqueId(wide) +
+                       kParityId0 +
                        "\n"
                        // Partitions of 2^21 sectors are 1024 MB; numbers show one up.
                        // A mounted disk is in use by the host.
@@ -234,7 +242,6 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
                        "\n");
 
     out = rig.run("controller slot=2 logicaldrive 2 show");
-    auto rpi = rig.logicalDrive(1);
     // Seven strips of 128 blocks: 448 KB.
     EXPECT_EQ(out, "\n"
                    "Velar Array C310 in Slot 2\n"
@@ -245,7 +252,7 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
                        "      Logical Drive: 2\n"
                        "         Size: 46.6 GB\n"
                        "         Fault Tolerance: 5\n" +
-                       geometry(rpi) +
+                       geometry("11967") +
                        "         Strip Size: 64 KB\n"
                        "         Full Stripe Size: 448 KB\n"
                        "         Status: Rapid Parity Initialization In Progress\n"
@@ -254,7 +261,7 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
                        "         Parity Initialization Status: Rapid Parity Initialization In Progress\n"
                        "         Parity Initialization Progress: 100.00% complete\n"
                        "         Unique Identifier: " +
-                       uniqueId(rpi) +
+                       kParityId1 +
                        "\n"
                        "         Disk Name: /dev/sdb \n"
                        "         Mount Points: None\n"
@@ -269,7 +276,7 @@ TEST(LogicalDriveShow, ParityGroupsMountsAndRapidParityInitialization) {
 const char kCachingMachine[] = R"(
 machine name=caching
 controller slot=1 pci=0000:0b:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC05 firmware=1.04 build=39 model="C310" max-logical=64 max-physical=128 cache=1024 ssd-cache=yes ports=1I
-drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=HPD4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=1-4 vendor=VELAR model=SIM600SAS serial=SIMC firmware=VQA4 size=600GB interface=sas rpm=15000
 drive port=1I box=1 bay=5-6 vendor=VELAR model=SIM480SSD serial=SIMCS firmware=SSD2 size=480GB interface=sata rpm=0
 array name=A drives=1I:1:1-4
 array name=B drives=1I:1:5-6
@@ -306,7 +313,6 @@ TEST(LogicalDriveShow, CachingPairShowsItsStatistics) {
                                   "         Write Cache Misses (Total): 0\n"
                                   "         Write Cache Hit Rate: 100%\n";
     std::string out = rig.run("controller slot=1 logicaldrive 1 show");
-    auto data = rig.logicalDrive(0);
     EXPECT_EQ(out, "\n"
                    "Velar Array C310 in Slot 1\n"
                    "\n"
@@ -315,7 +321,7 @@ TEST(LogicalDriveShow, CachingPairShowsItsStatistics) {
                    "      Logical Drive: 1\n"
                    "         Size: 3.9 GB\n"
                    "         Fault Tolerance: 5\n" +
-                       geometry(data) +
+                       geometry("1000") +
                        "         Strip Size: 256 KB\n"
                        "         Full Stripe Size: 768 KB\n"
                        "         Status: OK\n"
@@ -323,7 +329,7 @@ TEST(LogicalDriveShow, CachingPairShowsItsStatistics) {
                        "         Caching:  Enabled\n"
                        "         Parity Initialization Status: Initialization Completed\n"
                        "         Unique Identifier: " +
-                       uniqueId(data) +
+                       kCachingId0 +
                        "\n"
                        "         Disk Name: /dev/sda \n"
                        "         Mount Points: None\n"
@@ -334,7 +340,6 @@ TEST(LogicalDriveShow, CachingPairShowsItsStatistics) {
 
     // The cache drive itself has no acceleration method of its own.
     out = rig.run("controller slot=1 logicaldrive 2 show");
-    auto cache = rig.logicalDrive(1);
     EXPECT_EQ(out, "\n"
                    "Velar Array C310 in Slot 1\n"
                    "\n"
@@ -343,14 +348,14 @@ TEST(LogicalDriveShow, CachingPairShowsItsStatistics) {
                    "      Logical Drive: 2\n"
                    "         Size: 1.9 GB\n"
                    "         Fault Tolerance: 1\n" +
-                       geometry(cache) +
+                       geometry("500") +
                        "         Strip Size: 256 KB\n"
                        "         Full Stripe Size: 256 KB\n"
                        "         Status: OK\n"
                        "         MultiDomain Status: OK\n"
                        "         Caching:  Enabled\n"
                        "         Unique Identifier: " +
-                       uniqueId(cache) +
+                       kCachingId1 +
                        "\n"
                        "         Disk Name: /dev/sdb \n"
                        "         Mount Points: None\n"
@@ -393,7 +398,7 @@ protected:
     // its status text and the lines a case adds.
     std::string detailBlock(const std::string& status, const std::string& beforeDriveType = "",
                             const std::string& tail = "         LD Acceleration Method: Controller Cache\n",
-                            const std::string& afterIdentifier = "") {
+                            const std::string& afterIdentifier = "", const std::string& driveType = "Data") {
         return arrayA() +
                "      Logical Drive: 1\n"
                "         Size: 1.6 TB\n"
@@ -410,14 +415,11 @@ protected:
                "         Caching:  Enabled\n"
                "         Parity Initialization Status: Initialization Completed\n"
                "         Unique Identifier: " +
-               uniqueId(ld) + "\n" + afterIdentifier +
+               kDemoId0 + "\n" + afterIdentifier +
                "         Disk Name: /dev/sda \n"
                "         Mount Points: None\n"
                "         Logical Drive Label: data\n" +
-               beforeDriveType + "         Drive Type: " +
-               (ld->GetValueAsString("ATTR_NAME_LOGICAL_DRIVE_TYPE") == "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE" ? "Cache"
-                                                                                                            : "Data") +
-               "\n" + tail;
+               beforeDriveType + "         Drive Type: " + driveType + "\n" + tail;
     }
 };
 
@@ -501,7 +503,8 @@ TEST_F(DemoLogicalDrive, CacheDriveLinesReplaceTheAccelerationMethod) {
                                     "         Cache LUN: 2\n"
                                     "         LU Cache State: Good\n"
                                     "         Starting Dirty Cache Lines: 17\n"
-                                    "         Cache Flush Progress: 40\n"));
+                                    "         Cache Flush Progress: 40\n",
+                                    "", "Cache"));
 
     // The same policy text twice needs no second line; a drive the controller
     // cannot use has no policy line at all.
@@ -552,7 +555,7 @@ TEST_F(DemoLogicalDrive, MessagesLockAndTransformationWarning) {
                                  "         Caching:  Enabled\n"
                                  "         Parity Initialization Status: Initialization Completed\n"
                                  "         Unique Identifier: " +
-                                 uniqueId(ld) +
+                                 kDemoId0 +
                                  "\n"
                                  "         Stripe size too large for transformation: True\n"
                                  "         Disk Name: /dev/sda \n"

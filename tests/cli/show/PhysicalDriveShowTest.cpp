@@ -6,6 +6,7 @@
 #include "DriveShowRig.h"
 
 #include "cli/shell/CommandLayer.h"
+#include "support/SentWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ const std::vector<std::string> kDemoDriveDetail = {
     "         Drive exposed to OS: False",
     "         Native Block Size: 512",
     "         Rotational Speed: 15000",
-    "         Firmware Revision: HPD4",
+    "         Firmware Revision: VQA4",
     "         Serial Number: SIMD6A11000",
     "         Model: VELAR   SIM600SAS",
     "         Current Temperature (C): 32",
@@ -114,12 +115,11 @@ TEST(PhysicalDriveShow, DemoListsEveryDriveUnderItsArrayOrGroup) {
 
 TEST(PhysicalDriveShow, ShowingDrivesSendsNothingThatWrites) {
     ShowRig rig(drvshow::demoTopology());
+    // Discovery, the first command's, is checked with the rest.
     rig.run("controller slot=1 physicaldrive all show");
-    rig.machine().clearLog();
     rig.run("controller slot=1 physicaldrive all show detail");
     rig.run("controller slot=1 logicaldrive all show detail");
-    ASSERT_FALSE(rig.machine().log().empty());
-    for (const auto& entry : rig.machine().log()) EXPECT_NE(entry.direction, 2u) << entry.text();
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(PhysicalDriveShow, DemoDriveInDetail) {
@@ -201,7 +201,7 @@ TEST(PhysicalDriveShow, FailedDriveAndRebuildingSpare) {
               "         Drive exposed to OS: False\n"
               "         Native Block Size: 512\n"
               "         Rotational Speed: 15000\n"
-              "         Firmware Revision: HPD4\n"
+              "         Firmware Revision: VQA4\n"
               "         Serial Number: SIMF\n"
               "         Model: VELAR   SIM600SAS\n"
               "         Current Temperature (C): 32\n"
@@ -232,7 +232,7 @@ TEST(PhysicalDriveShow, UnassignedDriveInDetail) {
                    "         Drive exposed to OS: False\n"
                    "         Native Block Size: 512\n"
                    "         Rotational Speed: 15000\n"
-                   "         Firmware Revision: HPD4\n"
+                   "         Firmware Revision: VQA4\n"
                    "         Serial Number: SIMS31004\n"
                    "         Model: VELAR   SIM600SAS\n"
                    "         Current Temperature (C): 32\n"
@@ -251,8 +251,8 @@ TEST(PhysicalDriveShow, DrivesOfAControllerInHbaModeWithTheirHostDisks) {
 machine name=hbamode
 controller slot=6 pci=0000:0e:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMSHOWC06 firmware=1.04 build=39 model="C310" cache=2048 mode=hba ports=1I
 enclosure port=1I box=1 bays=8 vendor=VELAR model="12G BACKPLANE" serial=SIMBP06001 firmware=1.20
-drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMHB1 firmware=HPD4 size=600GB interface=sas rpm=15000
-drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMHB2 firmware=HPD4 size=600GB interface=sas rpm=15000 mounts=1:/data
+drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMHB1 firmware=VQA4 size=600GB interface=sas rpm=15000
+drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMHB2 firmware=VQA4 size=600GB interface=sas rpm=15000 mounts=1:/data
 )");
     EXPECT_EQ(rig.run("controller slot=6 physicaldrive all show"),
               "\n"
@@ -280,7 +280,7 @@ drive port=1I box=1 bay=2 vendor=VELAR model=SIM600SAS serial=SIMHB2 firmware=HP
                    "         Drive exposed to OS: True\n"
                    "         Native Block Size: 512\n"
                    "         Rotational Speed: 15000\n"
-                   "         Firmware Revision: HPD4\n"
+                   "         Firmware Revision: VQA4\n"
                    "         Serial Number: SIMHB2\n"
                    "         Model: VELAR   SIM600SAS\n"
                    "         Current Temperature (C): 32\n"
@@ -328,14 +328,14 @@ TEST_F(DemoDrive, SummaryRemarks) {
     const Case cases[] = {
         {"no size", {}, nullptr, nullptr, "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, ??? GB, OK)\n", true},
         {"primary boot volume",
-         {{"ATTR_NAME_DRIVE_UNIQUE_ID", "5000C50000000003"}},
-         "5000C50000000003",
+         {{"ATTR_NAME_DRIVE_UNIQUE_ID", "5001C5E000000003"}},
+         "5001C5E000000003",
          nullptr,
          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 600 GB, OK, primary bootvolume)\n"},
         {"secondary boot volume",
-         {{"ATTR_NAME_DRIVE_UNIQUE_ID", "5000C50000000003"}},
-         "5000C50000000009",
-         "5000C50000000003",
+         {{"ATTR_NAME_DRIVE_UNIQUE_ID", "5001C5E000000003"}},
+         "5001C5E000000009",
+         "5001C5E000000003",
          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 600 GB, OK, secondary bootvolume)\n"},
         // The controller reports zeros when it has no boot volume.
         {"all-zero id",
@@ -424,12 +424,12 @@ TEST_F(DemoDrive, DetailLinesOfRarerAttributes) {
          {}},
         {"firmware update without minimum",
          {{"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"}},
-         {{"         Firmware Revision: HPD4", "         Firmware Revision: HPD4 (FW update is recommended)"}}},
+         {{"         Firmware Revision: VQA4", "         Firmware Revision: VQA4 (FW update is recommended)"}}},
         {"firmware update with minimum",
          {{"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"},
-          {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", "HPD7"}},
-         {{"         Firmware Revision: HPD4",
-           "         Firmware Revision: HPD4 (FW update is recommended to minimum version: HPD7)"}}},
+          {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", "VQA7"}},
+         {{"         Firmware Revision: VQA4",
+           "         Firmware Revision: VQA4 (FW update is recommended to minimum version: VQA7)"}}},
         {"masked from the adapter, location hint",
          {{"ATTR_NAME_MASKED_FROM_HBA_HAS_RIS", "ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE"},
           {"ATTR_NAME_LOCATION_HINT", "Rear"}},
@@ -477,8 +477,8 @@ TEST_F(DemoDrive, BootVolumeLineEndsTheBlockEvenForTheAllZeroId) {
     EXPECT_EQ(detail(drive), arrayA() + joined(lines) + "         bootvolume: primary\n");
 
     auto controller = rig.all("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").front();
-    setText(controller, "ATTR_NAME_BOOT_VOLUME_SECONDARY", "5000C50000000001");
-    setText(drive, "ATTR_NAME_DRIVE_UNIQUE_ID", "5000C50000000001");
+    setText(controller, "ATTR_NAME_BOOT_VOLUME_SECONDARY", "5001C5E000000001");
+    setText(drive, "ATTR_NAME_DRIVE_UNIQUE_ID", "5001C5E000000001");
     EXPECT_EQ(detail(drive), arrayA() + joined(lines) + "         bootvolume: secondary\n");
 }
 
@@ -538,7 +538,7 @@ TEST_F(DemoDrive, MissingSizeAndFirmwareStillLeaveTheirLines) {
     drive->RemoveAttribute("ATTR_NAME_FIRMWARE_REVISION");
     std::vector<std::string> lines = kDemoDriveDetail;
     *std::find(lines.begin(), lines.end(), "         Size: 600 GB") = "         Size: ??? GB";
-    *std::find(lines.begin(), lines.end(), "         Firmware Revision: HPD4") = "";
+    *std::find(lines.begin(), lines.end(), "         Firmware Revision: VQA4") = "";
     EXPECT_EQ(detail(drive), arrayA() + joined(lines));
 }
 

@@ -9,6 +9,7 @@
 #include "schema/Controllers.h"
 #include "sim/Machine.h"
 #include "sim/MachineState.h"
+#include "support/SentWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@ const std::string kController = "Velar Array C310 in Slot 1";
 // the serial number in an 18-column field.
 const std::string kSummary = kController + std::string(14, ' ') + "  (sn: PSIMC0010A1B2C)\n";
 
-// Commands sent to the machine that carry data to it.
-int writes(Rig& rig) {
-    int count = 0;
-    for (const auto& entry : rig.machine().log())
-        if (entry.direction == 2 || (!entry.cdb.empty() && entry.cdb[0] == 0x27)) ++count;
-    return count;
-}
-
 TEST(ShowCommand, ControllerSummaries) {
     Rig rig(sim::defaultMachineText());
     EXPECT_EQ(rig.run("controller all show").output, "\n" + kSummary + "\n");
@@ -40,11 +33,11 @@ TEST(ShowCommand, ControllerSummaries) {
     Rig two(sim::defaultMachineText() +
             "controller slot=3 pci=0000:0c:00.0 id=1c5e:0a10 board=1c5e:103c driver=qzva serial=PSIMC0030X "
             "firmware=1.04 build=39 model=\"C310\" cache=2048 ports=1I\n"
-            "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMX1 firmware=HPD4 size=600GB "
+            "drive port=1I box=1 bay=1 vendor=VELAR model=SIM600SAS serial=SIMX1 firmware=VQA4 size=600GB "
             "interface=sas rpm=15000\n");
     EXPECT_EQ(two.run("controller all show").output,
               "\n" + kSummary + "Velar Array C310 in Slot 3" + std::string(14, ' ') + "  (sn: PSIMC0030X    )\n\n");
-    EXPECT_EQ(writes(two), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(two.machine()));
 }
 
 TEST(ShowCommand, ANamedControllerShowsItsDetailForm) {
@@ -59,7 +52,7 @@ TEST(ShowCommand, ANamedControllerShowsItsDetailForm) {
     EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
     // "detail" asks for the same form on every controller.
     EXPECT_EQ(rig.run("controller all show detail").output, shown);
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(ShowCommand, Arrays) {
@@ -86,7 +79,7 @@ TEST(ShowCommand, Arrays) {
     EXPECT_EQ(rig.run("controller slot=1 array A show detail").output, detail);
     // One named array shows in detail without asking.
     EXPECT_EQ(rig.run("controller slot=1 array A show").output, detail);
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 // The configuration listing of the demo controller.
@@ -153,7 +146,7 @@ TEST(ShowCommand, ConfigurationListing) {
     const std::string detailed = rig.run("controller slot=1 show config detail").output;
     EXPECT_EQ(rig.run("controller slot=1 show detail config").output, detailed);
     EXPECT_EQ(detailed.rfind("\n" + kController + "\n   Bus Interface: PCI\n", 0), 0u) << detailed;
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 // The configuration listing keeps its array order in the physical view, but
@@ -261,7 +254,7 @@ TEST(ShowCommand, Refusals) {
         EXPECT_EQ(run.output, c.output) << c.line;
         EXPECT_EQ(run.code, c.code) << c.line;
     }
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(ShowCommand, SSDInformationStartsWithTheControllerLine) {
@@ -282,7 +275,7 @@ TEST(ShowCommand, DriveControllerInformationSwitchesTheReadingOnAroundOneReRead)
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.code, 0);
     EXPECT_FALSE(Interface::RizededAra::GlobalCapabilityMaskClass::m_PDriveControllerInfo);
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 
     // A left-over word ends the view before anything is switched.
     const showtest::Run leftover = rig.run("controller slot=1 show pdctrlinfo detail");

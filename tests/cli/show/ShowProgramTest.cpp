@@ -110,9 +110,9 @@ struct DriveKind {
     const char* model;
     bool sata;
 };
-const DriveKind kSasDisk{"SAS", "600 GB", "15000", "HPD4", "SIM600SAS", false};
+const DriveKind kSasDisk{"SAS", "600 GB", "15000", "VQA4", "SIM600SAS", false};
 const DriveKind kSataSsd{"Solid State SATA", "480 GB", "", "SSD2", "SIM480SSD", true};
-const DriveKind kSataDisk{"SATA", "1 TB", "7200", "HPG2", "SIM1TSATA", true};
+const DriveKind kSataDisk{"SATA", "1 TB", "7200", "VQC2", "SIM1TSATA", true};
 
 // The detailed form of a drive in box 1; its block ends with an empty line.
 std::string driveDetail(const std::string& port, const std::string& bay, const std::string& role,

@@ -7,6 +7,7 @@
 #include "ShowRig.h"
 
 #include "sim/Machine.h"
+#include "support/SentWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,16 @@ const char* const kSixHundred = "600 GB";
 
 // The commands one command line sends. Every line resolves its targets
 // afresh; status itself reads only what that left in the tree.
+// The log is kept whole so that the check for writes covers every command.
 std::size_t commandsOf(Rig& rig, const std::string& line) {
-    rig.machine().clearLog();
+    const std::size_t before = rig.machine().log().size();
     rig.run(line);
-    return rig.machine().log().size();
-}
-
-int writes(Rig& rig) {
-    int count = 0;
-    for (const auto& entry : rig.machine().log())
-        if (entry.direction == 2 || (!entry.cdb.empty() && entry.cdb[0] == 0x27)) ++count;
-    return count;
+    return rig.machine().log().size() - before;
 }
 
 TEST(StatusShow, DemoControllerArraysLogicalDrivesDrivesAndBackplane) {
     Rig rig(sim::defaultMachineText());
     rig.run("controller slot=1 show"); // discovers the tree below the controller
-    rig.machine().clearLog();
     showtest::Run run = rig.run("controller slot=1 show status");
     EXPECT_EQ(run.output, "\nVelar Array C310 in Slot 1\n"
                           "   Controller Status: OK\n"
@@ -67,15 +61,13 @@ TEST(StatusShow, DemoControllerArraysLogicalDrivesDrivesAndBackplane) {
     EXPECT_EQ(rig.run("controller slot=1 enclosure all show status").output,
               "\n   12G SAS Drive Backplane at Port 1I: Box 1: OK\n\n\n");
 
-    EXPECT_EQ(writes(rig), 0);
-
     // As many commands as the one-line show of the same devices, which reads
     // nothing of its own.
     EXPECT_EQ(commandsOf(rig, "controller slot=1 array all show status"),
               commandsOf(rig, "controller slot=1 array all show"));
     EXPECT_EQ(commandsOf(rig, "controller slot=1 enclosure all show status"),
               commandsOf(rig, "controller slot=1 enclosure all show"));
-    EXPECT_EQ(writes(rig), 0);
+    EXPECT_TRUE(simtest::sentNothingThatWrites(rig.machine()));
 }
 
 TEST(StatusShow, ASpareIsListedOnceACommandAndAgainInTheNext) {
@@ -159,11 +151,11 @@ TEST(StatusShow, EnclosureNames) {
          "   Internal Drive Cage  at Port 1I: Box 1: OK\n\n"},
         // The generic marketing name gives way to the product id.
         {{{"ATTR_NAME_MARKETING_NAME", "Storage Enclosure"},
-          {"ATTR_NAME_PRODUCT_ID", "D3610"},
+          {"ATTR_NAME_PRODUCT_ID", "QV410"},
           {"ATTR_NAME_PORT", "1E"},
           {"ATTR_NAME_BOX", "2"},
           {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}},
-         "   D3610 at Port 1E: Box 2: OK\n\n"},
+         "   QV410 at Port 1E: Box 2: OK\n\n"},
         // Any other marketing name wins, also for an internal cage; without
         // a status the line has no empty line after it.
         {{{"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},

@@ -139,8 +139,8 @@ TEST(FormattedString, FillsMarkersByTheirDigit) {
          " One or more physical drives in array A on the cache module has been moved, are missing, or have failed. "
          "To correct this problem, restore the configuration to its original state or delete the array and save "
          "your configuration. "},
-        {"argument 0 unused", "STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION", "HPD1", "HPD4", "", "",
-         "to minimum version: HPD4"},
+        {"argument 0 unused", "STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION", "VQA1", "VQA4", "", "",
+         "to minimum version: VQA4"},
         {"empty argument leaves the rest", "STR_NON_VELAR_ARRAY_CONTROLLER_NAME", "", "", "", "",
          "Non Velar Array Controller: "},
         {"blade bay", "STR_CONTROLLER_NAME_BLADE_SLOT", "N", "2", "5", "", "N in Blade Bay 2 : Slot 5"},

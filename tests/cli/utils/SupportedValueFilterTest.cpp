@@ -74,7 +74,7 @@ protected:
     }
 
     utilstest::SimModel model{sim::defaultMachineText() +
-                              "drive port=2I box=1 bay=3 vendor=VELAR model=SIM600SAS serial=SIMD6E firmware=HPD4 "
+                              "drive port=2I box=1 bay=3 vendor=VELAR model=SIM600SAS serial=SIMD6E firmware=VQA4 "
                               "size=600GB interface=sas rpm=15000\n"};
     Core::OperationPtr m_erase{new EraseDrive()};
 };
