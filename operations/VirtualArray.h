@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class VirtualArray {
@@ -41,6 +42,17 @@ public:
     void RelayoutLogicalDrives();
     void AlignLogicalDrives();
     bool Validate(bool skipFit) const;
+
+    // The changed logical drives in an order in which each can take its new
+    // extent without touching blocks another one still holds; each scheduled
+    // drive's current extent becomes its planned one. Empty when no such order
+    // exists (planned extents out of order or overlapping): nothing may be sent.
+    std::optional<LogicalDrives> GetMoveOrder();
+    // Sends the plan to the controller: each changed logical drive's
+    // configuration is read, rewritten from the plan and sent back as a change
+    // in place (or, repairing a failed drive, as a new configuration). Fails
+    // without sending anything when the plan is not valid or cannot be ordered.
+    Core::OperationReturn Commit(bool repair);
 
     // The size-changing transforms. Each keeps every other logical drive's
     // usable size and lays the drives out again. A plan in which some logical

@@ -9,6 +9,8 @@
 
 #include "core/Device.h"
 #include "schema/DriveMap.h"
+#include "commands/payload/PayloadLayouts.h"
+#include "common/Pointers.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +52,12 @@ public:
     bool HasChanged() const { return !(m_planned == m_current); }
     // ORs the map into both data drive maps and sets the controller drive count.
     void AssignDrives(const DriveMap& drives, std::uint16_t controllerDriveCount);
+    // Rewrites the geometry of a configuration read from the controller from
+    // the planned group. exposed: a data or spare drive is one the operating
+    // system sees directly.
+    void WriteConfiguration(const Core::DevicePtr& controller, BMICDevice& transport,
+                            Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& config, const DriveMap& spares, bool& exposed,
+                            std::uint16_t driveBlockSize) const;
 
     Core::DevicePtr device;
     std::int16_t number = 0;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Schema {
 
@@ -124,6 +125,15 @@ public:
     static void InvalidateMbrSignature(LogicalDrive& drive);
     static void RestoreMbrSignature(LogicalDrive& drive);
     static void InvalidateGptHeaders(LogicalDrive& drive);
+    // The boot signature and GPT headers of a volume spoiled, and put back
+    // when what they guarded was not deleted after all.
+    struct SpoiledBootRecords {
+        bool mbr = false;
+        std::vector<std::uint64_t> gptHeaders;
+    };
+    static SpoiledBootRecords SpoilBootRecords(LogicalDrive& drive);
+    // Puts back only signatures that still read as they were left.
+    static void RestoreBootRecords(LogicalDrive& drive, const SpoiledBootRecords& spoiled);
     // Zeroes both GPT headers of the drive of that number below start.
     static void ClearGptHeaders(const Core::DevicePtr& start, std::uint16_t driveNumber);
 

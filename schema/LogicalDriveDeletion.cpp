@@ -161,11 +161,7 @@ bool startsWith(const std::vector<std::uint8_t>& block, const std::uint8_t (&tex
     return std::memcmp(block.data(), text, sizeof text) == 0;
 }
 
-// The signatures spoiled on a volume, so that they can be put back.
-struct SpoiledRecords {
-    bool mbr = false;
-    std::vector<std::uint64_t> gptHeaders;
-};
+using SpoiledRecords = LogicalDrive::SpoiledBootRecords;
 
 bool spoilMbr(LogicalDrive& drive) {
     auto block = readBlock(drive, 0);
@@ -269,6 +265,15 @@ bool LogicalDrive::HasMbrSignature(LogicalDrive& drive) {
 
 void LogicalDrive::InvalidateMbrSignature(LogicalDrive& drive) { spoilMbr(drive); }
 
+LogicalDrive::SpoiledBootRecords LogicalDrive::SpoilBootRecords(LogicalDrive& drive) {
+    SpoiledBootRecords spoiled;
+    spoiled.mbr = spoilMbr(drive);
+    spoiled.gptHeaders = spoilGpt(drive);
+    return spoiled;
+}
+
+void LogicalDrive::RestoreBootRecords(LogicalDrive& drive, const SpoiledBootRecords& spoiled) { restore(drive, spoiled); }
+
 void LogicalDrive::RestoreMbrSignature(LogicalDrive& drive) {
     auto block = readBlock(drive, 0);
     if (!block || (*block)[510] != 0xDE || (*block)[511] != 0xAD) return;
@@ -313,11 +318,12 @@ Core::OperationReturn LogicalDrive::Delete(const Core::DevicePtr& device, bool f
     } else {
         const DevicePtr cacheArray = *cacheArrays.begin();
         if (cacheArray->GetValueAsString(kUniqueId) != device->GetValueAsString(kUniqueId)) {
-            // The controller: its cache array goes first, then every other array.
-            Delete(cacheArray, forced, false, rescanAfter);
-            for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+            // The controller: its cache array goes first, then every other
+            // array; the first refusal ends the deletion and is the answer.
+            result = Delete(cacheArray, forced, false, rescanAfter);
+            for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd() && result.IsSuccess(); ++it)
                 if (is(*it, kType, ATTR_VALUE_TYPE_ARRAY) && !is(*it, ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE))
-                    Delete(*it, forced, true, rescanAfter);
+                    result = Delete(*it, forced, true, rescanAfter);
             return result;
         }
     }
@@ -340,10 +346,8 @@ Core::OperationReturn LogicalDrive::Delete(const Core::DevicePtr& device, bool f
         auto* drive = dynamic_cast<LogicalDrive*>(it->get());
         if (drive == nullptr) continue;
         SpoiledRecords spoiled;
-        if (!is(*it, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN) && IsDataAccessible(*drive)) {
-            spoiled.mbr = spoilMbr(*drive);
-            spoiled.gptHeaders = spoilGpt(*drive);
-        }
+        if (!is(*it, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN) && IsDataAccessible(*drive))
+            spoiled = SpoilBootRecords(*drive);
         if (controller != nullptr && is(owner, ATTR_NAME_BOOT_VOLUME_SUPPORTED, ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) &&
             drive->HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
             clearBootVolume(*controller, *drive);

@@ -267,7 +267,7 @@ std::vector<std::uint8_t> identifyController(const ControllerSpec& c, const Mach
         // Bits 3 clear configuration, 5 HBA mode of this family, 10 rebuild
         // mode changes, 12 mixed mode, 15 long connector names, 17 sensors.
         r->dwExtraControllerFlags =
-            1u << 3 | 1u << 5 | 1u << 10 | 1u << 15 | 1u << 17 | (c.mode == "mixed" ? 1u << 12 : 0u);
+            (c.clearConfig ? 1u << 3 : 0u) | 1u << 5 | 1u << 10 | 1u << 15 | 1u << 17 | (c.mode == "mixed" ? 1u << 12 : 0u);
         if (c.ssdCache) {
             r->pbFeaturesSupported[6] = 0x1F;   // SSD caching for every level, RAID 5 write-back
             r->pbFeaturesSupported[7] = 2;      // caching version

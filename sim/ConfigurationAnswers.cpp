@@ -452,6 +452,8 @@ void label(Machine& machine, unsigned index, const Bmic& b, ScsiExchange& exchan
 void clear(Machine& machine, unsigned index, ScsiExchange& exchange) {
     const ControllerSpec& c = machine.topology().controllers[index];
     auto& s = machine.state(index);
+    // A controller that does not announce the one-command clear refuses it.
+    if (!c.clearConfig) return exchange.illegalRequest(0x20);
     if (exchange.direction == 2 || exchange.direction == 4) written(exchange);
     std::vector<unsigned> numbers;
     for (const auto& [n, record] : s.config) numbers.push_back(n);

@@ -342,6 +342,7 @@ private:
                 c.battery = v;
             }
             else if (k == "ssd-cache") c.ssdCache = flag(k, v);
+            else if (k == "clear-config") c.clearConfig = flag(k, v);
             else if (k == "mode-code") c.modeCode = int(number<std::uint8_t>(k, v));
             else if (k == "qmr") c.qmr = flag(k, v);
             else if (k == "nvram-checksum") {

@@ -218,6 +218,7 @@ struct ControllerSpec {
     std::string encryptionKeys;  // "": not set up; "local" or "remote": enabled with those keys
     std::string battery = "ok";  // ok, charging, failed, none: the cache module's battery pack
     bool ssdCache = false;       // answers the SSD-cache senses
+    bool clearConfig = true;     // clears its whole configuration in one command
     int modeCode = -1;           // current-mode code identify reports; -1: the mode's own
     bool qmr = false;            // reports the unsupported QMR mode
     unsigned nvramChecksum = 0;  // NVRAM checksum state identify reports: 0 good, 1 no board id,

@@ -43,6 +43,7 @@ const StorageCLI::Dispatch* StorageCLI::FindDispatch(const std::string& verb) {
         {"set", Dispatch::BeforeResolution, &StorageCLI::SetCommand},
         {"help", Dispatch::BeforeResolution, &StorageCLI::Help},
         {"show", Dispatch::OnTarget, &StorageCLI::Show},
+        {"delete", Dispatch::OnTarget, &StorageCLI::Delete},
         {"target", Dispatch::OnTarget, nullptr},
     };
     for (const Dispatch& row : kRows)

@@ -44,6 +44,7 @@ public:
     void ShowHelpSyntax(CLIPrinter& printer);
     // The show command and its views.
     void Show();
+    void Delete();
     void ShowConfig(bool detail);
     void ShowSSDInfo();
     void ShowErasePattern(bool detail);

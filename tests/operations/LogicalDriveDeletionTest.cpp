@@ -306,7 +306,7 @@ TEST(LogicalDriveDeletion, ClearingAControllerTakesTheCacheArrayFirst) {
     };
     const Case cases[] = {
         {false, {{0xC0, 3}, {0xC0, 2}, {0x51, 3}, {0x51, 2}, {0x51, 1}, {0x51, 0}}},
-        // The data array stops at the refused drive; the controller still answers success.
+        // The data array stops at the refused drive, and the refusal is the answer.
         {true, {{0xC0, 3}, {0xC0, 2}, {0x51, 3}, {0x51, 2}, {0x51, 1}}},
     };
     for (const Case& c : cases) {
@@ -320,7 +320,7 @@ TEST(LogicalDriveDeletion, ClearingAControllerTakesTheCacheArrayFirst) {
             model.machine().injectFault(refuse);
         }
         model.machine().clearLog();
-        EXPECT_TRUE(Schema::LogicalDrive::Delete(controller, true, false).IsSuccess());
+        EXPECT_EQ(Schema::LogicalDrive::Delete(controller, true, false).IsSuccess(), !c.refuseDrive1);
         EXPECT_EQ(writesOf(model.machine()), c.writes);
     }
 }

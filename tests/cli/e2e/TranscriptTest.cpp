@@ -7,6 +7,8 @@
 //
 //   # a comment (only before the first block)
 //   $ [NAME=value ...] qzdrxcli word word ...
+//     (a value "@state" names a state file of the transcript's own, so that
+//     its commands act one after the other on one machine)
 //   < a line given on standard input (any number, right after the "$" line)
 //   the output, line by line, exactly
 //   ? the exit code
@@ -131,7 +133,10 @@ TEST_P(Transcript, RunsAsWritten) {
     int blocks = 0;
     for (const auto& file : sortedEntries(folder)) {
         if (file.extension() != ".txt") continue;
-        for (const auto& block : readTranscript(file, machine)) {
+        shelltest::TemporaryDirectory scratch;
+        for (auto block : readTranscript(file, machine)) {
+            for (auto& [name, value] : block.setup.environment)
+                if (value == "@state") value = scratch.path() + "/state";
             SCOPED_TRACE(file.filename().string() + ":" + std::to_string(block.line) + ": " +
                          block.commandLine);
             auto run = shelltest::RunSimProgram(block.setup);
