@@ -7,14 +7,11 @@
 // Input: a flags byte, then edits, each: an operation byte, the index of an
 // entry of the machine as built (16 bits), and the operation's operands.
 
+#include "FuzzCommandLayer.h"
 #include "FuzzMachine.h"
 #include "FuzzSemaphores.h"
 
-#include "cli/console/CommandLinePreprocessor.h"
-#include "cli/interpreter/StorageCLI.h"
-#include "cli/shell/CLIPrinter.h"
 #include "cli/utils/StorageUTILS.h"
-#include "common/OutputStream.h"
 #include "core/ControllerLock.h"
 
 #include <sys/stat.h>
@@ -23,21 +20,7 @@ namespace {
 
 volatile std::size_t g_sink;
 
-// A display as the command layer runs it: the typed words in their canonical
-// form first.
-void display(const char* typed) {
-    std::string line = PreprocessCommandLine(typed);
-    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
-    Common::OutputStreamToBuffer out;
-    CLIPrinter printer(&out);
-    {
-        StorageCLI cli(printer, nullptr);
-        bool diagnostic = false;
-        cli.Execute(line, diagnostic);
-    }
-    g_sink = out.size();
-    if (std::getenv("DRX_FUZZ_VERBOSE")) std::fputs(out.getString().c_str(), stderr);
-}
+void display(const char* typed) { g_sink = fuzzing::runDisplay(typed); }
 
 struct Setup {
     fuzzing::MachineRig rig{fuzzing::kSmallMachine, false};

@@ -9,35 +9,18 @@
 // Input: a byte picking the display, then the spoiling plan (see
 // HostileDevices in FuzzMachine.h).
 
+#include "FuzzCommandLayer.h"
 #include "FuzzMachine.h"
 #include "FuzzSemaphores.h"
 
-#include "cli/console/CommandLinePreprocessor.h"
-#include "cli/interpreter/StorageCLI.h"
-#include "cli/shell/CLIPrinter.h"
 #include "cli/utils/StorageUTILS.h"
-#include "common/OutputStream.h"
 #include "core/ControllerLock.h"
 
 namespace {
 
 volatile std::size_t g_sink;
 
-// A display as the command layer runs it: the typed words in their canonical
-// form first.
-void display(const char* typed) {
-    std::string line = PreprocessCommandLine(typed);
-    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
-    Common::OutputStreamToBuffer out;
-    CLIPrinter printer(&out);
-    {
-        StorageCLI cli(printer, nullptr);
-        bool diagnostic = false;
-        cli.Execute(line, diagnostic);
-    }
-    g_sink = out.size();
-    if (std::getenv("DRX_FUZZ_VERBOSE")) std::fputs(out.getString().c_str(), stderr);
-}
+void display(const char* typed) { g_sink = fuzzing::runDisplay(typed); }
 
 constexpr const char* kDisplays[] = {
     "ctrl all show config detail",

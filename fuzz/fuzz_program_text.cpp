@@ -11,6 +11,7 @@
 // empty word, the configuration file (16-bit length, then its bytes), then
 // the lines the user types at the prompts.
 
+#include "FuzzCommandLayer.h"
 #include "FuzzMachine.h"
 #include "FuzzSemaphores.h"
 
@@ -31,40 +32,7 @@ namespace {
 volatile std::size_t g_sink;
 using fuzzing::check;
 
-// The user's side: output counted, answers from the input, one per line.
-class Typist final : public ShellConsole {
-public:
-    void reset(std::string answers) {
-        m_answers = std::move(answers);
-        m_position = 0;
-        m_written = 0;
-    }
-    void write(const std::string& text) override { m_written += text.size(); }
-    Read readLine(std::string& line, std::size_t limit) override {
-        line.clear();
-        if (m_position >= m_answers.size()) return Read::End;
-        std::size_t end = m_answers.find('\n', m_position);
-        if (end == std::string::npos) end = m_answers.size();
-        line = m_answers.substr(m_position, end - m_position);
-        m_position = end + 1;
-        if (line.size() > limit) {
-            line.clear();
-            return Read::TooLong;
-        }
-        return Read::Line;
-    }
-    std::string readPassword(const std::string& prompt) override {
-        write(prompt);
-        std::string line;
-        return readLine(line, 1023) == Read::Line ? line : std::string();
-    }
-    std::size_t written() const { return m_written; }
-
-private:
-    std::string m_answers;
-    std::size_t m_position = 0;
-    std::size_t m_written = 0;
-};
+using fuzzing::Typist;
 
 struct Setup {
     fuzzing::MachineRig rig{fuzzing::kSmallMachine, false};

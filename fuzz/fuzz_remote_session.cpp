@@ -12,6 +12,7 @@
 // the command text (up to NUL), the lines the user types (16-bit length,
 // then the text), then the replies (16-bit length each).
 
+#include "FuzzCommandLayer.h"
 #include "FuzzMachine.h"
 
 #include "cli/shell/CommandDriver.h"
@@ -110,35 +111,7 @@ private:
     std::size_t m_next = 0;
 };
 
-class Typist final : public ShellConsole {
-public:
-    void reset(std::string answers) {
-        m_answers = std::move(answers);
-        m_position = 0;
-    }
-    void write(const std::string& text) override { g_sink = text.size(); }
-    Read readLine(std::string& line, std::size_t limit) override {
-        line.clear();
-        if (m_position >= m_answers.size()) return Read::End;
-        std::size_t end = m_answers.find('\n', m_position);
-        if (end == std::string::npos) end = m_answers.size();
-        line = m_answers.substr(m_position, end - m_position);
-        m_position = end + 1;
-        if (line.size() > limit) {
-            line.clear();
-            return Read::TooLong;
-        }
-        return Read::Line;
-    }
-    std::string readPassword(const std::string&) override {
-        std::string line;
-        return readLine(line, 1023) == Read::Line ? line : std::string();
-    }
-
-private:
-    std::string m_answers;
-    std::size_t m_position = 0;
-};
+using fuzzing::Typist;
 
 // The machine's files, but a write anywhere but a plain name on the mounted
 // removable disk is a fault: the name comes from the server.
