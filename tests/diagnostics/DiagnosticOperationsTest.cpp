@@ -127,9 +127,10 @@ TEST(DebugLog, LengthsAtTheEdgesAndBeyondTheCap) {
         EXPECT_EQ(result.IsSuccess(), c.success);
         EXPECT_EQ(text(result, AC::ATTR_NAME_DEBUG_LOG_SIZE), c.size);
         EXPECT_EQ(sent(model.machine(), 0x77).size(), c.commands);
-        if (std::string(c.length) != "0" && c.success)
+        if (std::string(c.length) != "0" && c.success) {
             EXPECT_EQ(text(result, AC::ATTR_NAME_DEBUG_LOG_TEXT).size(), std::stoul(c.length));
-        if (!c.success) EXPECT_FALSE(result.HasAttribute(AC::ATTR_NAME_DEBUG_LOG_TEXT));
+        }
+        if (!c.success) { EXPECT_FALSE(result.HasAttribute(AC::ATTR_NAME_DEBUG_LOG_TEXT)); }
     }
 }
 

@@ -179,7 +179,7 @@ TEST(IsNotCaching, CountsOnTheController) {
         tree.apply({{"controller", "ATTR_NAME_CACHE_ARRAY_COUNT", c.arrays}, {"controller", "ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT", c.drives}});
         const Core::FilterReturn verdict = FilterIsNotCaching().Apply(tree.devices.at("1"));
         EXPECT_EQ(verdict.IsAvailable(), c.available);
-        if (!c.available) EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_FIX_ADVICE"), "Delete the VelarCache on this controller");
+        if (!c.available) { EXPECT_EQ(verdict.GetValueAsString("ATTR_NAME_FIX_ADVICE"), "Delete the VelarCache on this controller"); }
     }
 }
 

@@ -20,7 +20,7 @@ struct ProgramSetup {
     std::vector<std::string> arguments;
     std::string directory;          // working directory
     std::string machine = "demo";   // a bundled machine, or a path to a topology file
-    std::string input;              // standard input, then its end
+    std::string input{};            // standard input, then its end
 };
 
 // The lock name the runs of this test process use.

@@ -1,6 +1,13 @@
 // qzdrxscripting as a user meets it: its output, its error file and its exit
 // status, run on the simulated machine.
 
+// GCC 12 reports members of std::regex's internal std::function as maybe
+// uninitialized where the regex compiler copies its states; they are set by
+// the constructor it copies from.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "ProgramRun.h"
 #include "ScriptTestSupport.h"
 
@@ -228,8 +235,9 @@ TEST(Program, TheDemoMachinesCapturesAreScriptsItTakesBack) {
         EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{name});
         const std::string text = readText(dir.file(name)).value_or("");
         EXPECT_NE(text.find("Controller"), std::string::npos);
-        if (std::string(name) == "cap.xml")
+        if (std::string(name) == "cap.xml") {
             EXPECT_EQ(std::system(("xmllint --noout '" + dir.file(name) + "'").c_str()), 0);
+        }
 
         // Read back and checked; applying stops before any controller is written.
         const auto applied = RunProgram({{"-i", name}, dir.path});

@@ -3,6 +3,13 @@
 // formed and names the same settings as the INI form, and that a capture the
 // disk cannot hold is reported.
 
+// GCC 12 reports members of std::regex's internal std::function as maybe
+// uninitialized where the regex compiler copies its states; they are set by
+// the constructor it copies from.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "scripting/InputFileReader.h"
 #include "scripting/ScriptTestSupport.h"
 #include "scripting/capture/ControllerList.h"

@@ -129,6 +129,6 @@ TEST(DriveEntries, ArrayDriveTypes) {
         for (const auto& attributes : c.drives) drives.push_back(drive(std::to_string(bay++), attributes));
         associate(array, "ASSOCIATION_DATA_DRIVE", drives);
         EXPECT_EQ(AssociationDriveType(array, "ASSOCIATION_DATA_DRIVE", false), c.keyword);
-        if (c.display) EXPECT_EQ(AssociationDriveType(array, "ASSOCIATION_DATA_DRIVE", true), c.display);
+        if (c.display) { EXPECT_EQ(AssociationDriveType(array, "ASSOCIATION_DATA_DRIVE", true), c.display); }
     }
 }
