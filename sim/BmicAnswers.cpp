@@ -884,10 +884,9 @@ std::vector<std::uint8_t> expansionAbility(const ControllerSpec& c) {
 constexpr unsigned kLogicalEraseKey = 0x10000;
 
 std::vector<std::uint8_t> eraseState(const ControllerSpec& c, const Machine::ControllerState& s) {
-    auto bytes = blank<ERASE_STATE>();
-    const std::size_t physical = bytes.size();
+    const std::size_t physical = sizeof(ERASE_STATE);
     const std::size_t logical = physical + 2 * std::size_t(c.maxPhysical);
-    bytes.resize(logical + 2 * std::size_t(c.maxLogical), 0);
+    std::vector<std::uint8_t> bytes(logical + 2 * std::size_t(c.maxLogical), 0);
     auto* r = view<ERASE_STATE>(bytes);
     r->wMaximumPhysicalDevicesSupported = std::uint16_t(c.maxPhysical);
     r->wMaximumLogicalDevicesSupported = std::uint16_t(c.maxLogical);

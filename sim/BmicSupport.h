@@ -27,9 +27,13 @@ struct MapPlace {
 inline std::size_t mapBytes(unsigned devices) { return (devices + 7) / 8; }
 
 // Makes room for the extended form of a map and points its offset field at it.
+// The room is appended as a second vector's bytes: growing a reply whose
+// length GCC 12 has worked out (a fixed structure) by resize() makes it report
+// the moved bytes as out of the old bounds, a false report of its own.
 inline void addExtendedMap(std::vector<std::uint8_t>& s, std::size_t offsetField, std::size_t bytes) {
     const std::size_t at = s.size();
-    s.resize(at + bytes, 0);
+    const std::vector<std::uint8_t> room(bytes, 0);
+    s.insert(s.end(), room.begin(), room.end());
     putLittle(&s[offsetField], 2, at);
 }
 

@@ -246,11 +246,12 @@ bool diagnosticDrive(const DriveSpec& d, ScsiExchange& exchange) {
     const std::uint8_t* cdb = exchange.cdb;
     if (cdb[0] == 0x4D && exchange.cdbLength >= 10 && d.interface == "sas" && wearLog) {
         const std::uint8_t page = cdb[2] & 0x3F;
-        std::vector<std::uint8_t> data = {page, 0, 0, 0};
+        std::vector<std::uint8_t> data;
         if (page == 0x00) {
-            data.insert(data.end(), {0x00, 0x0D, 0x36});
+            data = {page, 0, 0, 0, 0x00, 0x0D, 0x36};
         } else if (page == 0x36) {
-            data.resize(260, 0);
+            data.assign(260, 0);
+            data[0] = page;
             workloadPage(data.data(), d);
         } else {
             return false;
