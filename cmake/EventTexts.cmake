@@ -7,7 +7,7 @@ set(DRX_EVENT_TEXTS_INC ${CMAKE_BINARY_DIR}/generated/report/EventTexts.inc)
 add_custom_command(
   OUTPUT ${DRX_EVENT_TEXTS_INC}
   COMMAND ${Python3_EXECUTABLE} ${DRX_EVENT_TEXT_GENERATOR} ${DRX_EVENT_TEXTS_INC} ${DRX_EVENT_TEXT_DATA}
-  DEPENDS ${DRX_EVENT_TEXT_GENERATOR} ${DRX_EVENT_TEXT_DATA}
+  DEPENDS ${DRX_EVENT_TEXT_GENERATOR} ${CMAKE_SOURCE_DIR}/cmake/text_tables.py ${DRX_EVENT_TEXT_DATA}
   COMMENT "Generating the event text tables"
   VERBATIM)
 add_custom_target(drxeventtexts DEPENDS ${DRX_EVENT_TEXTS_INC})

@@ -21,32 +21,15 @@ import re
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake"))
+from text_tables import DataError, literal, parse_text, write_if_changed  # noqa: E402
+
 CODE = re.compile(r"0x[0-9A-Fa-f]{1,4}")
 SHAPES = {"class": 1, "subclass": 2, "summary": 3}
 LIMITS = (0xFFFF, 0xFF, 0xFFFF)
+ESCAPES = {'"': '"', "\\": "\\"}
 
 
-class DataError(Exception):
-    pass
-
-
-def parse_text(field, where):
-    if len(field) < 2 or not field.startswith('"') or not field.endswith('"'):
-        raise DataError(f"{where}: the text must stand in double quotes")
-    out, body, i = [], field[1:-1], 0
-    while i < len(body):
-        c = body[i]
-        if c == "\\":
-            if i + 1 >= len(body) or body[i + 1] not in '"\\':
-                raise DataError(f"{where}: unknown escape in the text")
-            out.append(body[i + 1])
-            i += 2
-            continue
-        if c == '"':
-            raise DataError(f"{where}: a double quote inside the text must be written \\\"")
-        out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def key_of(kind, codes):
@@ -76,26 +59,13 @@ def read_rows(path):
                 codes.append(int(word, 16))
             if len(codes) != count:
                 raise DataError(f"{where}: the {kind} row needs {count} codes")
-            text = parse_text(" ".join(words[1 + count:]), where)
+            text = parse_text(" ".join(words[1 + count:]), where, ESCAPES)
             key = key_of(kind, codes)
             if key in tables[kind]:
                 raise DataError(f"{where}: the {kind} key 0x{key:X} is already given at {tables[kind][key][1]}")
             tables[kind][key] = (text, where)
     return tables
 
-
-def literal(text):
-    out = ['"']
-    for byte in text.encode("utf-8"):
-        c = chr(byte)
-        if c in '\\"':
-            out.append("\\" + c)
-        elif 0x20 <= byte < 0x7F and c != "?":
-            out.append(c)
-        else:
-            out.append("\\%03o" % byte)
-    out.append('"')
-    return "".join(out)
 
 
 def render(tables):
@@ -112,13 +82,7 @@ def render(tables):
 
 def generate(output, path):
     text = render(read_rows(path))
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    if os.path.exists(output):
-        with open(output, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    with open(output, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(output, text)
 
 
 def self_test():

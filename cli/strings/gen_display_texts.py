@@ -17,33 +17,13 @@ import re
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+from text_tables import DataError, literal, parse_text, write_if_changed  # noqa: E402
+
 KEY = re.compile(r"[A-Za-z0-9_]+")
 ESCAPES = {"n": "\n", '"': '"', "\\": "\\"}
 
 
-class DataError(Exception):
-    pass
-
-
-def parse_text(field, where):
-    if len(field) < 2 or not field.startswith('"') or not field.endswith('"'):
-        raise DataError(f"{where}: the text must stand in double quotes")
-    out = []
-    body = field[1:-1]
-    i = 0
-    while i < len(body):
-        c = body[i]
-        if c == "\\":
-            if i + 1 >= len(body) or body[i + 1] not in ESCAPES:
-                raise DataError(f"{where}: unknown escape in the text")
-            out.append(ESCAPES[body[i + 1]])
-            i += 2
-            continue
-        if c == '"':
-            raise DataError(f"{where}: a double quote inside the text must be written \\\"")
-        out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def read_rows(paths):
@@ -59,28 +39,12 @@ def read_rows(paths):
                     raise DataError(f"{where}: the row has no key")
                 if not blank or field == "":
                     raise DataError(f"{where}: the row {key} has no text")
-                text = parse_text(field, where)
+                text = parse_text(field, where, ESCAPES)
                 if key in rows:
                     raise DataError(f"{where}: the key {key} is already given at {rows[key][1]}")
                 rows[key] = (text, where)
     return rows
 
-
-def literal(text):
-    out = ['"']
-    for byte in text.encode("utf-8"):
-        c = chr(byte)
-        if c == "\\" or c == '"':
-            out.append("\\" + c)
-        elif c == "\n":
-            out.append("\\n")
-        elif 0x20 <= byte < 0x7F and c != "?":
-            out.append(c)
-        else:
-            # Octal escapes always take three digits, so a following digit cannot join them.
-            out.append("\\%03o" % byte)
-    out.append('"')
-    return "".join(out)
 
 
 def render(rows):
@@ -93,14 +57,7 @@ def render(rows):
 
 def generate(output, paths):
     text = render(read_rows(paths))
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    # Rewritten only when it changes, so an edit of a comment rebuilds nothing.
-    if os.path.exists(output):
-        with open(output, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    with open(output, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(output, text)
 
 
 def self_test():
